@@ -1,0 +1,72 @@
+// Writes the demo directory that `make run` browses: a DOOM 1 level pack,
+// a DOOM 2 megawad, a deathmatch pack, a sound and music pack, and a
+// text file that only pretends to be a WAD.
+#include "wad_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::vector<Thing> coopLevel() {
+    return {{THING_PLAYER1}, {THING_PLAYER2}, {THING_PLAYER3}, {THING_PLAYER4},
+            {THING_DEATHMATCH}, {THING_DEATHMATCH}, {THING_SHOTGUN, 6}};
+}
+
+std::vector<uint8_t> doom1LevelPack() {
+    std::vector<WadLump> lumps;
+    appendLumps(lumps, levelLumps("E1M1", coopLevel()));
+    appendLumps(lumps, levelLumps("E1M2", {{THING_PLAYER1}, {THING_PLAYER2}}));
+    appendLumps(lumps, levelLumps("E2M4", coopLevel()));
+    lumps.push_back({"D_E1M1", {1, 2, 3}});
+    lumps.push_back({"SKY1", {1}});
+    return buildWad(lumps);
+}
+
+std::vector<uint8_t> doom2Megawad() {
+    std::vector<WadLump> lumps;
+    for (int map = 1; map <= 32; ++map) {
+        char name[6];
+        std::snprintf(name, sizeof(name), "MAP%02d", map);
+        appendLumps(lumps, levelLumps(name, coopLevel()));
+    }
+    lumps.push_back({"D_RUNNIN", {1}});
+    lumps.push_back({"DSSHOTGN", {1}});
+    lumps.push_back({"TEXTURE1", {1}});
+    lumps.push_back({"DEMO1", {1}});
+    return buildWad(lumps);
+}
+
+std::vector<uint8_t> deathmatchPack() {
+    std::vector<Thing> arena{{THING_PLAYER1}};
+    for (int i = 0; i < 8; ++i) arena.push_back({THING_DEATHMATCH});
+    std::vector<WadLump> lumps;
+    appendLumps(lumps, levelLumps("MAP01", arena));
+    appendLumps(lumps, levelLumps("MAP02", arena));
+    return buildWad(lumps);
+}
+
+std::vector<uint8_t> soundAndMusicPack() {
+    return buildWad({{"DSPISTOL", {1}}, {"DSPLASMA", {1}}, {"D_E1M1", {1}}, {"D_INTRO", {1}}});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_demo_wads DIRECTORY\n");
+        return 2;
+    }
+    std::filesystem::path directory = argv[1];
+    std::filesystem::create_directories(directory);
+    writeBytes(directory / "EPISODE1.WAD", doom1LevelPack());
+    writeBytes(directory / "MEGAWAD.WAD", doom2Megawad());
+    writeBytes(directory / "arena deathmatch.wad", deathmatchPack());
+    writeBytes(directory / "SOUNDS.WAD", soundAndMusicPack());
+    std::string text = "This is a text file, not a WAD.\n";
+    writeBytes(directory / "README.WAD", std::vector<uint8_t>(text.begin(), text.end()));
+    std::filesystem::create_directories(directory / "MORE");
+    writeBytes(directory / "MORE" / "EXTRA.WAD", doom1LevelPack());
+    return 0;
+}

@@ -1,0 +1,53 @@
+// The three file-information lines at the foot of the info panel.
+#include "analysis/file_information.h"
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr int INFORMATION_COLUMN = 66;
+constexpr int SIZE_ROW = 23;
+constexpr int DATE_ROW = 24;
+constexpr int TIME_ROW = 25;
+constexpr size_t DIGIT_GROUP = 3;
+// From this size on the number and " Byte" would pass the screen's edge
+// and wrap onto the grid, so the unit is left off.
+constexpr uint32_t SIZE_WITHOUT_UNIT = 100000000;
+constexpr int FIRST_DOS_YEAR = 1980;
+
+} // namespace
+
+std::string formatFileSize(uint32_t size) {
+    std::string digits = std::to_string(size);
+    std::string text;
+    size_t count = digits.size();
+    for (size_t i = 0; i < count; ++i) {
+        text += digits[i];
+        if ((count - 1 - i) % DIGIT_GROUP == 0 && i < count - 1) text += '.';
+    }
+    if (size < SIZE_WITHOUT_UNIT) text += " Byte";
+    return text;
+}
+
+std::string formatFileDate(uint16_t date) {
+    int day = date & 0x1F;
+    int month = (date >> 5) & 0x0F;
+    int year = FIRST_DOS_YEAR + (date >> 9);
+    return std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
+}
+
+std::string formatFileTime(uint16_t time) {
+    int hour = time >> 11;
+    int minute = (time >> 5) & 0x3F;
+    return "Time " + std::to_string(hour) + ":" + std::to_string(minute);
+}
+
+void printFileInformation(const FileEntry& entry) {
+    setTextColor(COLOR_DARK_GREY);
+    setTextPosition(SIZE_ROW, INFORMATION_COLUMN);
+    outText(formatFileSize(entry.size).c_str());
+    setTextPosition(DATE_ROW, INFORMATION_COLUMN);
+    outText(formatFileDate(entry.date).c_str());
+    setTextPosition(TIME_ROW, INFORMATION_COLUMN);
+    outText(formatFileTime(entry.time).c_str());
+}

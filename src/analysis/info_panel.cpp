@@ -1,0 +1,104 @@
+// The info panel at the right edge of the screen: a dark frame of labels,
+// and over it in light grey what the analysis found.
+#include "analysis/info_panel.h"
+
+#include "platform/console.h"
+
+#include <algorithm>
+#include <string>
+
+uint8_t panelGame = GAME_DOOM1;
+
+namespace {
+
+constexpr int PANEL_COLUMN = 66;
+constexpr int HEADER_ROW = 3;
+constexpr int HEADER_COLUMN = 69;
+constexpr int GRID_FIRST_ROW = 4;
+constexpr int SINGLE_PLAYER_ROW = 15;
+constexpr int COOPERATIVE_ROW = 16;
+constexpr int DEATHMATCH_ROW = 17;
+constexpr int DIFFICULTY_ROW = 18;
+constexpr int GRAPHIC_ROW = 19;
+constexpr int SOUND_ROW = 20;
+constexpr int MUSIC_ROW = 21;
+constexpr int DEMO_ROW = 22;
+constexpr int SIZE_ROW = 23;
+constexpr int DATE_ROW = 24;
+constexpr int TIME_ROW = 25;
+constexpr uint8_t LARGEST_SHOWN_COUNT = 4;
+
+constexpr const char* DOOM1_GRID[] = {
+    "E1M1 E2M1 E3M1 ", "E1M2 E2M2 E3M2 ", "E1M3 E2M3 E3M3 ", "E1M4 E2M4 E3M4 ",
+    "E1M5 E2M5 E3M5 ", "E1M6 E2M6 E3M6 ", "E1M7 E2M7 E3M7 ", "E1M8 E2M8 E3M8 ",
+    "E1M9 E2M9 E3M9 ", "               ", "          ",
+};
+
+constexpr const char* DOOM2_GRID[] = {
+    "MAP01MAP12MAP23", "MAP02MAP13MAP24", "MAP03MAP14MAP25", "MAP04MAP15MAP26",
+    "MAP05MAP16MAP27", "MAP06MAP17MAP28", "MAP07MAP18MAP29", "MAP08MAP19MAP30",
+    "MAP09MAP20MAP31", "MAP10MAP21MAP32", "MAP11MAP22",
+};
+
+struct PanelLabel {
+    int row;
+    const char* text;
+};
+
+constexpr PanelLabel LABELS[] = {
+    {SINGLE_PLAYER_ROW, "Single Player"}, {COOPERATIVE_ROW, "Cooperative   "},
+    {DEATHMATCH_ROW, "Deathmatch    "},   {DIFFICULTY_ROW, "Difficulty"},
+    {GRAPHIC_ROW, "New Graphic"},         {SOUND_ROW, "New SoundFX"},
+    {MUSIC_ROW, "New Music"},             {DEMO_ROW, "New Demo"},
+};
+
+constexpr PanelLabel FILE_INFORMATION_BLANKS[] = {
+    {SIZE_ROW, "               "}, {DATE_ROW, "              "}, {TIME_ROW, "              "},
+};
+
+void writeAt(int row, int column, const char* text) {
+    setTextPosition(row, column);
+    outText(text);
+}
+
+void writeCount(int row, const char* label, uint8_t count) {
+    std::string text = label + std::to_string(std::min(count, LARGEST_SHOWN_COUNT));
+    writeAt(row, PANEL_COLUMN, text.c_str());
+}
+
+} // namespace
+
+void drawInfoPanel(uint8_t game) {
+    setTextColor(COLOR_DARK_GREY);
+    bool gameChanged = game != panelGame;
+    panelGame = game;
+    const char* const* grid = game == GAME_DOOM1 ? DOOM1_GRID : DOOM2_GRID;
+    writeAt(HEADER_ROW, HEADER_COLUMN, game == GAME_DOOM1 ? " DOOM 1 " : " DOOM 2 ");
+    for (int line = 0; line < static_cast<int>(std::size(DOOM1_GRID)); ++line)
+        writeAt(GRID_FIRST_ROW + line, PANEL_COLUMN, grid[line]);
+    for (const PanelLabel& label : LABELS) writeAt(label.row, PANEL_COLUMN, label.text);
+    // A switch of grid in mid-analysis keeps the file lines already printed.
+    if (!gameChanged)
+        for (const PanelLabel& blank : FILE_INFORMATION_BLANKS) writeAt(blank.row, PANEL_COLUMN, blank.text);
+    setTextColor(COLOR_LIGHT_GREY);
+}
+
+void showFindings(const WadFindings& findings) {
+    setTextColor(COLOR_LIGHT_GREY);
+    if (findings.newGraphic == 1) writeAt(GRAPHIC_ROW, PANEL_COLUMN, "New Graphic");
+    if (findings.newDemo == 1) writeAt(DEMO_ROW, PANEL_COLUMN, "New Demo");
+    if (findings.newSoundFx == 1) writeAt(SOUND_ROW, PANEL_COLUMN, "New SoundFX");
+    if (findings.newMusic == 1) writeAt(MUSIC_ROW, PANEL_COLUMN, "New Music");
+    if (findings.singlePlayer == 1) writeAt(SINGLE_PLAYER_ROW, PANEL_COLUMN, "Single Player");
+    if (findings.coopPlayers > 1) writeCount(COOPERATIVE_ROW, "Cooperative ", findings.coopPlayers);
+    if (findings.deathmatchStarts > 1) writeCount(DEATHMATCH_ROW, "Deathmatch  ", findings.deathmatchStarts);
+    if (findings.difficultyUsed == 1) writeAt(DIFFICULTY_ROW, PANEL_COLUMN, "Difficulty");
+}
+
+void showVerdict() {
+    const char* verdict = " DOOM ? ";
+    if (doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_POSSIBLE) verdict = "DOOM 1+2";
+    else if (doom1Possible == GAME_POSSIBLE) verdict = " DOOM 1 ";
+    else if (doom2Possible == GAME_POSSIBLE) verdict = " DOOM 2 ";
+    writeAt(HEADER_ROW, HEADER_COLUMN, verdict);
+}

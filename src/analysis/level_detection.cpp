@@ -1,0 +1,61 @@
+// Level detection: ExMy (E1M1 to E3M9) and MAPnn (MAP01 to MAP32).
+#include "analysis/level_detection.h"
+
+#include "analysis/info_panel.h"
+#include "analysis/things_scan.h"
+#include "platform/console.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int DOOM1_EPISODES = 3;
+constexpr int DOOM1_MISSIONS = 9;
+constexpr int DOOM2_MAPS = 32;
+constexpr int DOOM1_FIRST_ROW = 3;     // row of mission y is 3 + y
+constexpr int DOOM2_FIRST_ROW = 4;
+constexpr int DOOM2_MAPS_PER_COLUMN = 11;
+constexpr int GRID_FIRST_COLUMN = 66;
+constexpr int GRID_COLUMN_WIDTH = 5;
+constexpr size_t DOOM1_NAME_LENGTH = 4;
+constexpr size_t DOOM2_NAME_LENGTH = 5;
+
+bool isDigitIn(char c, int low, int high) { return c >= '0' + low && c <= '0' + high; }
+
+bool doom1Cell(const char* name, LevelCell& cell) {
+    if (std::strlen(name) != DOOM1_NAME_LENGTH || name[0] != 'E' || name[2] != 'M') return false;
+    if (!isDigitIn(name[1], 1, DOOM1_EPISODES) || !isDigitIn(name[3], 1, DOOM1_MISSIONS)) return false;
+    int episode = name[1] - '0';
+    int mission = name[3] - '0';
+    cell = LevelCell{GAME_DOOM1, DOOM1_FIRST_ROW + mission, GRID_FIRST_COLUMN + GRID_COLUMN_WIDTH * (episode - 1)};
+    return true;
+}
+
+bool doom2Cell(const char* name, LevelCell& cell) {
+    if (std::strlen(name) != DOOM2_NAME_LENGTH || std::strncmp(name, "MAP", 3) != 0) return false;
+    if (!isDigitIn(name[3], 0, 9) || !isDigitIn(name[4], 0, 9)) return false;
+    int map = (name[3] - '0') * 10 + (name[4] - '0');
+    if (map < 1 || map > DOOM2_MAPS) return false;
+    cell = LevelCell{GAME_DOOM2, DOOM2_FIRST_ROW + (map - 1) % DOOM2_MAPS_PER_COLUMN,
+                     GRID_FIRST_COLUMN + GRID_COLUMN_WIDTH * ((map - 1) / DOOM2_MAPS_PER_COLUMN)};
+    return true;
+}
+
+} // namespace
+
+bool levelCellOf(const char* name, LevelCell& cell) { return doom1Cell(name, cell) || doom2Cell(name, cell); }
+
+LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings) {
+    LevelCell cell;
+    if (!levelCellOf(name, cell)) return LevelOutcome::NotLevel;
+    if (warpLevel[0] == '\0') std::strcpy(warpLevel, name);
+    if (panelGame != cell.game) drawInfoPanel(cell.game);
+    if (cell.game == GAME_DOOM1) {
+        doom2Possible = GAME_RULED_OUT;
+    } else {
+        doom1Possible = GAME_RULED_OUT;
+    }
+    setTextPosition(cell.row, cell.column);
+    outText(name);
+    return scanLevelThings(file, namePosition, findings) ? LevelOutcome::Level : LevelOutcome::ReadFailed;
+}

@@ -1,0 +1,84 @@
+// The walk over a WAD's lump directory: every name goes to the level test
+// and, when it is no level, to the lump classification.
+#include "analysis/wad_walk.h"
+
+#include "analysis/file_information.h"
+#include "analysis/info_panel.h"
+#include "analysis/level_detection.h"
+#include "analysis/lump_classification.h"
+#include "analysis/wad_findings.h"
+#include "analysis/wad_format.h"
+#include "analysis/wad_reading.h"
+#include "filelist/file_page.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+#include <cstring>
+
+uint8_t doom1Possible = GAME_POSSIBLE;
+uint8_t doom2Possible = GAME_POSSIBLE;
+char warpLevel[WARP_LEVEL_SIZE] = "";
+
+namespace {
+
+// The signed 16-bit entry counter of the walk ends it at this entry.
+constexpr int32_t LAST_WALKED_ENTRY = 32767;
+constexpr char WAD_EXTENSION[] = ".WAD";
+constexpr size_t WAD_FILE_NAME_SIZE = DOS_NAME_SIZE;
+
+void startAnalysis(WadFindings& findings) {
+    findings = WadFindings{};
+    doom1Possible = GAME_POSSIBLE;
+    doom2Possible = GAME_POSSIBLE;
+    warpLevel[0] = '\0';
+}
+
+// False when a read came up short: the file ends inside what it describes.
+bool walkDirectory(DosFile* file, WadFindings& findings) {
+    uint32_t lumpCount = 0;
+    uint32_t directoryOffset = 0;
+    if (!readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) ||
+        !readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset))
+        return false;
+    uint32_t namePosition = directoryOffset + LUMP_NAME_OFFSET;
+    char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
+    for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
+        if (seekFile(file, namePosition) != 0 || readRecords(lumpName, LUMP_NAME_LENGTH, 1, file) != 1) return false;
+        LevelOutcome level = detectLevel(lumpName, file, namePosition, findings);
+        if (level == LevelOutcome::ReadFailed) return false;
+        if (level == LevelOutcome::Level) {
+            namePosition += LEVEL_LUMP_SPAN * LUMP_ENTRY_SIZE;
+            entryNumber += LEVEL_LUMP_SPAN;
+        } else {
+            classifyLumpName(lumpName, findings);
+            namePosition += LUMP_ENTRY_SIZE;
+            entryNumber += 1;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void analyseWad(uint16_t index) {
+    WadFindings findings;
+    startAnalysis(findings);
+    drawInfoPanel(panelGame);
+    const FileEntry& entry = filePage[index];
+    printFileInformation(entry);
+    setTextColor(COLOR_LIGHT_GREY);
+
+    char fileName[WAD_FILE_NAME_SIZE] = {};
+    std::strncpy(fileName, entry.name, SHORT_FILE_BASE_LENGTH);
+    std::strcat(fileName, WAD_EXTENSION);
+    DosFile* file = openFile(fileName, "rb");
+    bool complete = file != nullptr && walkDirectory(file, findings);
+    closeFile(file);
+    if (!complete) {
+        // A file that cannot be read to its end cannot be told to fit either game.
+        doom1Possible = GAME_RULED_OUT;
+        doom2Possible = GAME_RULED_OUT;
+    }
+    showFindings(findings);
+    showVerdict();
+}

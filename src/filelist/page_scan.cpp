@@ -1,0 +1,53 @@
+// The page scan: one page of WAD files from a fresh directory search.
+#include "analysis/info_panel.h"
+#include "filelist/file_grid.h"
+#include "filelist/file_page.h"
+#include "platform/console.h"
+
+#include <cstring>
+
+FileEntry filePage[PAGE_CAPACITY];
+uint16_t entryCount = 0;
+uint8_t noWadFound = 0;
+
+namespace {
+
+constexpr char WAD_PATTERN[] = "*.WAD";
+constexpr char NO_WAD_MESSAGE[] = "No WAD-File found !";
+
+void cutAtFirstDot(FileEntry& entry) {
+    if (char* dot = std::strchr(entry.name, '.')) *dot = '\0';
+}
+
+void showEmptyDirectory() {
+    noWadFound = 1;
+    drawInfoPanel(panelGame);
+    blankGridArea();
+    setTextColor(COLOR_BLUE_TEXT);
+    setTextPosition(GRID_FIRST_ROW, GRID_FIRST_COLUMN);
+    outText(NO_WAD_MESSAGE);
+}
+
+} // namespace
+
+void scanPage(int32_t pageSkip) {
+    FindRecord record;
+    if (findFirst(WAD_PATTERN, 0, &record) != 0) {
+        showEmptyDirectory();
+        return;
+    }
+    noWadFound = 0;
+    bool standsOnFile = true;
+    // A search that has run out stays run out, so the skip can stop there.
+    for (uint32_t skipped = 0; standsOnFile && skipped < static_cast<uint32_t>(pageSkip); ++skipped)
+        standsOnFile = findNext(&record) == 0;
+    if (!standsOnFile) return; // past the last file: the previous page stays
+    cutAtFirstDot(record);
+    filePage[0] = record;
+    uint16_t count = 1;
+    while (count < PAGE_CAPACITY && findNext(&record) == 0) {
+        cutAtFirstDot(record);
+        filePage[count++] = record;
+    }
+    entryCount = count;
+}

@@ -1,0 +1,29 @@
+// DOS 8.3 names: validity, the short aliases of long host names, and the
+// wildcard match of the directory search.
+#pragma once
+#include <string>
+#include <string_view>
+
+constexpr size_t SHORT_BASE_LENGTH = 8;
+constexpr size_t SHORT_EXTENSION_LENGTH = 3;
+
+bool isShortNameCharacter(unsigned char character);
+// A host name that DOS could hold as it is (in either case).
+bool isValidShortName(std::string_view name);
+std::string upperCaseAscii(std::string_view text);
+
+// The parts a short alias is made of: upper case, spaces and leading dots
+// dropped, characters DOS does not allow replaced by "_".
+struct AliasBasis {
+    std::string base;      // at most 8 characters, never empty
+    std::string extension; // at most 3 characters
+};
+AliasBasis aliasBasis(std::string_view hostName);
+// "MYLEVE~1.WAD": the base shortened so that base, "~" and number fit 8.
+std::string makeAlias(const AliasBasis& basis, unsigned number);
+
+// Matches a DOS name against a pattern as the FCB search does: both split
+// into a blank-padded 8-character name and 3-character extension, "*"
+// fills the rest of its field with "?", "?" matches any character or a
+// blank, letters compare without case.
+bool matchesWildcard(std::string_view dosName, std::string_view pattern);

@@ -1,0 +1,190 @@
+#include "platform/dos_paths.h"
+
+#include "platform/dos.h"
+#include "platform/dos_directory.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int DEFAULT_DRIVE_INDEX = 'C' - 'A';
+
+struct Drive {
+    bool mapped = false;
+    std::string hostRoot;
+    DosLocation current;
+};
+
+Drive drives[DRIVE_COUNT];
+int currentIndex = DEFAULT_DRIVE_INDEX;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string> splitComponents(const std::string& text) {
+    std::vector<std::string> components;
+    std::string part;
+    for (char c : text) {
+        if (isSeparator(c)) {
+            if (!part.empty()) components.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) components.push_back(part);
+    return components;
+}
+
+std::string canonicalHostPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) return {};
+    return resolved;
+}
+
+bool mapDrive(int index, const std::string& hostPath) {
+    std::string root = canonicalHostPath(hostPath);
+    struct stat status;
+    if (root.empty() || stat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    drives[index].mapped = true;
+    drives[index].hostRoot = root;
+    drives[index].current = DosLocation{index, {}, {}, true};
+    return true;
+}
+
+// Finds the entry for one component in the directory at the location.
+const DirEntryInfo* findComponent(const DirListing& listing, const std::string& component) {
+    if (const DirEntryInfo* entry = findEntryByDosName(listing, component)) return entry;
+    return findEntryByHostName(listing, component);
+}
+
+bool descend(DosLocation& location, const std::string& component) {
+    if (!location.isDirectory) return false;
+    auto listing = listHostDirectory(hostPathOf(location));
+    if (!listing) return false;
+    const DirEntryInfo* entry = findComponent(*listing, component);
+    if (entry == nullptr) return false;
+    location.hostComponents.push_back(entry->hostName);
+    location.dosComponents.push_back(entry->dosName);
+    location.isDirectory = (entry->attributes & ATTR_DIRECTORY) != 0;
+    return true;
+}
+
+int firstMappedDrive() {
+    for (int index = 0; index < DRIVE_COUNT; ++index)
+        if (drives[index].mapped) return index;
+    return -1;
+}
+
+} // namespace
+
+void configureDrives(const char* driveMap) {
+    for (Drive& drive : drives) drive = Drive{};
+    std::string map = driveMap == nullptr ? "" : driveMap;
+    size_t start = 0;
+    while (start <= map.size() && !map.empty()) {
+        size_t end = map.find(';', start);
+        std::string item = map.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (item.size() > 2 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=')
+            mapDrive(std::toupper(static_cast<unsigned char>(item[0])) - 'A', item.substr(2));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (firstMappedDrive() < 0) mapDrive(DEFAULT_DRIVE_INDEX, "/");
+    currentIndex = firstMappedDrive();
+}
+
+bool setCurrentFromHost(const std::string& hostDirectory) {
+    std::string here = canonicalHostPath(hostDirectory);
+    int bestDrive = -1;
+    size_t bestLength = 0;
+    for (int index = 0; index < DRIVE_COUNT; ++index) {
+        const std::string& root = drives[index].hostRoot;
+        if (!drives[index].mapped || here.empty()) continue;
+        bool holds = root == "/" || here == root || (here.compare(0, root.size(), root) == 0 && here[root.size()] == '/');
+        if (holds && (bestDrive < 0 || root.size() > bestLength)) {
+            bestDrive = index;
+            bestLength = root.size();
+        }
+    }
+    if (bestDrive < 0) return false;
+    DosLocation location{bestDrive, {}, {}, true};
+    std::string relative = drives[bestDrive].hostRoot == "/" ? here : here.substr(bestLength);
+    for (const std::string& component : splitComponents(relative))
+        if (!descend(location, component)) return false;
+    drives[bestDrive].current = location;
+    currentIndex = bestDrive;
+    return true;
+}
+
+bool driveMapped(int driveIndex) {
+    return driveIndex >= 0 && driveIndex < DRIVE_COUNT && drives[driveIndex].mapped;
+}
+
+int currentDriveIndex() { return currentIndex; }
+
+const DosLocation& driveCurrentDirectory(int driveIndex) { return drives[driveIndex].current; }
+
+bool resolveDosPath(const std::string& path, DosLocation& location) {
+    std::string rest = path;
+    int driveIndex = currentIndex;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        driveIndex = std::toupper(static_cast<unsigned char>(path[0])) - 'A';
+        rest = path.substr(2);
+    }
+    if (!driveMapped(driveIndex)) return false;
+    if (!rest.empty() && isSeparator(rest[0])) {
+        location = DosLocation{driveIndex, {}, {}, true};
+    } else {
+        location = drives[driveIndex].current;
+    }
+    for (const std::string& component : splitComponents(rest)) {
+        if (component == ".") continue;
+        if (component == "..") {
+            if (!location.isDirectory) return false;
+            if (!location.hostComponents.empty()) {
+                location.hostComponents.pop_back();
+                location.dosComponents.pop_back();
+            }
+            continue;
+        }
+        if (!descend(location, component)) return false;
+    }
+    return true;
+}
+
+void splitLastComponent(const std::string& path, std::string& directory, std::string& last) {
+    size_t cut = path.find_last_of("\\/");
+    size_t driveEnd = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (cut == std::string::npos) {
+        directory = path.substr(0, driveEnd);
+        last = path.substr(driveEnd);
+        return;
+    }
+    directory = path.substr(0, cut + 1);
+    last = path.substr(cut + 1);
+}
+
+std::string hostPathOf(const DosLocation& location) {
+    std::string path = drives[location.driveIndex].hostRoot;
+    for (const std::string& component : location.hostComponents) path = joinHostPath(path, component);
+    return path;
+}
+
+std::string dosPathOf(const DosLocation& location) {
+    std::string path(1, static_cast<char>('A' + location.driveIndex));
+    path += ":\\";
+    for (size_t i = 0; i < location.dosComponents.size(); ++i) {
+        if (i > 0) path += '\\';
+        path += location.dosComponents[i];
+    }
+    return path;
+}
+
+void setDriveCurrentDirectory(const DosLocation& location) { drives[location.driveIndex].current = location; }
+
+void selectDrive(int driveIndex) {
+    if (driveMapped(driveIndex)) currentIndex = driveIndex;
+}

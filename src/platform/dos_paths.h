@@ -1,0 +1,34 @@
+// Drives and paths: the drive map, each drive's current directory, and
+// the resolution of DOS paths to host paths.
+#pragma once
+#include <string>
+#include <vector>
+
+struct DosLocation {
+    int driveIndex = -1; // 0 = A:
+    std::vector<std::string> hostComponents;
+    std::vector<std::string> dosComponents;
+    bool isDirectory = true;
+};
+
+// Parses the drive map "C=/srv/dos;D=/media/cdrom"; an empty text gives
+// C: on the host root.
+void configureDrives(const char* driveMap);
+// Makes the drive and directory that hold the host directory current.
+bool setCurrentFromHost(const std::string& hostDirectory);
+
+bool driveMapped(int driveIndex);
+int currentDriveIndex();
+const DosLocation& driveCurrentDirectory(int driveIndex);
+
+// Resolves a DOS path (drive, "\" or "/", ".", "..", components matched
+// against DOS names without case and then against host names). The
+// components before the last must be directories.
+bool resolveDosPath(const std::string& path, DosLocation& location);
+// Splits a path into the directory it names and its last component.
+void splitLastComponent(const std::string& path, std::string& directory, std::string& last);
+
+std::string hostPathOf(const DosLocation& location);
+std::string dosPathOf(const DosLocation& location);
+void setDriveCurrentDirectory(const DosLocation& location);
+void selectDrive(int driveIndex);

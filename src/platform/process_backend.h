@@ -1,0 +1,17 @@
+// The link-time seam of the process services: the program links the host
+// backend (execv, exit), the tests link one that records the calls.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HostCommand {
+    std::string program; // host path of the executable
+    std::vector<std::string> arguments; // argv, argv[0] included
+    std::string workingDirectory;
+    std::vector<std::pair<std::string, std::string>> environment; // added variables
+};
+
+// Replaces the running program; returns only on failure, with the reason.
+void hostReplaceProgram(const HostCommand& command, std::string& failure);
+[[noreturn]] void hostExitProgram(int code);

@@ -1,0 +1,300 @@
+// The console on a real terminal through ncurses: shows video memory,
+// decodes keys and mouse reports, and restores the terminal on every way out.
+#include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/cp437.h"
+#include "platform/dos_colors.h"
+#include "platform/video_memory.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <langinfo.h>
+#include <string>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ESC_DELAY_MS = 25;
+constexpr int MAX_INPUTS_PER_PUMP = 512;
+constexpr int FULL_COLOR_COUNT = 16;
+constexpr int MIN_PAIRS_FOR_16 = 16;
+constexpr char TOO_SMALL_NOTICE[] = "Kerdal needs a terminal of at least 80x25";
+constexpr char BUTTON_EVENT_TRACKING_ON[] = "\033[?1002h";
+constexpr char MOUSE_TRACKING_OFF[] = "\033[?1002l\033[?1000l\033[?1006l";
+constexpr char SUBSTITUTE_CHARACTER = '?';
+constexpr int PRINTABLE_ASCII_FIRST = 0x20;
+constexpr int PRINTABLE_ASCII_LAST = 0x7E;
+constexpr int DELETE_CODE = 127;
+constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+bool opened = false;
+bool released = false;
+bool mouseEnabled = false;
+bool utf8Screen = false;
+bool sixteenColors = false;
+bool savedTermiosValid = false;
+struct termios savedTermios;
+SCREEN* terminalScreen = nullptr;
+uint16_t heldButtons = 0;
+// Written from signal handlers, so built once in advance.
+char resetSequence[256];
+size_t resetSequenceLength = 0;
+
+void appendReset(const char* text) {
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    size_t length = std::strlen(text);
+    if (resetSequenceLength + length >= sizeof(resetSequence)) return;
+    std::memcpy(resetSequence + resetSequenceLength, text, length);
+    resetSequenceLength += length;
+}
+
+const char* capability(const char* name) { return tigetstr(const_cast<char*>(name)); }
+
+void buildResetSequence() {
+    appendReset(MOUSE_TRACKING_OFF);
+    appendReset(capability("rmkx"));
+    appendReset(capability("sgr0"));
+    appendReset(capability("cnorm"));
+    appendReset(capability("rmcup"));
+}
+
+void restoreFromSignal(int signalNumber) {
+    if (opened && !released) {
+        ssize_t ignored = write(STDOUT_FILENO, resetSequence, resetSequenceLength);
+        (void)ignored;
+        if (savedTermiosValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+void restoreAtExit() { backendRelease(); }
+
+void installSignalHandlers() {
+    for (int signalNumber : FATAL_SIGNALS) signal(signalNumber, restoreFromSignal);
+    std::atexit(restoreAtExit);
+}
+
+void failWithoutTerminal(const char* why) {
+    std::fprintf(stderr, "kerdal: %s\n", why);
+    std::exit(2);
+}
+
+short pairOfColor(uint8_t color) {
+    if (sixteenColors) return static_cast<short>(color ^ 7);
+    return static_cast<short>((color & DOS_BASE_COLOR_MASK) ^ 7);
+}
+
+void initColors() {
+    if (!has_colors()) return;
+    start_color();
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    sixteenColors = COLORS >= FULL_COLOR_COUNT && COLOR_PAIRS > MIN_PAIRS_FOR_16;
+    int colorCount = sixteenColors ? FULL_COLOR_COUNT : 8;
+    for (int color = 0; color < colorCount; ++color) {
+        short pair = pairOfColor(static_cast<uint8_t>(color));
+        if (pair == 0) continue; // light grey on black is the default pair
+        init_pair(pair, ansiColorOfDosColor(static_cast<uint8_t>(color)), COLOR_BLACK);
+    }
+}
+
+void defineMissingKeys() {
+    define_key("\033OM", KEY_ENTER);
+    define_key("\033[1~", KEY_HOME);
+    define_key("\033[4~", KEY_END);
+    define_key("\033[H", KEY_HOME);
+    define_key("\033[F", KEY_END);
+}
+
+bool terminalLargeEnough() { return LINES >= SCREEN_ROWS && COLS >= SCREEN_COLUMNS; }
+
+wchar_t displayCharacter(uint8_t byte) {
+    if (utf8Screen) return static_cast<wchar_t>(cp437ToUnicode(byte));
+    if (byte >= PRINTABLE_ASCII_FIRST && byte <= PRINTABLE_ASCII_LAST) return byte;
+    return byte == 0 ? L' ' : SUBSTITUTE_CHARACTER;
+}
+
+void drawCell(int row, int column) {
+    const Cell& cell = screenCell(row + 1, column + 1);
+    wchar_t text[2] = {displayCharacter(cell.character), L'\0'};
+    attr_t attributes = (!sixteenColors && (cell.color & DOS_BRIGHT_BIT)) ? A_BOLD : A_NORMAL;
+    cchar_t drawn;
+    setcchar(&drawn, text, attributes, has_colors() ? pairOfColor(cell.color) : 0, nullptr);
+    mvadd_wch(row, column, &drawn);
+}
+
+void drawVideoMemory() {
+    if (!terminalLargeEnough()) {
+        erase();
+        mvaddnstr(0, 0, TOO_SMALL_NOTICE, COLS);
+        curs_set(0);
+        refresh();
+        return;
+    }
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) drawCell(row, column);
+    if (cursorVisible()) {
+        curs_set(1);
+        move(textRow() - 1, textColumn() - 1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+void redrawWhole() {
+    erase();
+    clearok(curscr, TRUE);
+    markScreenChanged();
+}
+
+void queueTranslatedMouse() {
+    MEVENT event;
+    if (getmouse(&event) != OK) return;
+    mmask_t state = event.bstate;
+    if (state & (BUTTON1_PRESSED | BUTTON1_CLICKED)) heldButtons |= MOUSE_LEFT;
+    if (state & (BUTTON3_PRESSED | BUTTON3_CLICKED)) heldButtons |= MOUSE_RIGHT;
+    if (state & BUTTON2_PRESSED) heldButtons |= 4;
+    if (state & (BUTTON1_CLICKED | BUTTON3_CLICKED)) queueMouseEvent(heldButtons, event.x, event.y);
+    if (state & (BUTTON1_RELEASED | BUTTON1_CLICKED)) heldButtons &= ~MOUSE_LEFT;
+    if (state & (BUTTON3_RELEASED | BUTTON3_CLICKED)) heldButtons &= ~MOUSE_RIGHT;
+    if (state & BUTTON2_RELEASED) heldButtons &= ~4;
+    queueMouseEvent(heldButtons, event.x, event.y);
+}
+
+struct ExtendedKey {
+    int curses;
+    uint8_t scanCode;
+};
+
+constexpr ExtendedKey EXTENDED_KEYS[] = {
+    {KEY_UP, SCAN_UP},         {KEY_DOWN, SCAN_DOWN},       {KEY_LEFT, SCAN_LEFT},
+    {KEY_RIGHT, SCAN_RIGHT},   {KEY_HOME, SCAN_HOME},       {KEY_END, SCAN_END},
+    {KEY_PPAGE, SCAN_PAGE_UP}, {KEY_NPAGE, SCAN_PAGE_DOWN}, {KEY_IC, SCAN_INSERT},
+    {KEY_DC, SCAN_DELETE},     {KEY_BTAB, SCAN_SHIFT_TAB},  {KEY_F(11), SCAN_F11},
+    {KEY_F(12), SCAN_F12},
+};
+
+void queueFunctionKey(wint_t key) {
+    if (key == KEY_MOUSE) {
+        if (mouseEnabled) queueTranslatedMouse();
+        return;
+    }
+    if (key == KEY_RESIZE) {
+        redrawWhole();
+        return;
+    }
+    if (key == KEY_BACKSPACE) return queueKey(KEY_BACKSPACE_CODE);
+    if (key == KEY_ENTER) return queueKey(KEY_ENTER_CODE);
+    if (key >= KEY_F(1) && key <= KEY_F(10)) {
+        queueExtendedKey(static_cast<uint8_t>(SCAN_F1 + (key - KEY_F(1))));
+        return;
+    }
+    for (const ExtendedKey& extended : EXTENDED_KEYS)
+        if (static_cast<int>(key) == extended.curses) return queueExtendedKey(extended.scanCode);
+    // Anything else (focus reports, modified keys) is not a key of the PC keyboard.
+}
+
+void queueCharacter(wint_t character) {
+    if (character == '\n' || character == '\r') return queueKey(KEY_ENTER_CODE);
+    if (character == DELETE_CODE || character == '\b') return queueKey(KEY_BACKSPACE_CODE);
+    if (character == 0) return; // would read as the prefix of an extended key
+    int code = unicodeToCp437(static_cast<char32_t>(character));
+    if (code > 0) queueKey(static_cast<uint8_t>(code));
+}
+
+void enableMouse() {
+    mouseinterval(0);
+    if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0 || !has_mouse()) return;
+    putp(BUTTON_EVENT_TRACKING_ON);
+    mouseEnabled = true;
+}
+
+} // namespace
+
+void backendOpen() {
+    if (opened) return;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        failWithoutTerminal("standard input and output must be a terminal");
+    savedTermiosValid = tcgetattr(STDIN_FILENO, &savedTermios) == 0;
+    std::setlocale(LC_ALL, "");
+    utf8Screen = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    terminalScreen = newterm(nullptr, stdout, stdin);
+    if (terminalScreen == nullptr) failWithoutTerminal("this terminal type is not known (check TERM)");
+    opened = true;
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(ESC_DELAY_MS);
+    initColors();
+    defineMissingKeys();
+    buildResetSequence();
+    installSignalHandlers();
+    markScreenChanged();
+}
+
+bool backendDetectMouse() {
+    backendOpen();
+    enableMouse();
+    return mouseEnabled;
+}
+
+void backendPump(int waitMs) {
+    backendOpen();
+    if (released) return;
+    if (screenChanged()) {
+        drawVideoMemory();
+        markScreenShown();
+    }
+    timeout(waitMs);
+    for (int count = 0; count < MAX_INPUTS_PER_PUMP; ++count) {
+        wint_t input;
+        int kind = get_wch(&input);
+        if (kind == ERR) break;
+        if (kind == KEY_CODE_YES) {
+            queueFunctionKey(input);
+        } else {
+            queueCharacter(input);
+        }
+        timeout(0);
+    }
+    if (screenChanged()) {
+        drawVideoMemory();
+        markScreenShown();
+    }
+}
+
+void backendRelease() {
+    if (!opened || released || isendwin()) return;
+    if (screenChanged()) drawVideoMemory();
+    if (mouseEnabled) {
+        putp(MOUSE_TRACKING_OFF);
+        mousemask(0, nullptr);
+    }
+    curs_set(1);
+    endwin();
+    std::fflush(stdout);
+    released = true;
+}
+
+void backendResume() {
+    if (!opened || !released) return;
+    released = false;
+    reset_prog_mode();
+    if (mouseEnabled) {
+        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+        putp(BUTTON_EVENT_TRACKING_ON);
+    }
+    redrawWhole();
+    drawVideoMemory();
+    markScreenShown();
+}
+
+bool backendOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }

@@ -1,0 +1,57 @@
+// KERDAL.CFG: four lines, the listing directory, the DOOM and DOOM 2
+// directories and the extra words of the game's command line.
+#include "shell/config.h"
+
+#include "platform/dos.h"
+
+#include <cstring>
+
+Config config;
+char* startupDirectory = nullptr;
+uint16_t mouseAbsent = 1;
+
+namespace {
+
+constexpr char CONFIG_FILE_NAME[] = "KERDAL.CFG";
+constexpr int DRIVE_LETTER_BASE = 64; // "A" is drive 1
+
+void copyField(char* field, const char* text) {
+    std::strncpy(field, text == nullptr ? "" : text, CONFIG_FIELD_SIZE - 1);
+    field[CONFIG_FIELD_SIZE - 1] = '\0';
+}
+
+void removeLineEnd(char* field) {
+    size_t length = std::strlen(field);
+    if (length > 0 && field[length - 1] == '\n') field[length - 1] = '\0';
+}
+
+void readField(char* field, DosFile* file) {
+    if (readLine(field, static_cast<int>(CONFIG_FIELD_SIZE), file) == nullptr) field[0] = '\0';
+    removeLineEnd(field);
+}
+
+} // namespace
+
+void readConfiguration() {
+    config = Config{};
+    DosFile* file = openFile(CONFIG_FILE_NAME, "rt");
+    if (file == nullptr) {
+        copyField(config.listingDirectory, startupDirectory);
+        copyField(config.doom1Directory, startupDirectory);
+        copyField(config.doom2Directory, startupDirectory);
+        return;
+    }
+    readField(config.listingDirectory, file);
+    readField(config.doom1Directory, file);
+    readField(config.doom2Directory, file);
+    readField(config.extraParameters, file);
+    closeFile(file);
+}
+
+void restoreStartupDirectory() {
+    if (startupDirectory == nullptr) return;
+    setDrive(static_cast<unsigned char>(startupDirectory[0]) - DRIVE_LETTER_BASE);
+    changeDirectory(startupDirectory);
+    releaseText(startupDirectory);
+    startupDirectory = nullptr;
+}

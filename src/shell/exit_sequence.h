@@ -1,0 +1,5 @@
+#pragma once
+
+// Restores the start directory, prints the command hint and ends the
+// program with exit status 1.
+[[noreturn]] void runExitSequence();

@@ -1,0 +1,190 @@
+// The main loop: one key per pass when a key is waiting, otherwise one
+// mouse sample; moves of the highlight and the page, the chooser, the
+// launcher and Esc.
+#include "shell/main_loop.h"
+
+#include "chooser/choose_directory.h"
+#include "filelist/file_grid.h"
+#include "filelist/file_page.h"
+#include "launcher/launch_game.h"
+#include "platform/console.h"
+#include "shell/config.h"
+
+bool quitRequested = false;
+uint16_t selectedIndex = 0;
+int32_t pageSkip = 0;
+
+namespace {
+
+constexpr uint16_t COLUMN_STEP = GRID_ROWS;      // one grid column: 23 entries
+constexpr int32_t PAGE_STEP = PAGE_CAPACITY;     // one page: 161 entries
+constexpr int PATH_ROW = 2;
+constexpr int ARROW_COLUMN_INDEX = 63;           // screen column 64
+constexpr int NEXT_PAGE_ROW = 3;
+constexpr int PREVIOUS_PAGE_ROW = 25;
+constexpr int GRID_LAST_ROW = 25;
+constexpr int GRID_COLUMN_INDEX_LIMIT = 64;
+
+enum class PointerMode { KeyboardAction, MouseAction };
+
+// Hides the pointer around an action's drawing; keyboard actions only
+// touch the pointer when there is a mouse.
+struct HiddenPointer {
+    bool touches;
+    explicit HiddenPointer(PointerMode mode) : touches(mode == PointerMode::MouseAction || mouseAbsent == 0) {
+        if (touches) mouseHide();
+    }
+    ~HiddenPointer() {
+        if (touches) mouseShow();
+    }
+    HiddenPointer(const HiddenPointer&) = delete;
+    HiddenPointer& operator=(const HiddenPointer&) = delete;
+};
+
+bool pageUsable() { return noWadFound == 0; }
+
+void moveTo(uint16_t index, PointerMode mode) {
+    HiddenPointer hidden(mode);
+    moveHighlight(selectedIndex, index);
+    selectedIndex = index;
+}
+
+void refreshPage(PointerMode mode, bool lowerSelection) {
+    HiddenPointer hidden(mode);
+    scanPage(pageSkip);
+    drawGrid();
+    if (lowerSelection && selectedIndex > entryCount - 1) selectedIndex = static_cast<uint16_t>(entryCount - 1);
+    moveHighlight(selectedIndex, selectedIndex);
+}
+
+void stepPageBack(int32_t step) { pageSkip = pageSkip - step < 0 ? 0 : pageSkip - step; }
+
+void chooseAndListFirstPage(PointerMode mode) {
+    HiddenPointer hidden(mode);
+    chooseDirectory();
+    selectedIndex = 0;
+    pageSkip = 0;
+    scanPage(pageSkip);
+    drawGrid();
+    moveHighlight(selectedIndex, selectedIndex);
+}
+
+void columnLeft() {
+    if (selectedIndex >= COLUMN_STEP && pageUsable()) {
+        moveTo(static_cast<uint16_t>(selectedIndex - COLUMN_STEP), PointerMode::KeyboardAction);
+    } else if (pageSkip > 0 && pageUsable()) {
+        stepPageBack(COLUMN_STEP);
+        refreshPage(PointerMode::KeyboardAction, false);
+    }
+}
+
+void columnRight() {
+    if (selectedIndex + COLUMN_STEP < entryCount && pageUsable()) {
+        moveTo(static_cast<uint16_t>(selectedIndex + COLUMN_STEP), PointerMode::KeyboardAction);
+    } else if (entryCount == PAGE_CAPACITY && pageUsable()) {
+        pageSkip += COLUMN_STEP;
+        refreshPage(PointerMode::KeyboardAction, true);
+    }
+}
+
+void handleExtendedKey(uint8_t scanCode) {
+    switch (scanCode) {
+    case SCAN_F1:
+        chooseAndListFirstPage(PointerMode::KeyboardAction);
+        break;
+    case SCAN_UP:
+        if (selectedIndex > 0 && pageUsable())
+            moveTo(static_cast<uint16_t>(selectedIndex - 1), PointerMode::KeyboardAction);
+        break;
+    case SCAN_DOWN:
+        if (selectedIndex < entryCount - 1 && pageUsable())
+            moveTo(static_cast<uint16_t>(selectedIndex + 1), PointerMode::KeyboardAction);
+        break;
+    case SCAN_LEFT:
+        columnLeft();
+        break;
+    case SCAN_RIGHT:
+        columnRight();
+        break;
+    default:
+        break;
+    }
+}
+
+void handleKey() {
+    uint8_t code = readKey();
+    if (code == KEY_EXTENDED) {
+        handleExtendedKey(readKey());
+    } else if (code == KEY_ENTER_CODE) {
+        launchGame(mouseAbsent, selectedIndex);
+    } else if (code == KEY_ESC_CODE) {
+        quitRequested = true;
+    }
+}
+
+void nextPageArrow() {
+    uint16_t lastColumnStart = static_cast<uint16_t>(entryCount - COLUMN_STEP); // wraps below 23 entries
+    if (entryCount == PAGE_CAPACITY && pageUsable()) {
+        pageSkip += PAGE_STEP;
+        refreshPage(PointerMode::MouseAction, true);
+    } else if (pageUsable() && lastColumnStart > selectedIndex) {
+        uint16_t target = selectedIndex + COLUMN_STEP > entryCount ? static_cast<uint16_t>(entryCount - 1)
+                                                                   : static_cast<uint16_t>(selectedIndex + COLUMN_STEP);
+        moveTo(target, PointerMode::MouseAction);
+    }
+}
+
+void previousPageArrow() {
+    if (pageSkip > 0 && pageUsable()) {
+        stepPageBack(PAGE_STEP);
+        refreshPage(PointerMode::MouseAction, false);
+    } else if (pageUsable()) {
+        moveTo(selectedIndex < COLUMN_STEP ? 0 : static_cast<uint16_t>(selectedIndex - COLUMN_STEP),
+               PointerMode::MouseAction);
+    }
+}
+
+void clickOnGrid(int row, int columnIndex) {
+    uint16_t index = static_cast<uint16_t>((columnIndex / 9) * GRID_ROWS + (row - GRID_FIRST_ROW));
+    if (index < entryCount) moveTo(index, PointerMode::MouseAction);
+}
+
+void waitForAllButtonsReleased() {
+    while (mouseState().buttons != 0) {
+    }
+}
+
+void handleMouseSample() {
+    MouseSample sample = mouseState();
+    int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
+    int columnIndex = sample.x / MOUSE_PIXELS_PER_CELL;
+    if (sample.buttons & MOUSE_RIGHT) {
+        launchGame(mouseAbsent, selectedIndex);
+    }
+    if (!(sample.buttons & MOUSE_LEFT)) return;
+    if (columnIndex == ARROW_COLUMN_INDEX) {
+        // The arrows repeat for as long as the button is held.
+        if (row == NEXT_PAGE_ROW) nextPageArrow();
+        if (row == PREVIOUS_PAGE_ROW) previousPageArrow();
+        return;
+    }
+    if (row == PATH_ROW) {
+        chooseAndListFirstPage(PointerMode::MouseAction);
+    } else if (row >= GRID_FIRST_ROW && row <= GRID_LAST_ROW && columnIndex >= 0 &&
+               columnIndex < GRID_COLUMN_INDEX_LIMIT && pageUsable()) {
+        clickOnGrid(row, columnIndex);
+    }
+    waitForAllButtonsReleased();
+}
+
+} // namespace
+
+void runMainLoop() {
+    while (!quitRequested) {
+        if (keyWaiting()) {
+            handleKey();
+        } else if (mouseAbsent == 0) {
+            handleMouseSample();
+        }
+    }
+}

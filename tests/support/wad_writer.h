@@ -1,0 +1,29 @@
+// Builds WAD files in memory for fixtures, benchmarks and the demo directory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WadLump {
+    std::string name; // at most 8 characters
+    std::vector<uint8_t> data;
+};
+
+struct Thing {
+    uint16_t type;
+    uint16_t options = 7;
+};
+
+constexpr uint16_t THING_PLAYER1 = 1;
+constexpr uint16_t THING_PLAYER2 = 2;
+constexpr uint16_t THING_PLAYER3 = 3;
+constexpr uint16_t THING_PLAYER4 = 4;
+constexpr uint16_t THING_DEATHMATCH = 11;
+constexpr uint16_t THING_SHOTGUN = 2001;
+
+std::vector<uint8_t> thingsLumpData(const std::vector<Thing>& things);
+// A level as a map editor writes it: marker, THINGS and the nine other map lumps.
+std::vector<WadLump> levelLumps(const std::string& marker, const std::vector<Thing>& things);
+std::vector<uint8_t> buildWad(const std::vector<WadLump>& lumps, const char* identification = "PWAD");
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+void appendLumps(std::vector<WadLump>& lumps, const std::vector<WadLump>& more);
