@@ -37,6 +37,11 @@ void queueExtendedKey(uint8_t scanCode) {
 
 bool keyQueued() { return queueLength > 0; }
 
+void resetKeyboard() {
+    queueHead = 0;
+    queueLength = 0;
+}
+
 bool keyWaiting() {
     if (keyQueued()) return true;
     backendPump(mouseButtonsHeld() ? 0 : IDLE_POLL_WAIT_MS);

@@ -61,6 +61,8 @@ void queueMouseEvent(uint16_t buttons, int column, int row) {
 
 void setMouseAvailable(bool isAvailable) { available = isAvailable; }
 
+bool mouseEventQueued() { return eventCount > 0; }
+
 bool mouseButtonsHeld() { return state.buttons != 0 || eventCount > 0; }
 
 void resetMouseDriver() {

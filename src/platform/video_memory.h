@@ -19,10 +19,12 @@ void resetVideoMemory();
 void queueKey(uint8_t code);
 void queueExtendedKey(uint8_t scanCode);
 bool keyQueued();
+void resetKeyboard();
 
 // Mouse events delivered by the backend, applied to the mouse state one
 // per sample so that a short click between two samples is not lost.
 void queueMouseEvent(uint16_t buttons, int column, int row);
 void setMouseAvailable(bool available);
 bool mouseButtonsHeld();
+bool mouseEventQueued();
 void resetMouseDriver();

@@ -1,0 +1,90 @@
+// Starting real host programs: a script that records its arguments and
+// working directory replaces a child of the test.
+#include "platform/dos.h"
+#include "temp_tree.h"
+#include "test_console.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char RECORDING_GAME[] =
+    "#!/bin/sh\n"
+    "pwd > \"$RECORD\"\n"
+    "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$RECORD\"; done\n";
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs replaceProgram in a child; the child exits 99 when the call returns.
+int replaceInChild(const char* name, std::vector<const char*> arguments, std::string& failure) {
+    arguments.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        replaceProgram(name, arguments.data());
+        std::string reason = programStartFailure();
+        ssize_t ignored = write(pipeEnds[1], reason.data(), reason.size());
+        (void)ignored;
+        _exit(99);
+    }
+    close(pipeEnds[1]);
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0) failure.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class HostProgramStart : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        resetTestConsole();
+        tree.writeFile("c/games/doom2/doom2", RECORDING_GAME);
+        chmod(tree.path("c/games/doom2/doom2").c_str(), 0755);
+        tree.writeFile("c/wads/My Level Pack.wad", "PWAD");
+        setenv("RECORD", tree.path("record.txt").c_str(), 1);
+        setenv("KERDAL_DRIVES", ("C=" + tree.path("c")).c_str(), 1);
+        ASSERT_EQ(chdir(tree.path("c/games/doom2").c_str()), 0);
+        initDosLayer();
+    }
+};
+
+TEST_F(HostProgramStart, ReplacesTheProcessWithArgumentsSplitAtBlanksAndHostPaths) {
+    std::string failure;
+    int status = replaceInChild("DOOM2", {"DOOM2", "-warp", "07", "-file", "C:\\WADS\\MYLEVE~1.WAD", "", "-fast", ""},
+                                failure);
+    EXPECT_EQ(status, 0) << failure;
+    EXPECT_EQ(readAll(tree.path("record.txt")), tree.path("c/games/doom2") + "\n[-warp]\n[07]\n[-file]\n[" +
+                                                   tree.path("c/wads/My Level Pack.wad") + "]\n[-fast]\n");
+}
+
+TEST_F(HostProgramStart, NamesWhatWasLookedForWhenTheProgramIsMissing) {
+    std::string failure;
+    EXPECT_EQ(replaceInChild("DOOM", {"DOOM", "-warp", "1", "1"}, failure), 99);
+    EXPECT_EQ(failure, "DOOM not found in C:\\GAMES\\DOOM2 (looked for DOOM.COM, DOOM.EXE, doom)");
+}
+
+TEST_F(HostProgramStart, AProgramWithoutExecutePermissionIsNotRun) {
+    chmod(tree.path("c/games/doom2/doom2").c_str(), 0644);
+    std::string failure;
+    EXPECT_EQ(replaceInChild("DOOM2", {"DOOM2"}, failure), 99);
+    EXPECT_NE(failure.find("not started"), std::string::npos) << failure;
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+// Runs the whole program on the test console in a temporary directory tree.
+#pragma once
+#include "platform/process_backend.h"
+#include "temp_tree.h"
+#include "test_console.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Maps the drives and starts the DOS layer in a host directory.
+void startDosAt(const std::string& driveMap, const std::string& hostDirectory);
+// Puts every program-wide variable back to its value at program start.
+void resetProgramState();
+
+struct RunOutcome {
+    enum class End { Exited, Replaced, ScriptEnded } end = End::ScriptEnded;
+    int exitCode = -1;
+    HostCommand command;
+};
+
+// Runs start-up, the main loop and the exit on the scripted console.
+RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse = true);
+// Calls a piece of the program that may end it, and reports how it ended.
+template <typename Action>
+RunOutcome runUntilEnd(Action action);
+
+#include "kerdal_harness_impl.h"

@@ -1,0 +1,96 @@
+#include "test_console.h"
+
+#include "platform/console_backend.h"
+#include "platform/video_memory.h"
+
+#include <deque>
+
+namespace {
+
+std::deque<ScriptStep> script;
+bool testMouse = true;
+
+void deliver(const ScriptStep& step) {
+    switch (step.kind) {
+    case ScriptStep::Kind::Key: queueKey(step.code); break;
+    case ScriptStep::Kind::ExtendedKey: queueExtendedKey(step.code); break;
+    case ScriptStep::Kind::Mouse: queueMouseEvent(step.buttons, step.column - 1, step.row - 1); break;
+    case ScriptStep::Kind::Idle: break;
+    }
+}
+
+} // namespace
+
+ScriptStep key(uint8_t code) { return ScriptStep{ScriptStep::Kind::Key, code}; }
+ScriptStep extendedKey(uint8_t scanCode) { return ScriptStep{ScriptStep::Kind::ExtendedKey, scanCode}; }
+ScriptStep mouseAt(uint16_t buttons, int column, int row) {
+    return ScriptStep{ScriptStep::Kind::Mouse, 0, buttons, column, row};
+}
+ScriptStep idle() { return ScriptStep{ScriptStep::Kind::Idle}; }
+
+std::vector<ScriptStep> typed(const std::string& text) {
+    std::vector<ScriptStep> steps;
+    for (char c : text) steps.push_back(key(static_cast<uint8_t>(c)));
+    return steps;
+}
+
+std::vector<ScriptStep> leftClick(int column, int row) {
+    return {mouseAt(MOUSE_LEFT, column, row), mouseAt(0, column, row)};
+}
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b) {
+    a.push_back(b);
+    return a;
+}
+
+void setScript(std::vector<ScriptStep> steps) { script.assign(steps.begin(), steps.end()); }
+void setTestMouse(bool present) { testMouse = present; }
+size_t scriptStepsLeft() { return script.size(); }
+
+void resetTestConsole() {
+    script.clear();
+    testMouse = true;
+    resetKeyboard();
+    resetMouseDriver();
+    resetVideoMemory();
+}
+
+std::string screenText(int row, int column, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(screenCell(row, column + i).character);
+    return text;
+}
+
+std::string screenRow(int row) { return screenText(row, 1, SCREEN_COLUMNS); }
+
+std::string screenColors(int row, int column, int length) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string colors;
+    for (int i = 0; i < length; ++i) colors += HEX[screenCell(row, column + i).color & 0x0F];
+    return colors;
+}
+
+uint8_t colorAt(int row, int column) { return screenCell(row, column).color; }
+
+// The backend seam.
+void backendOpen() {}
+bool backendDetectMouse() { return testMouse; }
+
+// One step of the script per pump, and only when the last one was taken,
+// so that keys and mouse samples reach the program in script order.
+void backendPump(int) {
+    if (keyQueued() || mouseEventQueued()) return;
+    if (script.empty()) throw ScriptExhausted{};
+    ScriptStep step = script.front();
+    script.pop_front();
+    deliver(step);
+}
+
+void backendRelease() {}
+void backendResume() {}
+bool backendOutputIsTerminal() { return false; }

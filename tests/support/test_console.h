@@ -1,0 +1,41 @@
+// The scripted console of the tests: keys and mouse samples come from a
+// script, the screen is read from video memory.
+#pragma once
+#include "platform/console.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScriptStep {
+    enum class Kind { Key, ExtendedKey, Mouse, Idle } kind;
+    uint8_t code = 0;
+    uint16_t buttons = 0;
+    int column = 1; // screen column and row, counted from 1
+    int row = 1;
+};
+
+// Thrown when the program asks for input the script does not have.
+struct ScriptExhausted {};
+
+ScriptStep key(uint8_t code);
+ScriptStep extendedKey(uint8_t scanCode);
+ScriptStep mouseAt(uint16_t buttons, int column, int row);
+ScriptStep idle();
+std::vector<ScriptStep> typed(const std::string& text);
+// A left press and release at a screen cell.
+std::vector<ScriptStep> leftClick(int column, int row);
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b);
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b);
+
+void setScript(std::vector<ScriptStep> steps);
+void setTestMouse(bool present);
+size_t scriptStepsLeft();
+void resetTestConsole();
+
+// The screen as tests read it.
+std::string screenText(int row, int column, int length);
+std::string screenRow(int row);
+// Colours of a run of cells as hex digits, "8887" for dark, dark, dark, light.
+std::string screenColors(int row, int column, int length);
+uint8_t colorAt(int row, int column);
