@@ -9,6 +9,8 @@ namespace {
 
 bool ruleMatches(const LumpRule& rule, const char* name) {
     if (rule.exact) return std::strcmp(name, rule.pattern) == 0;
+    if (rule.claimedLater != nullptr && std::strncmp(name, rule.claimedLater, std::strlen(rule.claimedLater)) == 0)
+        return false;
     return std::strncmp(name, rule.pattern, std::strlen(rule.pattern)) == 0;
 }
 

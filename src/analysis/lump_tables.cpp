@@ -94,7 +94,7 @@ constexpr LumpRule SHARED_GRAPHIC_NAMES_ROWS[] = {
     {"BLUD", PREFIX},
     {"BON", PREFIX},
     {"BOSF", PREFIX},
-    {"BOSS", PREFIX},
+    {"BOSS", PREFIX, "BOSSBACK"},
     {"BPAK", PREFIX},
     {"BRDR_", PREFIX},
     {"BROK", PREFIX},

@@ -2,9 +2,12 @@
 #include <cstddef>
 
 // One pattern: a prefix compared over its own length, or an exact name.
+// A prefix row may leave out the names that begin with a longer prefix a
+// later table claims (BOSS of the shared graphics leaves BOSSBACK to DOOM 2).
 struct LumpRule {
     const char* pattern;
     bool exact;
+    const char* claimedLater = nullptr;
 };
 
 enum class ContentKind { Nothing, Graphic, SoundFx, Music, Demo };

@@ -1,0 +1,23 @@
+# The two commands of Kerdal: `make run` and `make test`.
+BUILD_DIR := build
+TEST_BUILD_DIR := build-test
+DEMO_DIR := $(BUILD_DIR)/demo-wads
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test build
+
+build:
+	@./tools/install-deps --build-only
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERDAL_TESTS=OFF >/dev/null
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+run: build
+	rm -rf $(DEMO_DIR)
+	$(BUILD_DIR)/make_demo_wads $(DEMO_DIR)
+	cd $(DEMO_DIR) && ../kerdal
+
+test:
+	@./tools/install-deps
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKERDAL_SANITIZE=ON -DKERDAL_FUZZ_CORPUS=ON >/dev/null
+	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
+	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 120

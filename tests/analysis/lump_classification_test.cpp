@@ -1,0 +1,86 @@
+#include "analysis/lump_classification.h"
+#include "analysis/lump_tables.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClassCase {
+    const char* name;
+    const char* flags; // G graphic, S sound, M music, D demo
+    uint8_t doom1;
+    uint8_t doom2;
+};
+
+constexpr uint8_t Y = GAME_POSSIBLE;
+constexpr uint8_t N = GAME_RULED_OUT;
+
+std::string flagsOf(const WadFindings& findings) {
+    std::string flags;
+    if (findings.newGraphic) flags += 'G';
+    if (findings.newSoundFx) flags += 'S';
+    if (findings.newMusic) flags += 'M';
+    if (findings.newDemo) flags += 'D';
+    return flags;
+}
+
+class Classification : public testing::TestWithParam<ClassCase> {};
+
+TEST_P(Classification, FirstMatchingTableDecides) {
+    char name[9] = {};
+    std::strncpy(name, GetParam().name, 8);
+    WadFindings findings{};
+    doom1Possible = GAME_POSSIBLE;
+    doom2Possible = GAME_POSSIBLE;
+    classifyLumpName(name, findings);
+    EXPECT_EQ(flagsOf(findings), GetParam().flags) << GetParam().name;
+    EXPECT_EQ(doom1Possible, GetParam().doom1) << GetParam().name;
+    EXPECT_EQ(doom2Possible, GetParam().doom2) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Classification,
+    testing::Values(ClassCase{"DSPISTOL", "S", Y, Y}, ClassCase{"DS", "S", Y, Y}, ClassCase{"DPDSHTGN", "S", N, Y},
+                    ClassCase{"DSDSHTGN", "S", N, Y}, ClassCase{"DSRADIO", "S", N, Y},
+                    // DS and DP stop the classification before the graphic tables.
+                    ClassCase{"DSSKULL", "S", Y, Y}, ClassCase{"D_INTER", "M", Y, N}, ClassCase{"D_IN_CIT", "M", N, Y},
+                    ClassCase{"D_E1M1", "M", Y, N}, ClassCase{"D_EVIL", "M", N, Y}, ClassCase{"D_RUNNIN", "M", N, Y},
+                    ClassCase{"D_XYZ", "", Y, Y}, ClassCase{"DEMO1", "D", Y, Y}, ClassCase{"DEM1_1", "G", Y, Y},
+                    ClassCase{"DEM", "", Y, Y}, ClassCase{"COMP01", "G", Y, Y}, ClassCase{"COMP01_1", "G", Y, N},
+                    ClassCase{"COMP01_9", "", Y, Y}, ClassCase{"HELP", "G", N, Y}, ClassCase{"HELP1", "G", Y, N},
+                    ClassCase{"HELP3", "", Y, Y}, ClassCase{"BOSSBACK", "G", N, Y}, ClassCase{"BOSSA1", "G", Y, Y},
+                    ClassCase{"TEXTURE1", "G", Y, Y}, ClassCase{"PNAMES", "G", Y, Y}, ClassCase{"COLORMAP", "G", Y, Y},
+                    ClassCase{"TITLEPIC", "G", Y, Y}, ClassCase{"CREDIT", "G", Y, Y}, ClassCase{"TEXTURE2", "G", Y, N},
+                    ClassCase{"SKY1", "G", Y, N}, ClassCase{"INTERPIC", "G", N, Y}, ClassCase{"RSKY1", "G", N, Y},
+                    ClassCase{"texture1", "", Y, Y}, ClassCase{"WIA00000", "G", Y, N}, ClassCase{"WIBP1", "G", Y, Y},
+                    ClassCase{"E1M1", "", Y, Y}, ClassCase{"MAP01", "", Y, Y}, ClassCase{"THINGS", "", Y, Y}));
+
+TEST(LumpTables, HoldTheRowsOfBothGames) {
+    EXPECT_EQ(SOUND_PREFIXES.count + DOOM2_SOUND_PREFIXES.count + DOOM1_MUSIC_PREFIXES.count +
+                  DOOM2_MUSIC_PREFIXES.count + DEMO_PREFIXES.count + SHARED_GRAPHIC_NAMES.count +
+                  DOOM1_GRAPHIC_NAMES.count + DOOM2_GRAPHIC_NAMES.count,
+              381u);
+    EXPECT_EQ(SHARED_GRAPHIC_NAMES.count, 249u);
+    size_t exactRows = 0;
+    for (const LumpTable* table : {&SHARED_GRAPHIC_NAMES, &DOOM2_GRAPHIC_NAMES})
+        for (size_t i = 0; i < table->count; ++i) exactRows += table->rules[i].exact;
+    EXPECT_EQ(exactRows, 2u);
+}
+
+// Flags only ever rise or fall one way, so the order of names does not matter.
+TEST(Classification, EvidenceForBothGamesRulesOutBoth) {
+    for (auto order : {std::pair{"SKY1", "INTERPIC"}, std::pair{"INTERPIC", "SKY1"}}) {
+        WadFindings findings{};
+        doom1Possible = GAME_POSSIBLE;
+        doom2Possible = GAME_POSSIBLE;
+        classifyLumpName(order.first, findings);
+        classifyLumpName(order.second, findings);
+        classifyLumpName("TEXTURE1", findings);
+        EXPECT_EQ(doom1Possible, GAME_RULED_OUT);
+        EXPECT_EQ(doom2Possible, GAME_RULED_OUT);
+        EXPECT_EQ(findings.newGraphic, 1);
+    }
+}
+
+} // namespace

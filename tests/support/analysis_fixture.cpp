@@ -1,0 +1,49 @@
+#include "analysis_fixture.h"
+
+#include "analysis/wad_walk.h"
+#include "filelist/file_page.h"
+#include "kerdal_harness.h"
+#include "platform/console.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+constexpr int PANEL_COLUMN = 66;
+constexpr int PANEL_WIDTH = 15;
+constexpr uint8_t LIT = COLOR_LIGHT_GREY;
+} // namespace
+
+void analyseFixture(const TempTree& tree, const std::vector<uint8_t>& bytes, const std::string& name) {
+    tree.writeFile("c/" + name + ".WAD", bytes);
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    FindRecord record;
+    if (findFirst((name + ".WAD").c_str(), 0, &record) != 0) throw std::runtime_error("fixture not listed");
+    *std::strchr(record.name, '.') = '\0';
+    filePage[0] = record;
+    entryCount = 1;
+    noWadFound = 0;
+    analyseWad(0);
+}
+
+std::string litPanelText(int row) {
+    std::string text;
+    for (int column = PANEL_COLUMN; column < PANEL_COLUMN + PANEL_WIDTH; ++column)
+        text += colorAt(row, column) == LIT ? static_cast<char>(screenCell(row, column).character) : ' ';
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> litLevels() {
+    std::vector<std::string> levels;
+    for (int row = 4; row <= 14; ++row) {
+        std::istringstream words(litPanelText(row));
+        for (std::string word; words >> word;) {
+            // DOOM 2 cells stand side by side without blanks.
+            for (size_t at = 0; at < word.size(); at += (word[0] == 'M' ? 5 : word.size()))
+                levels.push_back(word.substr(at, word[0] == 'M' ? 5 : std::string::npos));
+        }
+    }
+    return levels;
+}
+
+std::string verdictText() { return screenText(3, 69, 8); }
