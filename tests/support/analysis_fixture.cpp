@@ -16,9 +16,13 @@ constexpr uint8_t LIT = COLOR_LIGHT_GREY;
 
 void analyseFixture(const TempTree& tree, const std::vector<uint8_t>& bytes, const std::string& name) {
     tree.writeFile("c/" + name + ".WAD", bytes);
-    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    analyseListedFile(tree.path("c"), name);
+}
+
+void analyseListedFile(const std::string& hostDirectory, const std::string& dosBaseName) {
+    startDosAt("C=" + hostDirectory, hostDirectory);
     FindRecord record;
-    if (findFirst((name + ".WAD").c_str(), 0, &record) != 0) throw std::runtime_error("fixture not listed");
+    if (findFirst((dosBaseName + ".WAD").c_str(), 0, &record) != 0) throw std::runtime_error("fixture not listed");
     *std::strchr(record.name, '.') = '\0';
     filePage[0] = record;
     entryCount = 1;
