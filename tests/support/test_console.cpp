@@ -81,11 +81,22 @@ uint8_t colorAt(int row, int column) { return screenCell(row, column).color; }
 void backendOpen() {}
 bool backendDetectMouse() { return testMouse; }
 
-// One step of the script per pump, and only when the last one was taken,
-// so that keys and mouse samples reach the program in script order.
+namespace {
+
+bool stepCanWait(const ScriptStep& step) {
+    bool isKey = step.kind == ScriptStep::Kind::Key || step.kind == ScriptStep::Kind::ExtendedKey;
+    bool isMouse = step.kind == ScriptStep::Kind::Mouse;
+    return (isKey && keyQueued()) || (isMouse && mouseEventQueued()) ||
+           (step.kind == ScriptStep::Kind::Idle && (keyQueued() || mouseEventQueued()));
+}
+
+} // namespace
+
+// One step of the script per pump, and only once the step before it of the
+// same kind was taken, so that input reaches the program in script order.
 void backendPump(int) {
-    if (keyQueued() || mouseEventQueued()) return;
     if (script.empty()) throw ScriptExhausted{};
+    if (stepCanWait(script.front())) return;
     ScriptStep step = script.front();
     script.pop_front();
     deliver(step);
