@@ -1,0 +1,169 @@
+// KERDAL.CFG, the listing directory at start, and the exit hint.
+#include "filelist/file_page.h"
+#include "kerdal_harness.h"
+#include "platform/dos.h"
+#include "shell/config.h"
+#include "wad_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string currentPath() {
+    char* path = currentDirectory(nullptr, 0);
+    std::string text = path;
+    releaseText(path);
+    return text;
+}
+
+struct ConfigCase {
+    const char* what;
+    std::string content;
+    bool present;
+    std::string listing, doom1, doom2, extra;
+};
+
+class Configuration : public testing::TestWithParam<ConfigCase> {};
+
+TEST_P(Configuration, ReadsFourLinesWithoutValidation) {
+    TempTree tree;
+    tree.makeDirectory("c/start");
+    if (GetParam().present) tree.writeFile("c/start/KERDAL.CFG", GetParam().content);
+    startDosAt("C=" + tree.path("c"), tree.path("c/start"));
+    runKerdalWith({});
+    EXPECT_EQ(config.listingDirectory, GetParam().listing) << GetParam().what;
+    EXPECT_EQ(config.doom1Directory, GetParam().doom1) << GetParam().what;
+    EXPECT_EQ(config.doom2Directory, GetParam().doom2) << GetParam().what;
+    EXPECT_EQ(config.extraParameters, GetParam().extra) << GetParam().what;
+}
+
+const std::string LONG_LINE(300, 'p');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Configuration,
+    testing::Values(
+        ConfigCase{"missing file", "", false, "C:\\START", "C:\\START", "C:\\START", ""},
+        ConfigCase{"two lines", "A\r\nB\r\n", true, "A", "B", "", ""},
+        ConfigCase{"last line without an end", "A\nB\nC\n -x ", true, "A", "B", "C", " -x "},
+        ConfigCase{"blanks stay", "  A  \r\n\r\n\r\n\r\nfifth\r\n", true, "  A  ", "", "", ""},
+        ConfigCase{"a 300-character line is split", LONG_LINE + "\nX\n", true, LONG_LINE.substr(0, 254),
+                   LONG_LINE.substr(254), "X", ""},
+        ConfigCase{"binary junk and a NUL", std::string("ab\0cd\n\xff\xfe\n", 9), true, "ab", "\xff\xfe", "", ""},
+        ConfigCase{"ten megabytes of junk", std::string(10 * 1024 * 1024, 'j'), true, std::string(254, 'j'),
+                   std::string(254, 'j'), std::string(254, 'j'), std::string(254, 'j')}));
+
+class StartDirectory : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        tree.writeFile("c/wads/A.WAD", buildWad({}));
+        tree.writeFile("d/more/B.WAD", buildWad({}));
+        tree.makeDirectory("c/start");
+    }
+    void startWith(const std::string& config) {
+        tree.writeFile("c/start/KERDAL.CFG", config);
+        startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("c/start"));
+    }
+};
+
+TEST_F(StartDirectory, ListsTheConfiguredDirectoryOnAnotherDrive) {
+    startWith("D:\\MORE\n");
+    runKerdalWith({});
+    EXPECT_EQ(screenText(2, 4, 9), "D:\\MORE  ");
+    EXPECT_EQ(screenText(3, 1, 2), "B ");
+}
+
+TEST_F(StartDirectory, LowerCaseDriveLetterSelectsNoDrive) {
+    startWith("d:\\more\n");
+    runKerdalWith({});
+    // The change acted on D:, but C: stayed current.
+    EXPECT_EQ(screenText(2, 4, 10), "C:\\START  ");
+    EXPECT_EQ(screenText(3, 1, 19), "No WAD-File found !");
+}
+
+TEST_F(StartDirectory, DirectoryThatCannotBeEnteredLeavesTheStartDirectory) {
+    startWith("C:\\NOWHERE\n");
+    runKerdalWith({});
+    EXPECT_EQ(screenText(2, 4, 10), "C:\\START  ");
+}
+
+TEST_F(StartDirectory, LongPathShowsItsEndAfterACutMark) {
+    std::string deep = "c/wads";
+    for (int i = 0; i < 12; ++i) deep += "/LEVEL" + std::to_string(i);
+    tree.writeFile(deep + "/A.WAD", buildWad({}));
+    std::string dosPath = "C:\\WADS";
+    for (int i = 0; i < 12; ++i) dosPath += "\\LEVEL" + std::to_string(i);
+    startWith(dosPath + "\n");
+    runKerdalWith({});
+    EXPECT_GT(dosPath.size(), 77u);
+    EXPECT_EQ(screenText(2, 4, 77), "\xAE" + dosPath.substr(dosPath.size() - 76));
+    EXPECT_EQ(screenText(3, 1, 2), "A ");
+}
+
+class ExitHint : public testing::Test {
+  protected:
+    TempTree tree;
+    void startWith(const std::vector<uint8_t>& wad, const std::string& extra = "") {
+        tree.writeFile("c/wads/MYLEVEL.WAD", wad);
+        tree.writeFile("c/start/KERDAL.CFG", "C:\\WADS\n\n\n" + extra + "\n");
+        startDosAt("C=" + tree.path("c"), tree.path("c/start"));
+    }
+    RunOutcome escape() { return runKerdalWith({key(KEY_ESC_CODE)}); }
+};
+
+TEST_F(ExitHint, DoomOneLevelGivesEpisodeAndMission) {
+    startWith(buildWad(levelLumps("E2M3", {})));
+    RunOutcome outcome = escape();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(screenText(1, 1, 31), "DOOM I & II  Kerdal V1.7:12.94 ");
+    EXPECT_EQ(screenColors(1, 1, 30), std::string(30, '1'));
+    EXPECT_EQ(screenText(2, 1, 42), "Type : DOOM -warp 2 3 -file MYLEVEL.WAD   ");
+    EXPECT_EQ(screenColors(2, 1, 39), std::string(39, '8'));
+    EXPECT_EQ(screenRow(3), std::string(80, ' '));
+    EXPECT_EQ(textRow(), 4);
+    EXPECT_EQ(textColumn(), 1);
+    EXPECT_TRUE(cursorVisible());
+    EXPECT_EQ(currentPath(), "C:\\START");
+}
+
+TEST_F(ExitHint, DoomTwoLevelGivesTheMapAndTheExtraParameters) {
+    startWith(buildWad(levelLumps("MAP07", {})), "-fast  -nomonsters");
+    escape();
+    EXPECT_EQ(screenText(2, 1, 58), "Type : DOOM2 -warp 07 -file MYLEVEL.WAD -fast  -nomonsters");
+}
+
+TEST_F(ExitHint, FileWithoutLevelsGivesBothLinesWithASingleSpace) {
+    startWith(buildWad({{"DSPISTOL", {1}}}));
+    escape();
+    EXPECT_EQ(screenText(2, 1, 40), "Type : DOOM -warp  -file MYLEVEL.WAD    ");
+    EXPECT_EQ(screenText(3, 1, 41), "Type : DOOM2 -warp  -file MYLEVEL.WAD    ");
+    EXPECT_EQ(screenRow(4), std::string(80, ' '));
+    EXPECT_EQ(textRow(), 5);
+}
+
+TEST_F(ExitHint, LongLineWrapsAndTheNextStartsBelowIt) {
+    startWith(buildWad({}), std::string(70, 'x'));
+    escape();
+    EXPECT_EQ(screenText(3, 1, 30), std::string(27, 'x') + "   ");
+    EXPECT_EQ(screenText(4, 1, 18), "Type : DOOM2 -warp");
+    EXPECT_EQ(textRow(), 7);
+}
+
+TEST_F(ExitHint, NeitherGameGivesTheTitleAlone) {
+    startWith(buildWad({{"SKY1", {}}, {"INTERPIC", {}}}));
+    escape();
+    EXPECT_EQ(screenRow(2), std::string(80, ' '));
+    EXPECT_EQ(textRow(), 4);
+}
+
+TEST_F(ExitHint, NoWadFileGivesTheTitleAlone) {
+    tree.makeDirectory("c/wads");
+    tree.writeFile("c/start/KERDAL.CFG", "C:\\WADS\n");
+    startDosAt("C=" + tree.path("c"), tree.path("c/start"));
+    RunOutcome outcome = escape();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(screenRow(2), std::string(80, ' '));
+    EXPECT_EQ(textRow(), 4);
+}
+
+} // namespace
