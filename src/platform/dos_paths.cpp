@@ -1,7 +1,9 @@
 #include "platform/dos_paths.h"
 
 #include "platform/dos.h"
+#include "platform/cp437.h"
 #include "platform/dos_directory.h"
+#include "platform/dos_names.h"
 
 #include <cctype>
 #include <climits>
@@ -54,10 +56,40 @@ bool mapDrive(int index, const std::string& hostPath) {
     return true;
 }
 
-// Finds the entry for one component in the directory at the location.
+// A component typed on the console is code page 437; host names are UTF-8.
+std::string utf8OfCp437(const std::string& text) {
+    std::string out;
+    for (unsigned char byte : text) {
+        char32_t c = byte < 0x80 ? byte : cp437ToUnicode(byte);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+const DirEntryInfo* findByHostNameIgnoringCase(const DirListing& listing, const std::string& name) {
+    std::string wanted = upperCaseAscii(name);
+    for (const DirEntryInfo& entry : listing.entries)
+        if (upperCaseAscii(entry.hostName) == wanted) return &entry;
+    return nullptr;
+}
+
+// Finds the entry for one component: by DOS name, then by host name as
+// typed, then by host name in any case.
 const DirEntryInfo* findComponent(const DirListing& listing, const std::string& component) {
     if (const DirEntryInfo* entry = findEntryByDosName(listing, component)) return entry;
-    return findEntryByHostName(listing, component);
+    if (const DirEntryInfo* entry = findEntryByHostName(listing, component)) return entry;
+    std::string hostForm = utf8OfCp437(component);
+    if (const DirEntryInfo* entry = findEntryByHostName(listing, hostForm)) return entry;
+    return findByHostNameIgnoringCase(listing, hostForm);
 }
 
 bool descend(DosLocation& location, const std::string& component) {

@@ -23,7 +23,7 @@ namespace {
 constexpr int ESC_DELAY_MS = 25;
 constexpr int MAX_INPUTS_PER_PUMP = 512;
 constexpr int FULL_COLOR_COUNT = 16;
-constexpr int MIN_PAIRS_FOR_16 = 16;
+constexpr int MIN_PAIRS_FOR_16 = 17;
 constexpr char TOO_SMALL_NOTICE[] = "Kerdal needs a terminal of at least 80x25";
 constexpr char BUTTON_EVENT_TRACKING_ON[] = "\033[?1002h";
 constexpr char MOUSE_TRACKING_OFF[] = "\033[?1002l\033[?1000l\033[?1006l";
@@ -36,6 +36,7 @@ constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGA
 bool opened = false;
 bool released = false;
 bool mouseEnabled = false;
+bool buttonTrackingPending = false;
 bool utf8Screen = false;
 bool sixteenColors = false;
 bool savedTermiosValid = false;
@@ -86,9 +87,10 @@ void failWithoutTerminal(const char* why) {
     std::exit(2);
 }
 
+// Every colour, light grey included, has a pair of its own with an explicit
+// black background, so the screen is black whatever the terminal's default.
 short pairOfColor(uint8_t color) {
-    if (sixteenColors) return static_cast<short>(color ^ 7);
-    return static_cast<short>((color & DOS_BASE_COLOR_MASK) ^ 7);
+    return static_cast<short>((sixteenColors ? color : (color & DOS_BASE_COLOR_MASK)) + 1);
 }
 
 void initColors() {
@@ -97,11 +99,9 @@ void initColors() {
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     sixteenColors = COLORS >= FULL_COLOR_COUNT && COLOR_PAIRS > MIN_PAIRS_FOR_16;
     int colorCount = sixteenColors ? FULL_COLOR_COUNT : 8;
-    for (int color = 0; color < colorCount; ++color) {
-        short pair = pairOfColor(static_cast<uint8_t>(color));
-        if (pair == 0) continue; // light grey on black is the default pair
-        init_pair(pair, ansiColorOfDosColor(static_cast<uint8_t>(color)), COLOR_BLACK);
-    }
+    for (int color = 0; color < colorCount; ++color)
+        init_pair(pairOfColor(static_cast<uint8_t>(color)), ansiColorOfDosColor(static_cast<uint8_t>(color)), COLOR_BLACK);
+    bkgdset(COLOR_PAIR(pairOfColor(COLOR_LIGHT_GREY)));
 }
 
 void defineMissingKeys() {
@@ -129,12 +129,24 @@ void drawCell(int row, int column) {
     mvadd_wch(row, column, &drawn);
 }
 
+// Button-event tracking makes the terminal report motion while a button is
+// held. ncurses has no mode for it, so it is sent once ncurses' own output
+// is flushed, and turned off again on release.
+void sendButtonTrackingIfPending() {
+    if (!buttonTrackingPending) return;
+    std::fflush(stdout);
+    ssize_t ignored = write(STDOUT_FILENO, BUTTON_EVENT_TRACKING_ON, sizeof(BUTTON_EVENT_TRACKING_ON) - 1);
+    (void)ignored;
+    buttonTrackingPending = false;
+}
+
 void drawVideoMemory() {
     if (!terminalLargeEnough()) {
         erase();
         mvaddnstr(0, 0, TOO_SMALL_NOTICE, COLS);
         curs_set(0);
         refresh();
+        sendButtonTrackingIfPending();
         return;
     }
     for (int row = 0; row < SCREEN_ROWS; ++row)
@@ -146,6 +158,7 @@ void drawVideoMemory() {
         curs_set(0);
     }
     refresh();
+    sendButtonTrackingIfPending();
 }
 
 void redrawWhole() {
@@ -212,7 +225,7 @@ void queueCharacter(wint_t character) {
 void enableMouse() {
     mouseinterval(0);
     if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0 || !has_mouse()) return;
-    putp(BUTTON_EVENT_TRACKING_ON);
+    buttonTrackingPending = true;
     mouseEnabled = true;
 }
 
@@ -290,7 +303,7 @@ void backendResume() {
     reset_prog_mode();
     if (mouseEnabled) {
         mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-        putp(BUTTON_EVENT_TRACKING_ON);
+        buttonTrackingPending = true;
     }
     redrawWhole();
     drawVideoMemory();

@@ -1,0 +1,179 @@
+#include "pty_terminal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+namespace {
+
+void answerTerminal(const char* bytes, size_t length, void* user) {
+    PtyTerminal* pty = static_cast<PtyTerminal*>(user);
+    ssize_t ignored = write(pty->master, bytes, length);
+    (void)ignored;
+}
+
+std::string utf8(uint32_t codePoint) {
+    std::string out;
+    if (codePoint == 0) return " ";
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return out;
+}
+
+int colorIndex(const VTermColor& color, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
+    return -2;
+}
+
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+template <typename Done>
+bool pumpUntil(PtyTerminal& pty, int timeoutMs, Done done) {
+    long long deadline = nowMs() + timeoutMs;
+    while (!done()) {
+        long long left = deadline - nowMs();
+        if (left <= 0) return false;
+        pty.pump(static_cast<int>(std::min<long long>(left, 50)));
+    }
+    return true;
+}
+
+} // namespace
+
+PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDirectory,
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::vector<std::string>& command)
+    : rows(rows_), columns(columns_) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+        if (chdir(workingDirectory.c_str()) != 0) _exit(120);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(121);
+    }
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    terminal = vterm_new(rows, columns);
+    vterm_set_utf8(terminal, 1);
+    vterm_output_set_callback(terminal, answerTerminal, this);
+    screen = vterm_obtain_screen(terminal);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+}
+
+PtyTerminal::~PtyTerminal() {
+    if (child > 0 && exitStatus < 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    if (terminal != nullptr) vterm_free(terminal);
+}
+
+void PtyTerminal::pump(int timeoutMs) {
+    struct pollfd waiting {master, POLLIN, 0};
+    if (poll(&waiting, 1, timeoutMs) <= 0) return;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(master, buffer, sizeof(buffer))) > 0) {
+        output.append(buffer, static_cast<size_t>(got));
+        vterm_input_write(terminal, buffer, static_cast<size_t>(got));
+    }
+}
+
+void PtyTerminal::send(const std::string& bytes) {
+    ssize_t ignored = write(master, bytes.data(), bytes.size());
+    (void)ignored;
+}
+
+void PtyTerminal::resize(int newRows, int newColumns) {
+    rows = newRows;
+    columns = newColumns;
+    vterm_set_size(terminal, rows, columns);
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master, TIOCSWINSZ, &size);
+    kill(child, SIGWINCH);
+}
+
+TerminalCell PtyTerminal::cell(int row, int column) {
+    VTermScreenCell raw;
+    VTermPos position{row - 1, column - 1};
+    vterm_screen_get_cell(screen, position, &raw);
+    return TerminalCell{utf8(raw.chars[0]), colorIndex(raw.fg, true), colorIndex(raw.bg, false), raw.attrs.bold != 0};
+}
+
+std::string PtyTerminal::text(int row, int column, int length) {
+    std::string result;
+    for (int i = 0; i < length; ++i) result += cell(row, column + i).text;
+    return result;
+}
+
+bool PtyTerminal::waitForText(int row, int column, const std::string& wanted, int timeoutMs) {
+    int length = 0;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if ((static_cast<unsigned char>(wanted[i]) & 0xC0) != 0x80) ++length;
+    return pumpUntil(*this, timeoutMs, [&] { return text(row, column, length) == wanted; });
+}
+
+bool PtyTerminal::waitForOutput(const std::string& bytes, int timeoutMs) {
+    return pumpUntil(*this, timeoutMs, [&] { return output.find(bytes) != std::string::npos; });
+}
+
+bool PtyTerminal::waitForForeground(int row, int column, int color, int timeoutMs) {
+    return pumpUntil(*this, timeoutMs, [&] { return cell(row, column).foreground == color; });
+}
+
+int PtyTerminal::waitForExit(int timeoutMs) {
+    pumpUntil(*this, timeoutMs, [&] {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) != child) return false;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    });
+    pump(50);
+    return exitStatus;
+}
+
+bool PtyTerminal::terminalIsSane() {
+    struct termios modes;
+    if (tcgetattr(master, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
+}
+
+std::string sgrMouse(int button, int column, int row, bool press) {
+    return "\033[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) +
+           (press ? "M" : "m");
+}

@@ -1,0 +1,123 @@
+// The real binary on a real pseudo-terminal: colours, keys, mouse, resize,
+// and the terminal given back on every way out.
+#include "pty_terminal.h"
+#include "temp_tree.h"
+#include "wad_writer.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int DARK_GREY = 8;
+constexpr int LIGHT_GREY = 7;
+constexpr int RED = 1; // DOS 4 is ANSI red
+constexpr char MOUSE_ON[] = "\033[?1002h";
+
+class RealTerminal : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"})
+            tree.writeFile(std::string("c/wads/") + name + ".WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+        tree.writeFile("c/wads/sub/INNER.WAD", buildWad({}));
+        tree.writeFile("c/wads/caf\xc3\xa9/CAFE.WAD", buildWad({}));
+    }
+    std::unique_ptr<PtyTerminal> start(int rows = 25, int columns = 80) {
+        auto pty = std::make_unique<PtyTerminal>(
+            rows, columns, tree.path("c/wads"),
+            std::vector<std::pair<std::string, std::string>>{{"KERDAL_DRIVES", "C=" + tree.path("c")}},
+            std::vector<std::string>{KERDAL_BINARY});
+        return pty;
+    }
+};
+
+TEST_F(RealTerminal, TitleInRedFOneInDarkGreyOnBlack) {
+    auto pty = start();
+    ASSERT_TRUE(pty->waitForText(1, 25, "DOOM I & II  Kerdal V1.7:12.94"));
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    EXPECT_EQ(pty->cell(1, 25).foreground, RED);
+    EXPECT_EQ(pty->cell(2, 1).text + pty->cell(2, 2).text, "F1");
+    EXPECT_EQ(pty->cell(2, 1).foreground, DARK_GREY);
+    EXPECT_EQ(pty->cell(3, 1).foreground, LIGHT_GREY);
+    EXPECT_EQ(pty->cell(4, 1).foreground, DARK_GREY);
+    for (int column : {1, 40, 80}) EXPECT_EQ(pty->cell(10, column).background, 0) << column;
+    EXPECT_EQ(pty->cell(1, 25).background, 0);
+    EXPECT_TRUE(pty->waitForText(3, 69, " DOOM 2 "));
+}
+
+TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
+    auto pty = start();
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+    EXPECT_TRUE(pty->terminalIsSane());
+    size_t lastOn = pty->output.rfind(MOUSE_ON);
+    EXPECT_NE(pty->output.find("\033[?1002l", lastOn), std::string::npos);
+    EXPECT_NE(pty->output.find("\033[?1049l", lastOn), std::string::npos);
+    // After the alternate screen is left, the hint is printed for the shell.
+    EXPECT_NE(pty->output.find("Type : DOOM2 -warp 01 -file ALPHA.WAD", pty->output.rfind("\033[?1049l")),
+              std::string::npos);
+}
+
+TEST_F(RealTerminal, SigtermRestoresTheTerminal) {
+    auto pty = start();
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    kill(pty->child, SIGTERM);
+    EXPECT_EQ(pty->waitForExit(), 128 + SIGTERM);
+    EXPECT_TRUE(pty->terminalIsSane());
+    EXPECT_NE(pty->output.find("\033[?1002l", pty->output.rfind(MOUSE_ON)), std::string::npos);
+}
+
+TEST_F(RealTerminal, KeysArriveWithTheirCodes) {
+    auto pty = start();
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\033OB"); // Down
+    EXPECT_TRUE(pty->waitForForeground(4, 1, LIGHT_GREY));
+    pty->send("\033OP"); // F1 opens the path line
+    EXPECT_TRUE(pty->waitForForeground(2, 4, LIGHT_GREY));
+    pty->send("\033[3~"); // Del clears it
+    EXPECT_TRUE(pty->waitForText(2, 4, "       ")) << "[" << pty->text(2, 1, 30) << "]";
+    pty->send("c:\\wads\\caf\xc3\xa9x\x7f"); // typed UTF-8, then Backspace
+    EXPECT_TRUE(pty->waitForText(2, 4, "C:\\WADS\\CAF\xc3\xa9 "));
+    pty->send("\r");
+    EXPECT_TRUE(pty->waitForText(3, 1, "CAFE "));
+}
+
+TEST_F(RealTerminal, MouseReportSelectsAName) {
+    auto pty = start();
+    ASSERT_TRUE(pty->waitForOutput(MOUSE_ON));
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send(sgrMouse(0, 3, 5, true) + sgrMouse(0, 3, 5, false));
+    EXPECT_TRUE(pty->waitForForeground(5, 1, LIGHT_GREY));
+    EXPECT_EQ(pty->cell(3, 1).foreground, DARK_GREY);
+}
+
+TEST_F(RealTerminal, ResizeRedrawsAndATooSmallTerminalSaysSo) {
+    auto pty = start(30, 100);
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->resize(20, 60);
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25"));
+    pty->resize(25, 80);
+    EXPECT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    EXPECT_TRUE(pty->waitForText(1, 25, "DOOM I & II"));
+}
+
+TEST_F(RealTerminal, StartedTooSmallShowsTheNotice) {
+    auto pty = start(24, 80);
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25"));
+}
+
+TEST(NotATerminal, EndsWithStatusTwoAndOneLine) {
+    std::string command = std::string(KERDAL_BINARY) + " </dev/null 2>&1 | head -c 300";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[400] = {};
+    size_t got = fread(line, 1, sizeof(line) - 1, pipe);
+    pclose(pipe);
+    EXPECT_EQ(std::string(line, got), "kerdal: standard input and output must be a terminal\n");
+    int status = system((std::string(KERDAL_BINARY) + " </dev/null >/dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace
