@@ -13,6 +13,7 @@
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <string>
 #include <term.h>
 #include <termios.h>
@@ -259,15 +260,13 @@ bool backendDetectMouse() {
     return mouseEnabled;
 }
 
-void backendPump(int waitMs) {
-    backendOpen();
-    if (released) return;
-    if (screenChanged()) {
-        drawVideoMemory();
-        markScreenShown();
-    }
-    timeout(waitMs);
-    for (int count = 0; count < MAX_INPUTS_PER_PUMP; ++count) {
+namespace {
+
+// Takes every input the terminal has already sent; returns how many.
+int drainInput() {
+    timeout(0);
+    int count = 0;
+    for (; count < MAX_INPUTS_PER_PUMP; ++count) {
         wint_t input;
         int kind = get_wch(&input);
         if (kind == ERR) break;
@@ -276,12 +275,29 @@ void backendPump(int waitMs) {
         } else {
             queueCharacter(input);
         }
-        timeout(0);
     }
-    if (screenChanged()) {
-        drawVideoMemory();
-        markScreenShown();
+    return count;
+}
+
+void showChanges() {
+    if (!screenChanged()) return;
+    drawVideoMemory();
+    markScreenShown();
+}
+
+} // namespace
+
+// Input that arrives while the poll sleeps is left for the next poll, so a
+// key typed after the screen changed is never taken as one typed before.
+void backendPump(int waitMs) {
+    backendOpen();
+    if (released) return;
+    showChanges();
+    if (drainInput() == 0 && waitMs > 0) {
+        struct pollfd input {STDIN_FILENO, POLLIN, 0};
+        poll(&input, 1, waitMs);
     }
+    showChanges();
 }
 
 void backendRelease() {

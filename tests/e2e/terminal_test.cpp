@@ -48,7 +48,7 @@ TEST_F(RealTerminal, TitleInRedFOneInDarkGreyOnBlack) {
 
 TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
     auto pty = start();
-    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    ASSERT_TRUE(pty->waitForOutput(MOUSE_ON));
     pty->send("\033");
     EXPECT_EQ(pty->waitForExit(), 1);
     EXPECT_TRUE(pty->terminalIsSane());
@@ -62,7 +62,7 @@ TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
 
 TEST_F(RealTerminal, SigtermRestoresTheTerminal) {
     auto pty = start();
-    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    ASSERT_TRUE(pty->waitForOutput(MOUSE_ON));
     kill(pty->child, SIGTERM);
     EXPECT_EQ(pty->waitForExit(), 128 + SIGTERM);
     EXPECT_TRUE(pty->terminalIsSane());
