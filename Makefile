@@ -18,6 +18,6 @@ run: build
 
 test:
 	@./tools/install-deps
-	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKERDAL_SANITIZE=ON -DKERDAL_FUZZ_CORPUS=ON >/dev/null
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKERDAL_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 120

@@ -8,6 +8,7 @@
 namespace {
 
 bool ruleMatches(const LumpRule& rule, const char* name) {
+    if (rule.pattern[0] != name[0]) return false; // most rows differ at once
     if (rule.exact) return std::strcmp(name, rule.pattern) == 0;
     if (rule.claimedLater != nullptr && std::strncmp(name, rule.claimedLater, std::strlen(rule.claimedLater)) == 0)
         return false;

@@ -116,12 +116,7 @@ void launchGame(uint16_t withoutMouse, uint16_t selected) {
     std::string listingDirectory = listing != nullptr ? listing : "";
     releaseText(listing);
     restoreStartupDirectory();
-    showCursor();
-    setTextColor(COLOR_LIGHT_GREY);
-    clearScreen();
-    setTextColor(COLOR_BLUE_TEXT);
-    setTextPosition(1, 1);
-    outText(TITLE_TEXT);
+    showTitleScreen();
     writeOutput("\n");
     if (noWadFound == 1) {
         writeOutput("\n");

@@ -59,19 +59,7 @@ bool mapDrive(int index, const std::string& hostPath) {
 // A component typed on the console is code page 437; host names are UTF-8.
 std::string utf8OfCp437(const std::string& text) {
     std::string out;
-    for (unsigned char byte : text) {
-        char32_t c = byte < 0x80 ? byte : cp437ToUnicode(byte);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char byte : text) out += byte < 0x80 ? std::string(1, static_cast<char>(byte)) : utf8Of(cp437ToUnicode(byte));
     return out;
 }
 

@@ -16,21 +16,11 @@ constexpr int ANSI_FOREGROUND = 30;
 constexpr int ANSI_BRIGHT_FOREGROUND = 90;
 constexpr char SUBSTITUTE = '?';
 
-void appendUtf8(std::string& out, char32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 void appendCharacter(std::string& out, uint8_t byte, bool utf8) {
-    if (utf8) return appendUtf8(out, cp437ToUnicode(byte));
+    if (utf8) {
+        out += utf8Of(cp437ToUnicode(byte));
+        return;
+    }
     out += (byte >= 0x20 && byte < 0x7F) ? static_cast<char>(byte) : (byte == 0 ? ' ' : SUBSTITUTE);
 }
 

@@ -26,12 +26,7 @@ void writeHintLine(const std::string& line) {
 void runExitSequence() {
     if (mouseAbsent == 0) mouseHide();
     restoreStartupDirectory();
-    showCursor();
-    setTextColor(COLOR_LIGHT_GREY);
-    clearScreen();
-    setTextColor(COLOR_BLUE_TEXT);
-    setTextPosition(1, 1);
-    outText(TITLE_TEXT);
+    showTitleScreen();
     bool hintWritten = false;
     if (noWadFound != 1) {
         const char* baseName = filePage[selectedIndex].name;

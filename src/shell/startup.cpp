@@ -57,6 +57,14 @@ void drawHeader(uint16_t withoutMouse) {
     }
 }
 
+void showTitleScreen() {
+    showCursor();
+    setTextColor(COLOR_LIGHT_GREY);
+    clearScreen();
+    setTextColor(COLOR_BLUE_TEXT);
+    writeAt(TITLE_ROW, 1, TITLE_TEXT);
+}
+
 void startUp() {
     quitRequested = false;
     selectedIndex = 0;

@@ -1,0 +1,163 @@
+// Speed of the analysis, the directory search and the page scan, each
+// beside the cost of reading the same bytes or names once.
+#include "analysis/wad_walk.h"
+#include "analysis_fixture.h"
+#include "filelist/file_page.h"
+#include "kerdal_harness.h"
+#include "platform/dos.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char FREEDOOM2[] = "/usr/share/games/doom/freedoom2.wad";
+
+TempTree& benchTree() {
+    static TempTree tree;
+    return tree;
+}
+
+// 65,535 lumps: 32 levels of 20,000 things each, the rest plain lumps.
+void writeWorstCase() {
+    static bool written = false;
+    if (written) return;
+    std::vector<WadLump> lumps;
+    std::vector<Thing> things(20000, Thing{THING_SHOTGUN, 7});
+    for (int map = 1; map <= 32; ++map) {
+        char name[6];
+        std::snprintf(name, sizeof(name), "MAP%02d", map);
+        appendLumps(lumps, levelLumps(name, things));
+    }
+    while (lumps.size() < 65535) lumps.push_back({"ZZZZ", {}});
+    benchTree().writeFile("c/WORST.WAD", buildWad(lumps));
+    written = true;
+}
+
+void listFile(const std::string& directory, const char* dosBase) {
+    startDosAt("C=" + directory, directory);
+    FindRecord record;
+    findFirst((std::string(dosBase) + ".WAD").c_str(), 0, &record);
+    *std::strchr(record.name, '.') = '\0';
+    filePage[0] = record;
+    entryCount = 1;
+    noWadFound = 0;
+}
+
+void analyse(benchmark::State& state, const std::string& directory, const char* dosBase) {
+    resetProgramState();
+    listFile(directory, dosBase);
+    for (auto _ : state) analyseWad(0);
+}
+
+// Reads the directory and every level's THINGS lump once, with plain reads.
+void readOnce(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        int descriptor = open(path.c_str(), O_RDONLY);
+        uint32_t header[3];
+        pread(descriptor, header, 12, 0);
+        std::vector<uint8_t> directory(static_cast<size_t>(header[1]) * 16);
+        pread(descriptor, directory.data(), directory.size(), header[2]);
+        size_t total = 0;
+        for (size_t i = 0; i + 1 < header[1]; ++i) {
+            const char* name = reinterpret_cast<const char*>(&directory[i * 16 + 8]);
+            if (std::strncmp(name, "MAP", 3) != 0 && name[0] != 'E') continue;
+            uint32_t position, size;
+            std::memcpy(&position, &directory[(i + 1) * 16], 4);
+            std::memcpy(&size, &directory[(i + 1) * 16 + 4], 4);
+            std::vector<uint8_t> things(size);
+            total += static_cast<size_t>(pread(descriptor, things.data(), size, position));
+        }
+        benchmark::DoNotOptimize(total);
+        close(descriptor);
+    }
+}
+
+void BM_AnalyseFreedoom2(benchmark::State& state) {
+    if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
+    analyse(state, "/usr/share/games/doom", "FREEDO~2");
+}
+void BM_ReadOnceFreedoom2(benchmark::State& state) { readOnce(state, FREEDOOM2); }
+void BM_AnalyseWorstCase(benchmark::State& state) {
+    writeWorstCase();
+    analyse(state, benchTree().path("c"), "WORST");
+}
+void BM_ReadOnceWorstCase(benchmark::State& state) {
+    writeWorstCase();
+    readOnce(state, benchTree().path("c/WORST.WAD"));
+}
+
+const std::string& twentyThousandFiles() {
+    static std::string directory;
+    if (!directory.empty()) return directory;
+    directory = benchTree().path("many");
+    benchTree().makeDirectory("many");
+    std::vector<uint8_t> wad = buildWad({});
+    for (int i = 0; i < 20000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/level pack %05d.wad", i);
+        writeBytes(directory + name, wad);
+    }
+    return directory;
+}
+
+void BM_SearchTwentyThousand(benchmark::State& state) {
+    startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
+    for (auto _ : state) {
+        FindRecord record;
+        int found = 0;
+        for (int status = findFirst("*.*", 0, &record); status == 0; status = findNext(&record)) ++found;
+        benchmark::DoNotOptimize(found);
+        // The listing is cached while the directory is unchanged; touch it to measure a cold search.
+        if (state.range(0) == 1) utimensat(AT_FDCWD, twentyThousandFiles().c_str(), nullptr, 0);
+    }
+}
+
+// What `ls -l` does: read the names and stat every entry.
+void BM_ListAndStatTwentyThousand(benchmark::State& state) {
+    for (auto _ : state) {
+        DIR* directory = opendir(twentyThousandFiles().c_str());
+        int found = 0;
+        while (const dirent* entry = readdir(directory)) {
+            struct stat status;
+            fstatat(dirfd(directory), entry->d_name, &status, 0);
+            ++found;
+        }
+        closedir(directory);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_StartupPageTwentyThousand(benchmark::State& state) {
+    startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
+    for (auto _ : state) {
+        utimensat(AT_FDCWD, twentyThousandFiles().c_str(), nullptr, 0);
+        scanPage(0);
+    }
+}
+
+void BM_LastPageTwentyThousand(benchmark::State& state) {
+    startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
+    for (auto _ : state) {
+        utimensat(AT_FDCWD, twentyThousandFiles().c_str(), nullptr, 0);
+        scanPage(19999 - 160);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AnalyseFreedoom2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOnceFreedoom2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyseWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnceWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTwentyThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastPageTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
