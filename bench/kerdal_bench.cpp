@@ -31,7 +31,7 @@ void writeWorstCase() {
     std::vector<WadLump> lumps;
     std::vector<Thing> things(20000, Thing{THING_SHOTGUN, 7});
     for (int map = 1; map <= 32; ++map) {
-        char name[6];
+        char name[16];
         std::snprintf(name, sizeof(name), "MAP%02d", map);
         appendLumps(lumps, levelLumps(name, things));
     }

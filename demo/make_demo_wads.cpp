@@ -27,7 +27,7 @@ std::vector<uint8_t> doom1LevelPack() {
 std::vector<uint8_t> doom2Megawad() {
     std::vector<WadLump> lumps;
     for (int map = 1; map <= 32; ++map) {
-        char name[6];
+        char name[16];
         std::snprintf(name, sizeof(name), "MAP%02d", map);
         appendLumps(lumps, levelLumps(name, coopLevel()));
     }

@@ -3,12 +3,15 @@
 
 #include "analysis/lump_tables.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 bool ruleMatches(const LumpRule& rule, const char* name) {
-    if (rule.pattern[0] != name[0]) return false; // most rows differ at once
     if (rule.exact) return std::strcmp(name, rule.pattern) == 0;
     if (rule.claimedLater != nullptr && std::strncmp(name, rule.claimedLater, std::strlen(rule.claimedLater)) == 0)
         return false;
@@ -35,31 +38,91 @@ void applyTable(const LumpTable& table, WadFindings& findings) {
     applyEvidence(table.evidence);
 }
 
-// Tables 3 to 8, after the sound prefixes.
-const LumpTable* const LATER_TABLES[] = {
-    &DOOM1_MUSIC_PREFIXES, &DOOM2_MUSIC_PREFIXES, &DEMO_PREFIXES,
-    &SHARED_GRAPHIC_NAMES, &DOOM1_GRAPHIC_NAMES, &DOOM2_GRAPHIC_NAMES,
+// Every pattern has at least two characters, so a row can only match a name
+// that begins with the row's first two bytes. All rows are indexed by them
+// once, in table order, so that a name is compared with a handful of rows.
+const LumpTable* const TABLES_IN_ORDER[] = {
+    &SOUND_PREFIXES,       &DOOM2_SOUND_PREFIXES, &DOOM1_MUSIC_PREFIXES, &DOOM2_MUSIC_PREFIXES,
+    &DEMO_PREFIXES,        &SHARED_GRAPHIC_NAMES, &DOOM1_GRAPHIC_NAMES,  &DOOM2_GRAPHIC_NAMES,
 };
+
+struct IndexedRow {
+    uint16_t key;
+    uint8_t tableNumber; // position in TABLES_IN_ORDER
+    const LumpRule* rule;
+};
+
+uint16_t keyOf(const char* text) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]));
+}
+
+std::vector<IndexedRow> indexAllTables() {
+    std::vector<IndexedRow> rows;
+    for (size_t number = 0; number < std::size(TABLES_IN_ORDER); ++number) {
+        const LumpTable& table = *TABLES_IN_ORDER[number];
+        for (size_t i = 0; i < table.count; ++i)
+            rows.push_back({keyOf(table.rules[i].pattern), static_cast<uint8_t>(number), &table.rules[i]});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
+    return rows;
+}
+
+struct Candidates {
+    const IndexedRow* first;
+    const IndexedRow* last;
+};
+
+constexpr size_t KEY_COUNT = 1u << 16;
+
+// The sorted rows and, for every two-byte key, where its rows begin.
+struct RowIndex {
+    std::vector<IndexedRow> rows;
+    std::vector<uint16_t> keyStart; // KEY_COUNT + 1 entries
+};
+
+RowIndex buildRowIndex() {
+    RowIndex index{indexAllTables(), std::vector<uint16_t>(KEY_COUNT + 1, 0)};
+    size_t row = 0;
+    for (size_t key = 0; key <= KEY_COUNT; ++key) {
+        while (row < index.rows.size() && index.rows[row].key < key) ++row;
+        index.keyStart[key] = static_cast<uint16_t>(row);
+    }
+    return index;
+}
+
+// The rows that begin with the name's first two bytes, in table order.
+Candidates candidatesFor(const char* name) {
+    static const RowIndex index = buildRowIndex();
+    if (name[0] == '\0') return {nullptr, nullptr};
+    uint16_t key = keyOf(name);
+    const IndexedRow* rows = index.rows.data();
+    return {rows + index.keyStart[key], rows + index.keyStart[key + 1u]};
+}
+
+bool candidateOfTableMatches(const Candidates& candidates, const LumpTable& table, const char* name) {
+    for (auto row = candidates.first; row != candidates.last; ++row)
+        if (TABLES_IN_ORDER[row->tableNumber] == &table && ruleMatches(*row->rule, name)) return true;
+    return false;
+}
 
 } // namespace
 
 bool tableMatches(const LumpTable& table, const char* name) {
-    for (size_t i = 0; i < table.count; ++i)
-        if (ruleMatches(table.rules[i], name)) return true;
-    return false;
+    return candidateOfTableMatches(candidatesFor(name), table, name);
 }
 
 void classifyLumpName(const char* lumpName, WadFindings& findings) {
-    // Every name that begins with DS or DP is a sound, and stops here.
-    if (tableMatches(SOUND_PREFIXES, lumpName)) {
-        applyTable(SOUND_PREFIXES, findings);
-        if (tableMatches(DOOM2_SOUND_PREFIXES, lumpName)) applyTable(DOOM2_SOUND_PREFIXES, findings);
+    Candidates candidates = candidatesFor(lumpName);
+    // The candidates stand in table order, so the first row that matches
+    // belongs to the first table that matches, and that table decides.
+    for (auto row = candidates.first; row != candidates.last; ++row) {
+        if (!ruleMatches(*row->rule, lumpName)) continue;
+        const LumpTable& table = *TABLES_IN_ORDER[row->tableNumber];
+        applyTable(table, findings);
+        // Every name that begins with DS or DP is a sound, and stops after
+        // the DOOM 2 sound prefixes.
+        if (&table == &SOUND_PREFIXES && candidateOfTableMatches(candidates, DOOM2_SOUND_PREFIXES, lumpName))
+            applyTable(DOOM2_SOUND_PREFIXES, findings);
         return;
-    }
-    for (const LumpTable* table : LATER_TABLES) {
-        if (tableMatches(*table, lumpName)) {
-            applyTable(*table, findings);
-            return;
-        }
     }
 }

@@ -1,6 +1,8 @@
 // The DOS file, directory and process services of the system, provided
 // over the host's filesystem and processes.
 #pragma once
+#include "platform/dos_file_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -28,7 +30,6 @@ struct FindRecord {
 #pragma pack(pop)
 static_assert(sizeof(FindRecord) == 43, "the DOS search record is 43 bytes");
 
-struct DosFile;
 
 // Sets up the drive map (KERDAL_DRIVES, else C: = /) and the current drive
 // and directory from the host working directory.
@@ -48,8 +49,6 @@ int currentDrive(); // 1 = A
 DosFile* openFile(const char* name, const char* mode);
 void closeFile(DosFile* file);
 char* readLine(char* buffer, int size, DosFile* file);
-int seekFile(DosFile* file, uint32_t position);
-size_t readRecords(void* destination, size_t recordSize, size_t count, DosFile* file);
 
 void writeOutput(const char* text);
 // Returns only when the program could not be started; the reason is kept.

@@ -1,6 +1,6 @@
-// Reading files: text lines and binary records through one buffer per
-// file, so that many small seeks and reads cost no system call while they
-// stay inside it.
+// Reading files: text lines and binary records through read windows, so
+// that many small seeks and reads cost no system call while they stay
+// inside them.
 #include "platform/dos.h"
 #include "platform/dos_paths.h"
 
@@ -15,22 +15,10 @@
 namespace {
 
 constexpr size_t OPEN_FILE_LIMIT = 4;
-constexpr size_t READ_BUFFER_SIZE = 64 * 1024;
 constexpr uint8_t END_OF_TEXT = 0x1A; // Ctrl-Z ends a DOS text file
 constexpr int END_OF_FILE = -1;
 
 } // namespace
-
-struct DosFile {
-    bool inUse;
-    int descriptor;
-    bool textMode;
-    bool textEnded;
-    uint64_t position;
-    uint64_t bufferStart;
-    size_t bufferLength;
-    uint8_t buffer[READ_BUFFER_SIZE];
-};
 
 namespace {
 
@@ -50,25 +38,41 @@ ssize_t readAt(int descriptor, uint8_t* destination, size_t length, uint64_t off
     return got;
 }
 
-bool positionBuffered(const DosFile* file) {
-    return file->position >= file->bufferStart && file->position < file->bufferStart + file->bufferLength;
+bool windowHolds(const ReadWindow& window, uint64_t position) {
+    return position >= window.start && position < window.start + window.length;
 }
 
-bool fillBufferAtPosition(DosFile* file) {
-    ssize_t got = readAt(file->descriptor, file->buffer, READ_BUFFER_SIZE, file->position);
-    file->bufferStart = file->position;
-    file->bufferLength = got > 0 ? static_cast<size_t>(got) : 0;
-    return file->bufferLength > 0;
+// Makes a window that holds the position current: one that already does,
+// or the least recently used one, filled from the position.
+bool selectWindowAtPosition(DosFile* file) {
+    size_t chosen = 0;
+    for (size_t i = 0; i < READ_WINDOW_COUNT; ++i) {
+        if (windowHolds(file->windows[i], file->position)) {
+            file->currentWindow = i;
+            file->windows[i].lastUse = ++file->useCounter;
+            return true;
+        }
+        if (file->windows[i].lastUse < file->windows[chosen].lastUse) chosen = i;
+    }
+    ReadWindow& window = file->windows[chosen];
+    ssize_t got = readAt(file->descriptor, window.bytes, READ_WINDOW_SIZE, file->position);
+    window.start = file->position;
+    window.length = got > 0 ? static_cast<size_t>(got) : 0;
+    window.lastUse = ++file->useCounter;
+    file->currentWindow = chosen;
+    return window.length > 0;
 }
 
 // Copies up to length bytes from the position; returns how many there were.
 size_t readBytes(DosFile* file, uint8_t* destination, size_t length) {
     size_t copied = 0;
     while (copied < length) {
-        if (!positionBuffered(file) && !fillBufferAtPosition(file)) break;
-        size_t offset = static_cast<size_t>(file->position - file->bufferStart);
-        size_t chunk = std::min(length - copied, file->bufferLength - offset);
-        std::memcpy(destination + copied, file->buffer + offset, chunk);
+        const ReadWindow& current = file->windows[file->currentWindow];
+        if (!windowHolds(current, file->position) && !selectWindowAtPosition(file)) break;
+        const ReadWindow& window = file->windows[file->currentWindow];
+        size_t offset = static_cast<size_t>(file->position - window.start);
+        size_t chunk = std::min(length - copied, window.length - offset);
+        std::memcpy(destination + copied, window.bytes + offset, chunk);
         copied += chunk;
         file->position += chunk;
     }
@@ -126,8 +130,13 @@ DosFile* openFile(const char* name, const char* mode) {
     file->textMode = std::strchr(mode, 'b') == nullptr;
     file->textEnded = false;
     file->position = 0;
-    file->bufferStart = 0;
-    file->bufferLength = 0;
+    file->currentWindow = 0;
+    file->useCounter = 0;
+    for (ReadWindow& window : file->windows) {
+        window.start = 0;
+        window.length = 0;
+        window.lastUse = 0;
+    }
     return file;
 }
 
@@ -152,15 +161,8 @@ char* readLine(char* buffer, int size, DosFile* file) {
     return gotAny ? buffer : nullptr;
 }
 
-int seekFile(DosFile* file, uint32_t position) {
-    if (file == nullptr) return -1;
-    file->position = position;
-    return 0;
-}
-
-size_t readRecords(void* destination, size_t recordSize, size_t count, DosFile* file) {
+size_t readRecordsThroughFile(void* destination, size_t recordSize, size_t count, DosFile* file) {
     if (file == nullptr || recordSize == 0) return 0;
-    size_t wanted = recordSize * count;
-    size_t got = readBytes(file, static_cast<uint8_t*>(destination), wanted);
+    size_t got = readBytes(file, static_cast<uint8_t*>(destination), recordSize * count);
     return got / recordSize;
 }

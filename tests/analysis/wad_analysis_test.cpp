@@ -89,7 +89,7 @@ TEST_P(ThingsFolding, FoldsEveryLevelIntoThePanelMarks) {
     std::vector<std::vector<WadLump>> parts;
     int map = 1;
     for (const auto& things : GetParam().levels) {
-        char name[6];
+        char name[16];
         std::snprintf(name, sizeof(name), "MAP%02d", map++);
         parts.push_back(levelLumps(name, things));
     }
