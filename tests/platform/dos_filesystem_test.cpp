@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -138,10 +139,30 @@ TEST_F(DosFilesystem, OpensFilesByDosOrHostNameButNeverAFifoOrDirectory) {
     EXPECT_EQ(openFile("broken.wad", "rb"), nullptr);
 }
 
+// Root reads any file, so the check runs as an ordinary user where it must.
 TEST_F(DosFilesystem, UnreadableFileCannotBeOpened) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    constexpr uid_t NOBODY = 65534;
     chmod(tree.path("c/wads/DOOM2.WAD").c_str(), 0);
-    EXPECT_EQ(openFile("DOOM2.WAD", "rb"), nullptr);
+    chmod(tree.root.c_str(), 0755);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(2);
+        DosFile* unreadable = openFile("DOOM2.WAD", "rb");
+        DosFile* readable = openFile("MYLEVE~1.WAD", "rb");
+        _exit(unreadable == nullptr && readable != nullptr ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(DosFilesystem, StampsBefore1980AreTakenAs1980) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {157766400, 0}}; // 1975-01-01 UTC
+    utimensat(AT_FDCWD, tree.path("c/wads/DOOM2.WAD").c_str(), times, 0);
+    FindRecord record;
+    ASSERT_EQ(findFirst("DOOM2.WAD", 0, &record), 0);
+    EXPECT_EQ(uint16_t{record.date}, (1 << 5) | 1);
+    EXPECT_EQ(uint16_t{record.time}, 0);
 }
 
 struct LineCase {
