@@ -10,7 +10,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -34,14 +37,14 @@ class RealLaunch : public testing::Test {
         tree.writeFile(relative, RECORDING_GAME);
         chmod(tree.path(relative).c_str(), 0755);
     }
+    std::vector<std::pair<std::string, std::string>> extraEnvironment;
     std::unique_ptr<PtyTerminal> start(const std::string& config) {
         tree.writeFile("c/start/KERDAL.CFG", config);
-        return std::make_unique<PtyTerminal>(
-            25, 80, tree.path("c/start"),
-            std::vector<std::pair<std::string, std::string>>{
-                {"KERDAL_DRIVES", "C=" + tree.path("c") + ";D=" + tree.path("d")},
-                {"RECORD", tree.path("record.txt")}},
-            std::vector<std::string>{KERDAL_BINARY});
+        std::vector<std::pair<std::string, std::string>> environment{
+            {"KERDAL_DRIVES", "C=" + tree.path("c") + ";D=" + tree.path("d")}, {"RECORD", tree.path("record.txt")}};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        return std::make_unique<PtyTerminal>(25, 80, tree.path("c/start"), environment,
+                                             std::vector<std::string>{KERDAL_BINARY});
     }
     std::string record() { return readAll(tree.path("record.txt")); }
 };
@@ -87,6 +90,47 @@ TEST_F(RealLaunch, QuestionAnsweredTwoStartsDoomTwo) {
     EXPECT_EQ(record(), tree.path("c/games") + "\n[-warp]\n[01]\n[-file]\n[" + tree.path("c/wads/SOUNDS.WAD") + "]\n");
 }
 
+// A virtual X display for the game window, when Xvfb is installed.
+struct VirtualDisplay {
+    pid_t server = -1;
+    std::string name;
+    VirtualDisplay() {
+        if (system("command -v Xvfb >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0) return;
+        int number = 90 + getpid() % 100;
+        name = ":" + std::to_string(number);
+        server = fork();
+        if (server == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!std::filesystem::exists(socket)) name.clear();
+    }
+    ~VirtualDisplay() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    bool available() const { return !name.empty(); }
+    std::string windowTree() const {
+        std::string command = "xwininfo -root -tree -display " + name + " 2>/dev/null";
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            size_t got;
+            while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) text.append(buffer, got);
+            pclose(pipe);
+        }
+        return text;
+    }
+};
+
 std::string commandLineOf(pid_t pid) {
     std::string raw = readAll("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : raw)
@@ -101,7 +145,13 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
         GTEST_SKIP() << "chocolate-doom or freedoom is not installed";
     tree.makeDirectory("c/games/doom2");
     std::filesystem::create_symlink(engine, tree.path("c/games/doom2/doom2"));
-    tree.writeFile("c/wads/LEVEL.WAD", buildWad(levelLumps("MAP03", {{THING_PLAYER1}})));
+    // New music only: a DOOM 2 file without levels, so the game starts at
+    // MAP01 of the IWAD, a level it can really load.
+    tree.writeFile("c/wads/LEVEL.WAD", buildWad({{"D_RUNNIN", {0}}}));
+    VirtualDisplay display;
+    tree.makeDirectory("home");
+    extraEnvironment = {{"HOME", tree.path("home")}, {"SDL_AUDIODRIVER", "dummy"}};
+    if (display.available()) extraEnvironment.push_back({"DISPLAY", display.name});
     auto pty = start(std::string("C:\\WADS\n\nC:\\GAMES\\DOOM2\n-iwad ") + iwad + " -nosound -nomusic\n");
     ASSERT_TRUE(pty->waitForText(3, 1, "LEVEL"));
     pty->send("\r");
@@ -114,9 +164,18 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
     EXPECT_EQ(seen, engine);
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/cwd").string(),
               tree.path("c/games/doom2"));
-    EXPECT_EQ(commandLineOf(pty->child), tree.path("c/games/doom2/doom2") + " -warp 03 -file " +
+    EXPECT_EQ(commandLineOf(pty->child), tree.path("c/games/doom2/doom2") + " -warp 01 -file " +
                                              tree.path("c/wads/LEVEL.WAD") + " -iwad " + iwad +
                                              " -nosound -nomusic ");
+    if (display.available()) {
+        std::string windows;
+        for (int i = 0; i < 150 && windows.find("Chocolate Doom") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pty->pump(0);
+            windows = display.windowTree();
+        }
+        EXPECT_NE(windows.find("Chocolate Doom"), std::string::npos) << windows << pty->output.substr(pty->output.size() > 1500 ? pty->output.size() - 1500 : 0);
+    }
     kill(pty->child, SIGKILL);
 }
 
