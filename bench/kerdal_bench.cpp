@@ -93,6 +93,12 @@ void BM_ReadOnceWorstCase(benchmark::State& state) {
     readOnce(state, benchTree().path("c/WORST.WAD"));
 }
 
+// The fixed cost of one analysis: opening, the frame and the file lines.
+void BM_AnalyseEmptyWad(benchmark::State& state) {
+    benchTree().writeFile("c/EMPTY.WAD", buildWad({}));
+    analyse(state, benchTree().path("c"), "EMPTY");
+}
+
 const std::string& twentyThousandFiles() {
     static std::string directory;
     if (!directory.empty()) return directory;
@@ -154,6 +160,7 @@ void BM_LastPageTwentyThousand(benchmark::State& state) {
 
 BENCHMARK(BM_AnalyseFreedoom2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadOnceFreedoom2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyseEmptyWad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnalyseWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOnceWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTwentyThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -11,11 +11,18 @@
 
 namespace {
 
+// True when the name begins with the text; a name that ends (a zero byte)
+// within the text does not, as no pattern holds a zero byte.
+bool beginsWith(const char* name, const char* text) {
+    for (size_t i = 0; text[i] != '\0'; ++i)
+        if (name[i] != text[i]) return false;
+    return true;
+}
+
 bool ruleMatches(const LumpRule& rule, const char* name) {
-    if (rule.exact) return std::strcmp(name, rule.pattern) == 0;
-    if (rule.claimedLater != nullptr && std::strncmp(name, rule.claimedLater, std::strlen(rule.claimedLater)) == 0)
-        return false;
-    return std::strncmp(name, rule.pattern, std::strlen(rule.pattern)) == 0;
+    if (!beginsWith(name, rule.pattern)) return false;
+    if (rule.exact) return name[std::strlen(rule.pattern)] == '\0';
+    return rule.claimedLater == nullptr || !beginsWith(name, rule.claimedLater);
 }
 
 void setContent(ContentKind content, WadFindings& findings) {

@@ -48,7 +48,7 @@ bool selectWindowAtPosition(DosFile* file) {
     size_t chosen = 0;
     for (size_t i = 0; i < READ_WINDOW_COUNT; ++i) {
         if (windowHolds(file->windows[i], file->position)) {
-            file->currentWindow = i;
+            file->current = &file->windows[i];
             file->windows[i].lastUse = ++file->useCounter;
             return true;
         }
@@ -59,7 +59,7 @@ bool selectWindowAtPosition(DosFile* file) {
     window.start = file->position;
     window.length = got > 0 ? static_cast<size_t>(got) : 0;
     window.lastUse = ++file->useCounter;
-    file->currentWindow = chosen;
+    file->current = &window;
     return window.length > 0;
 }
 
@@ -67,9 +67,8 @@ bool selectWindowAtPosition(DosFile* file) {
 size_t readBytes(DosFile* file, uint8_t* destination, size_t length) {
     size_t copied = 0;
     while (copied < length) {
-        const ReadWindow& current = file->windows[file->currentWindow];
-        if (!windowHolds(current, file->position) && !selectWindowAtPosition(file)) break;
-        const ReadWindow& window = file->windows[file->currentWindow];
+        if (!windowHolds(*file->current, file->position) && !selectWindowAtPosition(file)) break;
+        const ReadWindow& window = *file->current;
         size_t offset = static_cast<size_t>(file->position - window.start);
         size_t chunk = std::min(length - copied, window.length - offset);
         std::memcpy(destination + copied, window.bytes + offset, chunk);
@@ -130,7 +129,7 @@ DosFile* openFile(const char* name, const char* mode) {
     file->textMode = std::strchr(mode, 'b') == nullptr;
     file->textEnded = false;
     file->position = 0;
-    file->currentWindow = 0;
+    file->current = &file->windows[0];
     file->useCounter = 0;
     for (ReadWindow& window : file->windows) {
         window.start = 0;

@@ -24,7 +24,7 @@ struct DosFile {
     bool textMode;
     bool textEnded;
     uint64_t position;
-    size_t currentWindow;
+    ReadWindow* current;
     uint64_t useCounter;
     ReadWindow windows[READ_WINDOW_COUNT];
 };
@@ -43,9 +43,10 @@ inline int seekFile(DosFile* file, uint32_t position) {
 inline size_t readRecords(void* destination, size_t recordSize, size_t count, DosFile* file) {
     if (file == nullptr || recordSize == 0) return 0;
     size_t wanted = recordSize * count;
-    const ReadWindow& window = file->windows[file->currentWindow];
-    if (file->position >= window.start && file->position + wanted <= window.start + window.length) {
-        const uint8_t* source = window.bytes + (file->position - window.start);
+    const ReadWindow& window = *file->current;
+    uint64_t offset = file->position - window.start; // wraps when the position lies before the window
+    if (offset < window.length && wanted <= window.length - offset) {
+        const uint8_t* source = window.bytes + offset;
         uint8_t* target = static_cast<uint8_t*>(destination);
         // Fixed sizes let the compiler copy the few bytes without a call.
         switch (wanted) {
