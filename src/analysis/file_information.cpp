@@ -14,6 +14,13 @@ constexpr size_t DIGIT_GROUP = 3;
 // and wrap onto the grid, so the unit is left off.
 constexpr uint32_t SIZE_WITHOUT_UNIT = 100000000;
 constexpr int FIRST_DOS_YEAR = 1980;
+constexpr int DAY_MASK = 0x1F;
+constexpr int MONTH_SHIFT = 5;
+constexpr int MONTH_MASK = 0x0F;
+constexpr int YEAR_SHIFT = 9;
+constexpr int HOUR_SHIFT = 11;
+constexpr int MINUTE_SHIFT = 5;
+constexpr int MINUTE_MASK = 0x3F;
 
 } // namespace
 
@@ -30,15 +37,15 @@ std::string formatFileSize(uint32_t size) {
 }
 
 std::string formatFileDate(uint16_t date) {
-    int day = date & 0x1F;
-    int month = (date >> 5) & 0x0F;
-    int year = FIRST_DOS_YEAR + (date >> 9);
+    int day = date & DAY_MASK;
+    int month = (date >> MONTH_SHIFT) & MONTH_MASK;
+    int year = FIRST_DOS_YEAR + (date >> YEAR_SHIFT);
     return std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
 }
 
 std::string formatFileTime(uint16_t time) {
-    int hour = time >> 11;
-    int minute = (time >> 5) & 0x3F;
+    int hour = time >> HOUR_SHIFT;
+    int minute = (time >> MINUTE_SHIFT) & MINUTE_MASK;
     return "Time " + std::to_string(hour) + ":" + std::to_string(minute);
 }
 

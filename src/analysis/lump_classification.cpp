@@ -4,7 +4,6 @@
 #include "analysis/lump_tables.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <cstring>
 #include <vector>

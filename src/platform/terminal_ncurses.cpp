@@ -32,6 +32,8 @@ constexpr char SUBSTITUTE_CHARACTER = '?';
 constexpr int PRINTABLE_ASCII_FIRST = 0x20;
 constexpr int PRINTABLE_ASCII_LAST = 0x7E;
 constexpr int DELETE_CODE = 127;
+// The middle button is held like the others but starts no action.
+constexpr uint16_t MOUSE_MIDDLE = 4;
 constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 bool opened = false;
@@ -174,11 +176,11 @@ void queueTranslatedMouse() {
     mmask_t state = event.bstate;
     if (state & (BUTTON1_PRESSED | BUTTON1_CLICKED)) heldButtons |= MOUSE_LEFT;
     if (state & (BUTTON3_PRESSED | BUTTON3_CLICKED)) heldButtons |= MOUSE_RIGHT;
-    if (state & BUTTON2_PRESSED) heldButtons |= 4;
+    if (state & BUTTON2_PRESSED) heldButtons |= MOUSE_MIDDLE;
     if (state & (BUTTON1_CLICKED | BUTTON3_CLICKED)) queueMouseEvent(heldButtons, event.x, event.y);
-    if (state & (BUTTON1_RELEASED | BUTTON1_CLICKED)) heldButtons &= ~MOUSE_LEFT;
-    if (state & (BUTTON3_RELEASED | BUTTON3_CLICKED)) heldButtons &= ~MOUSE_RIGHT;
-    if (state & BUTTON2_RELEASED) heldButtons &= ~4;
+    if (state & (BUTTON1_RELEASED | BUTTON1_CLICKED)) heldButtons &= static_cast<uint16_t>(~MOUSE_LEFT);
+    if (state & (BUTTON3_RELEASED | BUTTON3_CLICKED)) heldButtons &= static_cast<uint16_t>(~MOUSE_RIGHT);
+    if (state & BUTTON2_RELEASED) heldButtons &= static_cast<uint16_t>(~MOUSE_MIDDLE);
     queueMouseEvent(heldButtons, event.x, event.y);
 }
 

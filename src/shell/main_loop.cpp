@@ -145,7 +145,7 @@ void previousPageArrow() {
 }
 
 void clickOnGrid(int row, int columnIndex) {
-    uint16_t index = static_cast<uint16_t>((columnIndex / 9) * GRID_ROWS + (row - GRID_FIRST_ROW));
+    uint16_t index = static_cast<uint16_t>((columnIndex / GRID_CELL_WIDTH) * GRID_ROWS + (row - GRID_FIRST_ROW));
     if (index < entryCount) moveTo(index, PointerMode::MouseAction);
 }
 
