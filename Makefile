@@ -1,7 +1,7 @@
 # The two commands of Kerdal: `make run` and `make test`.
 BUILD_DIR := build
 TEST_BUILD_DIR := build-test
-DEMO_DIR := $(BUILD_DIR)/demo-wads
+DEMO_DIR := $(BUILD_DIR)/demo
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -107,8 +108,9 @@ void configureDrives(const char* driveMap) {
     while (start <= map.size() && !map.empty()) {
         size_t end = map.find(';', start);
         std::string item = map.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (item.size() > 2 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=')
-            mapDrive(std::toupper(static_cast<unsigned char>(item[0])) - 'A', item.substr(2));
+        bool wellFormed = item.size() > 2 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=';
+        if (!wellFormed || !mapDrive(std::toupper(static_cast<unsigned char>(item[0])) - 'A', item.substr(2)))
+            if (!item.empty()) std::fprintf(stderr, "kerdal: drive map entry \"%s\" ignored\n", item.c_str());
         if (end == std::string::npos) break;
         start = end + 1;
     }
