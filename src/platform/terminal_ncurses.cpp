@@ -40,6 +40,8 @@ bool opened = false;
 bool released = false;
 bool mouseEnabled = false;
 bool buttonTrackingPending = false;
+bool underlineCursorSet = false;
+constexpr int UNDERLINE_CURSOR_STYLE = 4; // DECSCUSR: steady underline, the DOS text cursor
 bool utf8Screen = false;
 bool sixteenColors = false;
 bool savedTermiosValid = false;
@@ -62,6 +64,7 @@ const char* capability(const char* name) { return tigetstr(const_cast<char*>(nam
 
 void buildResetSequence() {
     appendReset(MOUSE_TRACKING_OFF);
+    appendReset(capability("Se"));
     appendReset(capability("rmkx"));
     appendReset(capability("sgr0"));
     appendReset(capability("cnorm"));
@@ -143,6 +146,23 @@ void sendButtonTrackingIfPending() {
     buttonTrackingPending = false;
 }
 
+void writeRaw(const char* text) {
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    std::fflush(stdout);
+    ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+// The DOS cursor is an underline; terminals that can set the cursor's
+// shape get that shape while the program runs.
+void setUnderlineCursorOnce() {
+    if (underlineCursorSet) return;
+    const char* setShape = capability("Ss");
+    if (setShape == nullptr || setShape == reinterpret_cast<const char*>(-1)) return;
+    writeRaw(tiparm(setShape, UNDERLINE_CURSOR_STYLE));
+    underlineCursorSet = true;
+}
+
 void drawVideoMemory() {
     if (!terminalLargeEnough()) {
         erase();
@@ -162,6 +182,7 @@ void drawVideoMemory() {
     }
     refresh();
     sendButtonTrackingIfPending();
+    if (cursorVisible()) setUnderlineCursorOnce();
 }
 
 void redrawWhole() {
@@ -311,6 +332,8 @@ void backendRelease() {
     }
     curs_set(1);
     endwin();
+    if (underlineCursorSet) writeRaw(capability("Se"));
+    underlineCursorSet = false;
     std::fflush(stdout);
     released = true;
 }

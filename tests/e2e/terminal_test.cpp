@@ -55,6 +55,7 @@ TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
     size_t lastOn = pty->output.rfind(MOUSE_ON);
     EXPECT_NE(pty->output.find("\033[?1002l", lastOn), std::string::npos);
     EXPECT_NE(pty->output.find("\033[?1049l", lastOn), std::string::npos);
+    EXPECT_NE(pty->output.find("\033[2 q", lastOn), std::string::npos); // the cursor's shape given back
     // After the alternate screen is left, the hint is printed for the shell.
     EXPECT_NE(pty->output.find("Type : DOOM2 -warp 01 -file ALPHA.WAD", pty->output.rfind("\033[?1049l")),
               std::string::npos);
@@ -74,8 +75,9 @@ TEST_F(RealTerminal, KeysArriveWithTheirCodes) {
     ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
     pty->send("\033OB"); // Down
     EXPECT_TRUE(pty->waitForForeground(4, 1, LIGHT_GREY));
-    pty->send("\033OP"); // F1 opens the path line
+    pty->send("\033OP"); // F1 opens the path line, with the underline cursor of DOS
     EXPECT_TRUE(pty->waitForForeground(2, 4, LIGHT_GREY));
+    EXPECT_TRUE(pty->waitForOutput("\033[4 q"));
     pty->send("\033[3~"); // Del clears it
     EXPECT_TRUE(pty->waitForText(2, 4, "       ")) << "[" << pty->text(2, 1, 30) << "]";
     pty->send("c:\\wads\\caf\xc3\xa9x\x7f"); // typed UTF-8, then Backspace
