@@ -148,6 +148,16 @@ void BM_StartupPageTwentyThousand(benchmark::State& state) {
     }
 }
 
+// The whole start-up on the test console: configuration, listing, first
+// page, grid and the analysis of the first file.
+void BM_WholeStartupTwentyThousand(benchmark::State& state) {
+    for (auto _ : state) {
+        startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
+        utimensat(AT_FDCWD, twentyThousandFiles().c_str(), nullptr, 0);
+        runKerdalWith({});
+    }
+}
+
 void BM_LastPageTwentyThousand(benchmark::State& state) {
     startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
     for (auto _ : state) {
@@ -166,5 +176,6 @@ BENCHMARK(BM_ReadOnceWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTwentyThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStartupTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastPageTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

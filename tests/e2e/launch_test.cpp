@@ -1,15 +1,14 @@
 // Starting real games from the real binary: a recording script, Debian's
 // chocolate-doom, and a DOS program through DOSBox.
 #include "pty_terminal.h"
+#include "recording_game.h"
 #include "temp_tree.h"
 #include "wad_writer.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,18 +16,6 @@
 #include <thread>
 
 namespace {
-
-constexpr char RECORDING_GAME[] =
-    "#!/bin/sh\n"
-    "pwd > \"$RECORD\"\n"
-    "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$RECORD\"; done\n";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class RealLaunch : public testing::Test {
   protected:
@@ -46,7 +33,7 @@ class RealLaunch : public testing::Test {
         return std::make_unique<PtyTerminal>(25, 80, tree.path("c/start"), environment,
                                              std::vector<std::string>{KERDAL_BINARY});
     }
-    std::string record() { return readAll(tree.path("record.txt")); }
+    std::string record() { return readTextFile(tree.path("record.txt")); }
 };
 
 TEST_F(RealLaunch, DoomTwoFileWithALongHostNameAndExtraWords) {
@@ -132,7 +119,7 @@ struct VirtualDisplay {
 };
 
 std::string commandLineOf(pid_t pid) {
-    std::string raw = readAll("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string raw = readTextFile("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : raw)
         if (c == '\0') c = ' ';
     return raw;
@@ -193,7 +180,7 @@ TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     ASSERT_TRUE(pty->waitForText(3, 1, "MAPS"));
     pty->send("\r");
     EXPECT_EQ(pty->waitForExit(30000), 0);
-    std::string tail = readAll(tree.path("c/games/dos/TAIL.TXT"));
+    std::string tail = readTextFile(tree.path("c/games/dos/TAIL.TXT"));
     EXPECT_EQ(tail.substr(0, 27), " -warp 02 -file D:\\MAPS.WAD") << tail;
     EXPECT_NE(tail.find("-fast"), std::string::npos) << tail;
 }

@@ -1,5 +1,7 @@
 #include "pty_terminal.h"
 
+#include "platform/cp437.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,22 +21,6 @@ void answerTerminal(const char* bytes, size_t length, void* user) {
     PtyTerminal* pty = static_cast<PtyTerminal*>(user);
     ssize_t ignored = write(pty->master, bytes, length);
     (void)ignored;
-}
-
-std::string utf8(uint32_t codePoint) {
-    std::string out;
-    if (codePoint == 0) return " ";
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    return out;
 }
 
 int colorIndex(const VTermColor& color, bool foreground) {
@@ -132,7 +118,7 @@ TerminalCell PtyTerminal::cell(int row, int column) {
     VTermScreenCell raw;
     VTermPos position{row - 1, column - 1};
     vterm_screen_get_cell(screen, position, &raw);
-    return TerminalCell{utf8(raw.chars[0]), colorIndex(raw.fg, true), colorIndex(raw.bg, false), raw.attrs.bold != 0};
+    return TerminalCell{raw.chars[0] == 0 ? std::string(" ") : utf8Of(raw.chars[0]), colorIndex(raw.fg, true), colorIndex(raw.bg, false), raw.attrs.bold != 0};
 }
 
 std::string PtyTerminal::text(int row, int column, int length) {

@@ -1,30 +1,17 @@
 // Starting real host programs: a script that records its arguments and
 // working directory replaces a child of the test.
 #include "platform/dos.h"
+#include "recording_game.h"
 #include "temp_tree.h"
 #include "test_console.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr char RECORDING_GAME[] =
-    "#!/bin/sh\n"
-    "pwd > \"$RECORD\"\n"
-    "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$RECORD\"; done\n";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs replaceProgram in a child; the child exits 99 when the call returns.
 int replaceInChild(const char* name, std::vector<const char*> arguments, std::string& failure) {
@@ -70,7 +57,7 @@ TEST_F(HostProgramStart, ReplacesTheProcessWithArgumentsSplitAtBlanksAndHostPath
     int status = replaceInChild("DOOM2", {"DOOM2", "-warp", "07", "-file", "C:\\WADS\\MYLEVE~1.WAD", "", "-fast", ""},
                                 failure);
     EXPECT_EQ(status, 0) << failure;
-    EXPECT_EQ(readAll(tree.path("record.txt")), tree.path("c/games/doom2") + "\n[-warp]\n[07]\n[-file]\n[" +
+    EXPECT_EQ(readTextFile(tree.path("record.txt")), tree.path("c/games/doom2") + "\n[-warp]\n[07]\n[-file]\n[" +
                                                    tree.path("c/wads/My Level Pack.wad") + "]\n[-fast]\n");
 }
 

@@ -99,6 +99,8 @@ const std::vector<ScriptStep> PREVIOUS_ARROW = leftClick(64, 25);
 INSTANTIATE_TEST_SUITE_P(
     Cases, Paging,
     testing::Values(
+        PagingCase{"one file", 1, std::vector<ScriptStep>{DOWN, RIGHT, LEFT, UP} + NEXT_ARROW + PREVIOUS_ARROW, 0, 0,
+                   "W000"},
         PagingCase{"up at the top", 30, {UP}, 0, 0, "W000"},
         PagingCase{"down at the end of a page", 3, repeat(DOWN, 5), 2, 0, "W000"},
         PagingCase{"right on a page of 23", 23, {RIGHT}, 0, 0, "W000"},
