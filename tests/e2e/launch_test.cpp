@@ -77,26 +77,32 @@ TEST_F(RealLaunch, QuestionAnsweredTwoStartsDoomTwo) {
     EXPECT_EQ(record(), tree.path("c/games") + "\n[-warp]\n[01]\n[-file]\n[" + tree.path("c/wads/SOUNDS.WAD") + "]\n");
 }
 
-// A virtual X display for the game window, when Xvfb is installed.
+// A virtual X display for the game window, when Xvfb is installed. Xvfb
+// picks a free display number itself and reports it.
 struct VirtualDisplay {
     pid_t server = -1;
     std::string name;
     VirtualDisplay() {
         if (system("command -v Xvfb >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0) return;
-        int number = 90 + getpid() % 100;
-        name = ":" + std::to_string(number);
+        int report[2];
+        if (pipe(report) != 0) return;
         server = fork();
         if (server == 0) {
+            close(report[0]);
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
+            std::string fd = std::to_string(report[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   nullptr);
             _exit(127);
         }
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!std::filesystem::exists(socket)) name.clear();
+        close(report[1]);
+        std::string number;
+        char c;
+        while (read(report[0], &c, 1) == 1 && c != '\n') number += c;
+        close(report[0]);
+        if (!number.empty()) name = ":" + number;
     }
     ~VirtualDisplay() {
         if (server > 0) {
