@@ -10,6 +10,8 @@
 #include "platform/console.h"
 #include "shell/config.h"
 
+#include <limits>
+
 bool quitRequested = false;
 uint16_t selectedIndex = 0;
 int32_t pageSkip = 0;
@@ -59,6 +61,12 @@ void refreshPage(PointerMode mode, bool lowerSelection) {
 
 void stepPageBack(int32_t step) { pageSkip = pageSkip - step < 0 ? 0 : pageSkip - step; }
 
+// Holding the button on ">" past the last page keeps adding; the count
+// stops short of the largest 32-bit value rather than overflow.
+void stepPageOn(int32_t step) {
+    if (pageSkip <= std::numeric_limits<int32_t>::max() - step) pageSkip += step;
+}
+
 void chooseAndListFirstPage(PointerMode mode) {
     HiddenPointer hidden(mode);
     chooseDirectory();
@@ -82,7 +90,7 @@ void columnRight() {
     if (selectedIndex + COLUMN_STEP < entryCount && pageUsable()) {
         moveTo(static_cast<uint16_t>(selectedIndex + COLUMN_STEP), PointerMode::KeyboardAction);
     } else if (entryCount == PAGE_CAPACITY && pageUsable()) {
-        pageSkip += COLUMN_STEP;
+        stepPageOn(COLUMN_STEP);
         refreshPage(PointerMode::KeyboardAction, true);
     }
 }
@@ -125,7 +133,7 @@ void handleKey() {
 void nextPageArrow() {
     uint16_t lastColumnStart = static_cast<uint16_t>(entryCount - COLUMN_STEP); // wraps below 23 entries
     if (entryCount == PAGE_CAPACITY && pageUsable()) {
-        pageSkip += PAGE_STEP;
+        stepPageOn(PAGE_STEP);
         refreshPage(PointerMode::MouseAction, true);
     } else if (pageUsable() && lastColumnStart > selectedIndex) {
         uint16_t target = selectedIndex + COLUMN_STEP > entryCount ? static_cast<uint16_t>(entryCount - 1)
