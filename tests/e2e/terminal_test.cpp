@@ -123,3 +123,27 @@ TEST(NotATerminal, EndsWithStatusTwoAndOneLine) {
 }
 
 } // namespace
+
+namespace {
+
+// A path longer than the row shows a cut mark, code page 437 byte AEh:
+// its picture on a UTF-8 terminal, a plain substitute elsewhere.
+class CutMark : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(CutMark, IsDrawnForTheLocale) {
+    TempTree tree;
+    std::string deep = "c";
+    for (int i = 0; i < 10; ++i) deep += "/DIRECTORY" + std::to_string(i);
+    tree.writeFile(deep + "/A.WAD", buildWad({}));
+    PtyTerminal pty(25, 80, tree.path(deep),
+                    {{"KERDAL_DRIVES", "C=" + tree.path("c")}, {"LANG", GetParam().first}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "A "));
+    EXPECT_EQ(pty.cell(2, 4).text, GetParam().second);
+    EXPECT_EQ(pty.text(2, 5, 6), "CT~1\\D"); // the last 76 characters of the path follow the mark
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CutMark,
+                         testing::Values(std::pair{"C.UTF-8", "\xc2\xab"}, std::pair{"C", "?"}));
+
+} // namespace
