@@ -109,6 +109,17 @@ TEST_F(Launch, LowerCaseDriveLetterOfTheGameDirectoryNamesNoDrive) {
     EXPECT_EQ(screenText(2, 1, 27), "DOOM2 not found in C:\\START");
 }
 
+TEST_F(Launch, LowerCaseDriveLetterFindsTheGameWhenThatDriveIsCurrent) {
+    install("d/games/DOOM2");
+    tree.writeFile("d/wads/D.WAD", buildWad(levelLumps("MAP01", {})));
+    tree.writeFile("d/KERDAL.CFG", "D:\\WADS\n\nd:\\games\n");
+    // Started on D:, the start directory the launcher restores is on D: too.
+    startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("d"));
+    RunOutcome outcome = runKerdalWith({ENTER});
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
+    EXPECT_EQ(outcome.command.program, tree.path("d/games/DOOM2"));
+}
+
 TEST_F(Launch, DosProgramCommandLineLongerThan126IsRefused) {
     startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nC:\\GAMES\\DOS\n" + std::string(90, 'w') + "\n");
     tree.writeFile("c/games/dos/DOOM2.EXE", "MZ");
