@@ -61,14 +61,21 @@ TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
               std::string::npos);
 }
 
-TEST_F(RealTerminal, SigtermRestoresTheTerminal) {
+class FatalSignal : public RealTerminal, public testing::WithParamInterface<int> {};
+
+TEST_P(FatalSignal, RestoresTheTerminalAndEndsBySignal) {
     auto pty = start();
     ASSERT_TRUE(pty->waitForOutput(MOUSE_ON));
-    kill(pty->child, SIGTERM);
-    EXPECT_EQ(pty->waitForExit(), 128 + SIGTERM);
+    kill(pty->child, GetParam());
+    EXPECT_EQ(pty->waitForExit(), 128 + GetParam());
     EXPECT_TRUE(pty->terminalIsSane());
-    EXPECT_NE(pty->output.find("\033[?1002l", pty->output.rfind(MOUSE_ON)), std::string::npos);
+    size_t lastOn = pty->output.rfind(MOUSE_ON);
+    EXPECT_NE(pty->output.find("\033[?1002l", lastOn), std::string::npos);
+    EXPECT_NE(pty->output.find("\033[?1049l", lastOn), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE));
 
 TEST_F(RealTerminal, KeysArriveWithTheirCodes) {
     auto pty = start();
