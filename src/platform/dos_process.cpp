@@ -183,6 +183,14 @@ void startHostProgram(const FoundProgram& program, const std::string& commandLin
 
 std::string quotedForDosbox(const std::string& hostPath) { return "\"" + hostPath + "\""; }
 
+// DOSBox's shell reads a mount command up to a quote or a line end, so a
+// directory holding either could end the command early.
+bool mountableInDosbox(const std::string& hostPath) {
+    for (unsigned char c : hostPath)
+        if (c == '"' || c < ' ') return false;
+    return true;
+}
+
 bool headless() { return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr; }
 
 // Gives every path argument a drive of its own in DOSBox, so that the
@@ -201,7 +209,7 @@ bool mapPathArguments(std::vector<std::string>& words, std::vector<std::string>&
         }
         location.hostComponents.pop_back();
         std::string directory = hostPathOf(location);
-        if (directory.find('"') != std::string::npos) {
+        if (!mountableInDosbox(directory)) {
             failure = "the directory " + directory + " cannot be mounted in DOSBox";
             return false;
         }
@@ -249,6 +257,10 @@ void startDosProgram(const FoundProgram& program, const std::string& commandLine
         return;
     }
     std::string gameDirectory = hostPathOf(driveCurrentDirectory(currentDriveIndex()));
+    if (!mountableInDosbox(gameDirectory)) {
+        lastFailure = whereStarted(program) + "its directory cannot be mounted in DOSBox";
+        return;
+    }
     std::string programLine = upperCaseAscii(program.hostName);
     for (const std::string& word : words) programLine += " " + word;
 

@@ -5,8 +5,10 @@
 #include "platform/dos.h"
 #include "wad_writer.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +27,7 @@ class Launch : public testing::Test {
         install("c/games/doom1/doom");
         install("c/games/doom2/DOOM2");
         tree.writeFile("c/start/KERDAL.CFG", config);
+        tree.makeDirectory("d");
         startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("c/start"));
     }
     void startWith(const std::vector<uint8_t>& wad) {
@@ -113,6 +116,7 @@ TEST_F(Launch, LowerCaseDriveLetterFindsTheGameWhenThatDriveIsCurrent) {
     install("d/games/DOOM2");
     tree.writeFile("d/wads/D.WAD", buildWad(levelLumps("MAP01", {})));
     tree.writeFile("d/KERDAL.CFG", "D:\\WADS\n\nd:\\games\n");
+    tree.makeDirectory("c");
     // Started on D:, the start directory the launcher restores is on D: too.
     startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("d"));
     RunOutcome outcome = runKerdalWith({ENTER});
@@ -127,6 +131,59 @@ TEST_F(Launch, DosProgramCommandLineLongerThan126IsRefused) {
     EXPECT_EQ(outcome.exitCode, 3);
     EXPECT_NE((screenRow(2) + screenRow(3)).find("longer than the 126"), std::string::npos) << screenRow(2);
 }
+
+bool dosboxInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string directories = path != nullptr ? path : "";
+    for (size_t start = 0; start <= directories.size();) {
+        size_t end = directories.find(':', start);
+        std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (access((directory + "/dosbox").c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+TEST_F(Launch, DosProgramRunsThroughDosboxWithEveryPathOnADriveOfItsOwn) {
+    if (!dosboxInstalled()) GTEST_SKIP() << "dosbox is not installed";
+    startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nC:\\GAMES\\DOS\n-fast\n");
+    tree.writeFile("c/games/dos/DOOM2.EXE", "MZ");
+    RunOutcome outcome = runKerdalWith({ENTER});
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
+    Arguments expected{"-conf", "/dev/null", "-c", "mount c \"" + tree.path("c/games/dos") + "\"",
+                       "-c", "mount D \"" + tree.path("c/wads") + "\"", "-c", "c:",
+                       "-c", "DOOM2.EXE -warp 01 -file D:\\T.WAD -fast", "-c", "exit"};
+    EXPECT_EQ(argumentsOf(outcome), expected);
+    EXPECT_EQ(outcome.command.workingDirectory, tree.path("c/games/dos"));
+}
+
+struct RefusedCase {
+    const char* what;
+    const char* wadName;
+    const char* gameDirectory; // under c/
+    const char* extra;
+    const char* reason;
+};
+
+class DosboxRefusal : public Launch, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DosboxRefusal, SaysWhyAndEndsWithStatusThree) {
+    if (!dosboxInstalled()) GTEST_SKIP() << "dosbox is not installed";
+    std::string directory = GetParam().gameDirectory;
+    tree.writeFile("c/" + directory + "/DOOM2.EXE", "MZ");
+    startWith(buildWad(levelLumps("MAP01", {})),
+              "C:\\WADS\n\nC:\\" + directory + "\n" + GetParam().extra + "\n", GetParam().wadName);
+    RunOutcome outcome = runKerdalWith({ENTER});
+    EXPECT_EQ(outcome.exitCode, 3) << GetParam().what;
+    EXPECT_NE((screenRow(2) + screenRow(3)).find(GetParam().reason), std::string::npos) << screenRow(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosboxRefusal,
+    testing::Values(RefusedCase{"redirection", "T.WAD", "DOS", "> NUL", "holds <, > or |"},
+                    RefusedCase{"long host name", "My Level Pack.wad", "DOS", "", "has no DOS name of its own"},
+                    RefusedCase{"quote in the directory", "T.WAD", "DO\"S", "", "cannot be mounted"}));
 
 TEST_F(Launch, NoWadFileEndsWithStatusZero) {
     tree.makeDirectory("c/empty");
