@@ -49,32 +49,42 @@ struct termios savedTermios;
 SCREEN* terminalScreen = nullptr;
 uint16_t heldButtons = 0;
 // Written from signal handlers, so built once in advance.
-char resetSequence[256];
-size_t resetSequenceLength = 0;
+struct PresetSequence {
+    char bytes[256];
+    size_t length;
+};
+PresetSequence resetSequence{};   // everything back, for the end of the program
+PresetSequence suspendSequence{}; // what ncurses does not undo itself on Ctrl-Z
 
-void appendReset(const char* text) {
+void append(PresetSequence& sequence, const char* text) {
     if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
     size_t length = std::strlen(text);
-    if (resetSequenceLength + length >= sizeof(resetSequence)) return;
-    std::memcpy(resetSequence + resetSequenceLength, text, length);
-    resetSequenceLength += length;
+    if (sequence.length + length >= sizeof(sequence.bytes)) return;
+    std::memcpy(sequence.bytes + sequence.length, text, length);
+    sequence.length += length;
 }
 
 const char* capability(const char* name) { return tigetstr(const_cast<char*>(name)); }
 
-void buildResetSequence() {
-    appendReset(MOUSE_TRACKING_OFF);
-    appendReset(capability("Se"));
-    appendReset(capability("rmkx"));
-    appendReset(capability("sgr0"));
-    appendReset(capability("cnorm"));
-    appendReset(capability("rmcup"));
+void buildPresetSequences() {
+    append(resetSequence, MOUSE_TRACKING_OFF);
+    append(resetSequence, capability("Se"));
+    append(resetSequence, capability("rmkx"));
+    append(resetSequence, capability("sgr0"));
+    append(resetSequence, capability("cnorm"));
+    append(resetSequence, capability("rmcup"));
+    append(suspendSequence, MOUSE_TRACKING_OFF);
+    append(suspendSequence, capability("Se"));
+}
+
+void writePreset(const PresetSequence& sequence) {
+    ssize_t ignored = write(STDOUT_FILENO, sequence.bytes, sequence.length);
+    (void)ignored;
 }
 
 void restoreFromSignal(int signalNumber) {
     if (opened && !released) {
-        ssize_t ignored = write(STDOUT_FILENO, resetSequence, resetSequenceLength);
-        (void)ignored;
+        writePreset(resetSequence);
         if (savedTermiosValid) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
     }
     signal(signalNumber, SIG_DFL);
@@ -83,8 +93,29 @@ void restoreFromSignal(int signalNumber) {
 
 void restoreAtExit() { backendRelease(); }
 
+// Ctrl-Z: ncurses gives the terminal back and takes it again on resume,
+// but knows nothing of button-event tracking or the cursor shape. Those are
+// turned off before its handler stops the program and sent again by the
+// first poll after it continues.
+void (*cursesSuspendHandler)(int) = SIG_DFL;
+volatile sig_atomic_t resumedFromSuspend = 0;
+
+void suspendFromSignal(int signalNumber) {
+    if (opened && !released) writePreset(suspendSequence);
+    if (cursesSuspendHandler != SIG_DFL && cursesSuspendHandler != SIG_IGN) {
+        cursesSuspendHandler(signalNumber);
+    } else {
+        signal(signalNumber, SIG_DFL);
+        raise(signalNumber);
+        signal(signalNumber, suspendFromSignal);
+    }
+    resumedFromSuspend = 1;
+}
+
 void installSignalHandlers() {
     for (int signalNumber : FATAL_SIGNALS) signal(signalNumber, restoreFromSignal);
+    cursesSuspendHandler = signal(SIGTSTP, suspendFromSignal);
+    if (cursesSuspendHandler == SIG_ERR) cursesSuspendHandler = SIG_DFL;
     std::atexit(restoreAtExit);
 }
 
@@ -272,7 +303,7 @@ void backendOpen() {
     set_escdelay(ESC_DELAY_MS);
     initColors();
     defineMissingKeys();
-    buildResetSequence();
+    buildPresetSequences();
     installSignalHandlers();
     markScreenChanged();
 }
@@ -315,6 +346,12 @@ void showChanges() {
 void backendPump(int waitMs) {
     backendOpen();
     if (released) return;
+    if (resumedFromSuspend) {
+        resumedFromSuspend = 0;
+        buttonTrackingPending = mouseEnabled;
+        underlineCursorSet = false;
+        redrawWhole();
+    }
     showChanges();
     if (drainInput() == 0 && waitMs > 0) {
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
