@@ -341,8 +341,9 @@ void showChanges() {
 
 } // namespace
 
-// Input that arrives while the poll sleeps is left for the next poll, so a
-// key typed after the screen changed is never taken as one typed before.
+// Input is taken before the screen is brought up to date, and input that
+// arrives while the poll sleeps is left for the next poll: a key typed
+// after the screen changed is never taken as one typed before it.
 void backendPump(int waitMs) {
     backendOpen();
     if (released) return;
@@ -352,12 +353,12 @@ void backendPump(int waitMs) {
         underlineCursorSet = false;
         redrawWhole();
     }
+    int taken = drainInput();
     showChanges();
-    if (drainInput() == 0 && waitMs > 0) {
+    if (taken == 0 && waitMs > 0) {
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
         poll(&input, 1, waitMs);
     }
-    showChanges();
 }
 
 void backendRelease() {

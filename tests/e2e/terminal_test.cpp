@@ -35,7 +35,7 @@ class RealTerminal : public testing::Test {
 TEST_F(RealTerminal, TitleInRedFOneInDarkGreyOnBlack) {
     auto pty = start();
     ASSERT_TRUE(pty->waitForText(1, 25, "DOOM I & II  Kerdal V1.7:12.94"));
-    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    ASSERT_TRUE(pty->waitForText(25, 66, "Time ")); // the last row of the first screen
     EXPECT_EQ(pty->cell(1, 25).foreground, RED);
     EXPECT_EQ(pty->cell(2, 1).text + pty->cell(2, 2).text, "F1");
     EXPECT_EQ(pty->cell(2, 1).foreground, DARK_GREY);
