@@ -113,10 +113,6 @@ bool candidateOfTableMatches(const Candidates& candidates, const LumpTable& tabl
 
 } // namespace
 
-bool tableMatches(const LumpTable& table, const char* name) {
-    return candidateOfTableMatches(candidatesFor(name), table, name);
-}
-
 void classifyLumpName(const char* lumpName, WadFindings& findings) {
     Candidates candidates = candidatesFor(lumpName);
     // The candidates stand in table order, so the first row that matches

@@ -28,5 +28,3 @@ extern const LumpTable DEMO_PREFIXES;
 extern const LumpTable SHARED_GRAPHIC_NAMES;
 extern const LumpTable DOOM1_GRAPHIC_NAMES;
 extern const LumpTable DOOM2_GRAPHIC_NAMES;
-
-bool tableMatches(const LumpTable& table, const char* name);

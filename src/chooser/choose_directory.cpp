@@ -6,9 +6,9 @@
 #include "chooser/subdirectory_search.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "shell/path_row.h"
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -30,7 +30,7 @@ int editEndOf(const PathEditor& editor) { return static_cast<int>(editor.pathTex
 
 int driveOf(const std::string& path) {
     if (path.empty()) return 0;
-    return std::toupper(static_cast<unsigned char>(path[0])) - DRIVE_LETTER_BASE;
+    return static_cast<unsigned char>(upperAscii(path[0])) - DRIVE_LETTER_BASE;
 }
 
 std::string queryCurrentDirectory() {
@@ -93,7 +93,7 @@ void typeCharacter(PathEditor& editor, uint8_t code) {
     if (editor.pathText.size() >= TYPED_LIMIT) return;
     int column = static_cast<int>(editor.pathText.size()) + PATH_COLUMN;
     // The screen echoes the character in upper case; the path keeps it as typed.
-    char shown[2] = {static_cast<char>(code < 0x80 ? std::toupper(code) : code), '\0'};
+    char shown[2] = {upperAscii(static_cast<char>(code)), '\0'};
     setTextPosition(PATH_ROW, column);
     outText(shown);
     editor.pathText += static_cast<char>(code);

@@ -38,6 +38,12 @@ void newLine() {
     }
 }
 
+// Writes a character at the text position and moves past it.
+void putCharacter(uint8_t character) {
+    video[cursorRowIndex][cursorColumnIndex] = Cell{character, currentColor};
+    if (++cursorColumnIndex == SCREEN_COLUMNS) newLine();
+}
+
 } // namespace
 
 void putConsoleByte(uint8_t byte) {
@@ -50,8 +56,7 @@ void putConsoleByte(uint8_t byte) {
         cursorColumnIndex = 0;
         return;
     }
-    video[cursorRowIndex][cursorColumnIndex] = Cell{byte, currentColor};
-    if (++cursorColumnIndex == SCREEN_COLUMNS) newLine();
+    putCharacter(byte);
 }
 
 bool screenChanged() { return changed; }
@@ -92,10 +97,7 @@ void setTextPosition(int row, int column) {
 // the system writes text at positions, never line structure.
 void outText(const char* text) {
     backendOpen();
-    for (const char* p = text; *p != '\0'; ++p) {
-        video[cursorRowIndex][cursorColumnIndex] = Cell{static_cast<uint8_t>(*p), currentColor};
-        if (++cursorColumnIndex == SCREEN_COLUMNS) newLine();
-    }
+    for (const char* p = text; *p != '\0'; ++p) putCharacter(static_cast<uint8_t>(*p));
     changed = true;
 }
 

@@ -111,8 +111,9 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     for (size_t index : order) {
         const std::string& name = hostNames[index];
         if (!dosNames[index].empty()) continue;
-        if (isValidShortName(name) && taken.insert(upperCaseAscii(name)).second) {
-            dosNames[index] = upperCaseAscii(name);
+        std::string upper = upperCaseAscii(name);
+        if (isValidShortName(name) && taken.insert(upper).second) {
+            dosNames[index] = std::move(upper);
         } else {
             needAlias.push_back(index);
         }

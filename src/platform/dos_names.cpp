@@ -1,6 +1,5 @@
 #include "platform/dos_names.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -23,7 +22,7 @@ void fillField(char* field, size_t width, std::string_view text) {
         if (star) {
             field[i] = '?';
         } else {
-            field[i] = i < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))) : BLANK;
+            field[i] = i < text.size() ? upperAscii(text[i]) : BLANK;
         }
     }
 }
@@ -63,7 +62,7 @@ std::string aliasCharacters(std::string_view text) {
             while (i + 1 < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[i + 1]))) ++i;
             result += REPLACEMENT;
         } else if (isShortNameCharacter(character)) {
-            result += static_cast<char>(std::toupper(character));
+            result += upperAscii(static_cast<char>(character));
         } else {
             result += REPLACEMENT;
         }
@@ -73,8 +72,18 @@ std::string aliasCharacters(std::string_view text) {
 
 } // namespace
 
+bool isAsciiLetter(unsigned char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+
+char upperAscii(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+}
+
 bool isShortNameCharacter(unsigned char character) {
-    return std::isalnum(character) || (character != 0 && std::strchr(SHORT_NAME_SPECIALS, character) != nullptr);
+    bool digit = character >= '0' && character <= '9';
+    return isAsciiLetter(character) || digit ||
+           (character != 0 && std::strchr(SHORT_NAME_SPECIALS, character) != nullptr);
 }
 
 bool isValidShortName(std::string_view name) {
@@ -92,8 +101,7 @@ bool isValidShortName(std::string_view name) {
 
 std::string upperCaseAscii(std::string_view text) {
     std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : result) c = upperAscii(c);
     return result;
 }
 

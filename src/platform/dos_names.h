@@ -7,6 +7,9 @@
 constexpr size_t SHORT_BASE_LENGTH = 8;
 constexpr size_t SHORT_EXTENSION_LENGTH = 3;
 
+// Character classes of DOS names: ASCII only, whatever the locale.
+bool isAsciiLetter(unsigned char character);
+char upperAscii(char character);
 bool isShortNameCharacter(unsigned char character);
 // A host name that DOS could hold as it is (in either case).
 bool isValidShortName(std::string_view name);

@@ -5,7 +5,6 @@
 #include "platform/dos_directory.h"
 #include "platform/dos_names.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -108,8 +107,8 @@ void configureDrives(const char* driveMap) {
     while (start <= map.size() && !map.empty()) {
         size_t end = map.find(';', start);
         std::string item = map.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        bool wellFormed = item.size() > 2 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=';
-        if (!wellFormed || !mapDrive(std::toupper(static_cast<unsigned char>(item[0])) - 'A', item.substr(2)))
+        bool wellFormed = item.size() > 2 && driveIndexOfLetter(item[0]) >= 0 && item[1] == '=';
+        if (!wellFormed || !mapDrive(driveIndexOfLetter(item[0]), item.substr(2)))
             if (!item.empty()) std::fprintf(stderr, "kerdal: drive map entry \"%s\" ignored\n", item.c_str());
         if (end == std::string::npos) break;
         start = end + 1;
@@ -141,6 +140,10 @@ bool setCurrentFromHost(const std::string& hostDirectory) {
     return true;
 }
 
+int driveIndexOfLetter(char letter) {
+    return isAsciiLetter(static_cast<unsigned char>(letter)) ? upperAscii(letter) - 'A' : -1;
+}
+
 bool driveMapped(int driveIndex) {
     return driveIndex >= 0 && driveIndex < DRIVE_COUNT && drives[driveIndex].mapped;
 }
@@ -152,8 +155,8 @@ const DosLocation& driveCurrentDirectory(int driveIndex) { return drives[driveIn
 bool resolveDosPath(const std::string& path, DosLocation& location) {
     std::string rest = path;
     int driveIndex = currentIndex;
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-        driveIndex = std::toupper(static_cast<unsigned char>(path[0])) - 'A';
+    if (path.size() >= 2 && path[1] == ':' && driveIndexOfLetter(path[0]) >= 0) {
+        driveIndex = driveIndexOfLetter(path[0]);
         rest = path.substr(2);
     }
     if (!driveMapped(driveIndex)) return false;

@@ -17,6 +17,8 @@ void configureDrives(const char* driveMap);
 // Makes the drive and directory that hold the host directory current.
 bool setCurrentFromHost(const std::string& hostDirectory);
 
+// The drive index (0 = A:) a letter names in either case, or -1.
+int driveIndexOfLetter(char letter);
 bool driveMapped(int driveIndex);
 int currentDriveIndex();
 const DosLocation& driveCurrentDirectory(int driveIndex);

@@ -7,7 +7,6 @@
 #include "platform/process_backend.h"
 #include "platform/video_memory.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -85,7 +84,8 @@ const DirEntryInfo* hostExecutableNamed(const DirListing& listing, const std::st
 }
 
 std::string lowerCaseAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
@@ -137,8 +137,8 @@ std::vector<std::string> splitAtBlanks(const std::string& line) {
 }
 
 bool isAbsoluteDosPath(const std::string& word) {
-    return word.size() >= 3 && std::isalpha(static_cast<unsigned char>(word[0])) && word[1] == ':' &&
-           (word[2] == '\\' || word[2] == '/') && driveMapped(std::toupper(static_cast<unsigned char>(word[0])) - 'A');
+    return word.size() >= 3 && word[1] == ':' && (word[2] == '\\' || word[2] == '/') &&
+           driveMapped(driveIndexOfLetter(word[0]));
 }
 
 std::string hostPathOfWord(const std::string& word) {

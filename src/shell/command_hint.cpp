@@ -1,13 +1,8 @@
 #include "shell/command_hint.h"
 
-#include <cstring>
+#include "launcher/warp_arguments.h"
 
 namespace {
-
-constexpr size_t EPISODE_POSITION = 1; // E2M3: "2"
-constexpr size_t MISSION_POSITION = 3; // E2M3: "3"
-constexpr size_t MAP_DIGITS_POSITION = 3; // MAP07: "07"
-constexpr size_t MAP_DIGITS = 2;
 
 std::string fileAndParameters(const char* baseName, const char* extraParameters) {
     return std::string(" -file ") + baseName + ".WAD" + " " + extraParameters;
@@ -15,22 +10,19 @@ std::string fileAndParameters(const char* baseName, const char* extraParameters)
 
 } // namespace
 
+// The level digits are those the launcher passes; a file without levels
+// leaves a single space, where the launcher starts at the first level.
 std::string doom1HintLine(const char* warpLevel, const char* baseName, const char* extraParameters) {
-    std::string line = "Type : DOOM -warp";
-    if (std::strlen(warpLevel) > MISSION_POSITION) {
-        line += std::string(" ") + warpLevel[EPISODE_POSITION] + " " + warpLevel[MISSION_POSITION];
-    } else {
-        line += " ";
+    std::string line = "Type : DOOM -warp ";
+    if (warpLevel[0] != '\0') {
+        Doom1Warp warp = doom1WarpArguments(warpLevel);
+        line += warp.episode + " " + warp.mission;
     }
     return line + fileAndParameters(baseName, extraParameters);
 }
 
 std::string doom2HintLine(const char* warpLevel, const char* baseName, const char* extraParameters) {
-    std::string line = "Type : DOOM2 -warp";
-    if (std::strlen(warpLevel) > MAP_DIGITS_POSITION) {
-        line += " " + std::string(warpLevel + MAP_DIGITS_POSITION).substr(0, MAP_DIGITS);
-    } else {
-        line += " ";
-    }
+    std::string line = "Type : DOOM2 -warp ";
+    if (warpLevel[0] != '\0') line += doom2WarpArgument(warpLevel);
     return line + fileAndParameters(baseName, extraParameters);
 }
