@@ -2,9 +2,9 @@
 // beside the cost of reading the same bytes or names once.
 #include "analysis/wad_walk.h"
 #include "analysis_fixture.h"
-#include "filelist/file_page.h"
+#include "state/file_page.h"
 #include "kerdal_harness.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -51,7 +51,7 @@ void listFile(const std::string& directory, const char* dosBase) {
 }
 
 void analyse(benchmark::State& state, const std::string& directory, const char* dosBase) {
-    resetProgramState();
+    resetTestRun();
     listFile(directory, dosBase);
     for (auto _ : state) analyseWad(0);
 }

@@ -1,7 +1,7 @@
 // Writes the demo directory that `make run` browses: a DOOM 1 level pack,
 // a DOOM 2 megawad, a deathmatch pack, a sound and music pack, and a
 // text file that only pretends to be a WAD.
-#include "wad_writer.h"
+#include "wad_writer/wad_writer.h"
 
 #include <cstdio>
 #include <filesystem>

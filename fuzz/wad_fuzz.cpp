@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TempTree* tree = new TempTree;
     static bool started = false;
     if (!started) {
-        resetProgramState();
+        resetTestRun();
         started = true;
     }
     analyseFixture(*tree, std::vector<uint8_t>(data, data + size));

@@ -1,14 +1,11 @@
 // The three file-information lines at the foot of the info panel.
 #include "analysis/file_information.h"
 
-#include "platform/console.h"
+#include "analysis/info_panel.h"
+#include "platform/console/console.h"
 
 namespace {
 
-constexpr int INFORMATION_COLUMN = 66;
-constexpr int SIZE_ROW = 23;
-constexpr int DATE_ROW = 24;
-constexpr int TIME_ROW = 25;
 constexpr size_t DIGIT_GROUP = 3;
 // From this size on the number and " Byte" would pass the screen's edge
 // and wrap onto the grid, so the unit is left off.
@@ -50,11 +47,11 @@ std::string formatFileTime(uint16_t time) {
 }
 
 void printFileInformation(const FileEntry& entry) {
-    setTextColor(COLOR_DARK_GREY);
-    setTextPosition(SIZE_ROW, INFORMATION_COLUMN);
+    setTextColor(TextColor::DarkGrey);
+    setTextPosition(FILE_SIZE_ROW, PANEL_COLUMN);
     outText(formatFileSize(entry.size).c_str());
-    setTextPosition(DATE_ROW, INFORMATION_COLUMN);
+    setTextPosition(FILE_DATE_ROW, PANEL_COLUMN);
     outText(formatFileDate(entry.date).c_str());
-    setTextPosition(TIME_ROW, INFORMATION_COLUMN);
+    setTextPosition(FILE_TIME_ROW, PANEL_COLUMN);
     outText(formatFileTime(entry.time).c_str());
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "filelist/file_page.h"
+#include "state/file_page.h"
 
 #include <cstdint>
 #include <string>

@@ -2,30 +2,13 @@
 // and over it in light grey what the analysis found.
 #include "analysis/info_panel.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <algorithm>
 #include <string>
 
-uint8_t panelGame = GAME_DOOM1;
-
 namespace {
 
-constexpr int PANEL_COLUMN = 66;
-constexpr int HEADER_ROW = 3;
-constexpr int HEADER_COLUMN = 69;
-constexpr int GRID_FIRST_ROW = 4;
-constexpr int SINGLE_PLAYER_ROW = 15;
-constexpr int COOPERATIVE_ROW = 16;
-constexpr int DEATHMATCH_ROW = 17;
-constexpr int DIFFICULTY_ROW = 18;
-constexpr int GRAPHIC_ROW = 19;
-constexpr int SOUND_ROW = 20;
-constexpr int MUSIC_ROW = 21;
-constexpr int DEMO_ROW = 22;
-constexpr int SIZE_ROW = 23;
-constexpr int DATE_ROW = 24;
-constexpr int TIME_ROW = 25;
 constexpr uint8_t LARGEST_SHOWN_COUNT = 4;
 
 constexpr const char* DOOM1_GRID[] = {
@@ -53,7 +36,7 @@ constexpr PanelLabel LABELS[] = {
 };
 
 constexpr PanelLabel FILE_INFORMATION_BLANKS[] = {
-    {SIZE_ROW, "               "}, {DATE_ROW, "              "}, {TIME_ROW, "              "},
+    {FILE_SIZE_ROW, "               "}, {FILE_DATE_ROW, "              "}, {FILE_TIME_ROW, "              "},
 };
 
 void writeAt(int row, int column, const char* text) {
@@ -69,22 +52,22 @@ void writeCount(int row, const char* label, uint8_t count) {
 } // namespace
 
 void drawInfoPanel(uint8_t game) {
-    setTextColor(COLOR_DARK_GREY);
+    setTextColor(TextColor::DarkGrey);
     bool gameChanged = game != panelGame;
     panelGame = game;
     const char* const* grid = game == GAME_DOOM1 ? DOOM1_GRID : DOOM2_GRID;
-    writeAt(HEADER_ROW, HEADER_COLUMN, game == GAME_DOOM1 ? " DOOM 1 " : " DOOM 2 ");
+    writeAt(PANEL_VERDICT_ROW, PANEL_VERDICT_COLUMN, game == GAME_DOOM1 ? " DOOM 1 " : " DOOM 2 ");
     for (int line = 0; line < static_cast<int>(std::size(DOOM1_GRID)); ++line)
-        writeAt(GRID_FIRST_ROW + line, PANEL_COLUMN, grid[line]);
+        writeAt(LEVEL_GRID_FIRST_ROW + line, PANEL_COLUMN, grid[line]);
     for (const PanelLabel& label : LABELS) writeAt(label.row, PANEL_COLUMN, label.text);
     // A switch of grid in mid-analysis keeps the file lines already printed.
     if (!gameChanged)
         for (const PanelLabel& blank : FILE_INFORMATION_BLANKS) writeAt(blank.row, PANEL_COLUMN, blank.text);
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
 }
 
 void showFindings(const WadFindings& findings) {
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
     if (findings.newGraphic == 1) writeAt(GRAPHIC_ROW, PANEL_COLUMN, "New Graphic");
     if (findings.newDemo == 1) writeAt(DEMO_ROW, PANEL_COLUMN, "New Demo");
     if (findings.newSoundFx == 1) writeAt(SOUND_ROW, PANEL_COLUMN, "New SoundFX");
@@ -100,5 +83,5 @@ void showVerdict() {
     if (doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_POSSIBLE) verdict = "DOOM 1+2";
     else if (doom1Possible == GAME_POSSIBLE) verdict = " DOOM 1 ";
     else if (doom2Possible == GAME_POSSIBLE) verdict = " DOOM 2 ";
-    writeAt(HEADER_ROW, HEADER_COLUMN, verdict);
+    writeAt(PANEL_VERDICT_ROW, PANEL_VERDICT_COLUMN, verdict);
 }

@@ -3,7 +3,7 @@
 
 #include "analysis/info_panel.h"
 #include "analysis/things_scan.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <cstring>
 
@@ -12,11 +12,6 @@ namespace {
 constexpr int DOOM1_EPISODES = 3;
 constexpr int DOOM1_MISSIONS = 9;
 constexpr int DOOM2_MAPS = 32;
-constexpr int DOOM1_FIRST_ROW = 3;     // row of mission y is 3 + y
-constexpr int DOOM2_FIRST_ROW = 4;
-constexpr int DOOM2_MAPS_PER_COLUMN = 11;
-constexpr int GRID_FIRST_COLUMN = 66;
-constexpr int GRID_COLUMN_WIDTH = 5;
 constexpr size_t DOOM1_NAME_LENGTH = 4;
 constexpr size_t DOOM2_NAME_LENGTH = 5;
 
@@ -27,7 +22,8 @@ bool doom1Cell(const char* name, LevelCell& cell) {
     if (!isDigitIn(name[1], 1, DOOM1_EPISODES) || !isDigitIn(name[3], 1, DOOM1_MISSIONS)) return false;
     int episode = name[1] - '0';
     int mission = name[3] - '0';
-    cell = LevelCell{GAME_DOOM1, DOOM1_FIRST_ROW + mission, GRID_FIRST_COLUMN + GRID_COLUMN_WIDTH * (episode - 1)};
+    cell = LevelCell{GAME_DOOM1, LEVEL_GRID_FIRST_ROW + mission - 1,
+                     PANEL_COLUMN + LEVEL_GRID_COLUMN_WIDTH * (episode - 1)};
     return true;
 }
 
@@ -36,8 +32,8 @@ bool doom2Cell(const char* name, LevelCell& cell) {
     if (!isDigitIn(name[3], 0, 9) || !isDigitIn(name[4], 0, 9)) return false;
     int map = (name[3] - '0') * 10 + (name[4] - '0');
     if (map < 1 || map > DOOM2_MAPS) return false;
-    cell = LevelCell{GAME_DOOM2, DOOM2_FIRST_ROW + (map - 1) % DOOM2_MAPS_PER_COLUMN,
-                     GRID_FIRST_COLUMN + GRID_COLUMN_WIDTH * ((map - 1) / DOOM2_MAPS_PER_COLUMN)};
+    cell = LevelCell{GAME_DOOM2, LEVEL_GRID_FIRST_ROW + (map - 1) % DOOM2_MAPS_PER_GRID_COLUMN,
+                     PANEL_COLUMN + LEVEL_GRID_COLUMN_WIDTH * ((map - 1) / DOOM2_MAPS_PER_GRID_COLUMN)};
     return true;
 }
 

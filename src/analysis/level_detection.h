@@ -1,6 +1,6 @@
 #pragma once
 #include "analysis/wad_findings.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <cstdint>
 

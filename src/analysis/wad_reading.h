@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <cstdint>
 

@@ -9,22 +9,14 @@
 #include "analysis/wad_findings.h"
 #include "analysis/wad_format.h"
 #include "analysis/wad_reading.h"
-#include "filelist/file_page.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-
-#include <cstring>
-
-uint8_t doom1Possible = GAME_POSSIBLE;
-uint8_t doom2Possible = GAME_POSSIBLE;
-char warpLevel[WARP_LEVEL_SIZE] = "";
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "state/file_page.h"
 
 namespace {
 
 // The signed 16-bit entry counter of the walk ends it at this entry.
 constexpr int32_t LAST_WALKED_ENTRY = 32767;
-constexpr char WAD_EXTENSION[] = ".WAD";
-constexpr size_t WAD_FILE_NAME_SIZE = DOS_NAME_SIZE;
 
 void startAnalysis(WadFindings& findings) {
     findings = WadFindings{};
@@ -66,12 +58,9 @@ void analyseWad(uint16_t index) {
     drawInfoPanel(panelGame);
     const FileEntry& entry = filePage[index];
     printFileInformation(entry);
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
 
-    char fileName[WAD_FILE_NAME_SIZE] = {};
-    std::strncpy(fileName, entry.name, SHORT_FILE_BASE_LENGTH);
-    std::strcat(fileName, WAD_EXTENSION);
-    DosFile* file = openFile(fileName, "rb");
+    DosFile* file = openFile(wadFileNameOf(entry.name).c_str(), "rb");
     bool complete = file != nullptr && walkDirectory(file, findings);
     closeFile(file);
     if (!complete) {

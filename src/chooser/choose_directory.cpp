@@ -2,13 +2,12 @@
 // subdirectories and moving up, on row 2 of the screen.
 #include "chooser/choose_directory.h"
 
-#include "chooser/path_cutting.h"
-#include "chooser/subdirectory_search.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/dos_names.h"
-#include "shell/path_row.h"
+#include "chooser/path_row.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 // A current directory may be longer than the row; it is held whole.
 constexpr size_t PATH_CAPACITY = 8192;
 constexpr size_t TYPED_LIMIT = PATH_TEXT_SIZE - 1;
-constexpr int DRIVE_LETTER_BASE = 64;
+constexpr size_t ROOT_BACKSLASH_INDEX = 2; // the backslash of a drive root
 
 struct PathEditor {
     std::string pathText;
@@ -28,22 +27,50 @@ struct PathEditor {
 
 int editEndOf(const PathEditor& editor) { return static_cast<int>(editor.pathText.size()) - 1; }
 
+// The chooser takes a drive letter in either case.
 int driveOf(const std::string& path) {
     if (path.empty()) return 0;
-    return static_cast<unsigned char>(upperAscii(path[0])) - DRIVE_LETTER_BASE;
+    return driveNumberOfLetter(upperAscii(path[0]));
 }
 
-std::string queryCurrentDirectory() {
-    char* path = currentDirectory(nullptr, 0);
-    std::string text = path != nullptr ? path : "";
-    releaseText(path);
-    return text;
+// Removes the last backslash and what follows it; a root's backslash
+// stays. A path without a backslash is left as it is.
+void cutLastPart(std::string& path) {
+    size_t backslash = path.rfind('\\');
+    if (backslash == std::string::npos) return;
+    path.erase(backslash == ROOT_BACKSLASH_INDEX ? backslash + 1 : backslash);
+}
+
+// Keeps the last backslash and removes what follows it.
+void cutAfterLastBackslash(std::string& path) {
+    size_t backslash = path.rfind('\\');
+    if (backslash == std::string::npos) return;
+    path.erase(backslash + 1);
+}
+
+bool isDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// The name of the k-th subdirectory (counted from 1) of the current
+// directory, found by a fresh search; false when there is none.
+bool findSubdirectory(unsigned number, std::string& name) {
+    FindRecord record;
+    int status = findFirst("*.*", ATTR_DIRECTORY, &record);
+    while (status == 0 && isDotEntry(record.name)) status = findNext(&record);
+    unsigned found = 0;
+    for (; status == 0; status = findNext(&record)) {
+        if (!(record.attributes & ATTR_DIRECTORY)) continue;
+        if (++found == number) {
+            name = record.name;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool fitsTheRow(const std::string& path) { return path.size() <= PATH_ROW_WIDTH; }
 
 void redrawPathLine(const PathEditor& editor) {
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
     blankPathRow();
     writePathRow(editor.pathText.c_str());
     if (!fitsTheRow(editor.pathText)) setTextPosition(PATH_ROW, SCREEN_COLUMNS);
@@ -56,7 +83,7 @@ void changeToPath(const std::string& path) {
 
 void resolvePath(PathEditor& editor) {
     changeToPath(editor.pathText);
-    editor.pathText = queryCurrentDirectory();
+    editor.pathText = currentDirectoryText();
     redrawPathLine(editor);
     editor.pathEdited = false;
     editor.candidateShown = false;
@@ -80,7 +107,7 @@ void eraseLastCharacter(PathEditor& editor) {
 }
 
 void clearPath(PathEditor& editor) {
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
     blankPathRow();
     setTextPosition(PATH_ROW, PATH_COLUMN);
     editor.pathText.clear();
@@ -157,10 +184,10 @@ void settleDirectory(const PathEditor& editor) {
 }
 
 void showSettledDirectory() {
-    std::string current = queryCurrentDirectory();
-    setTextColor(COLOR_LIGHT_GREY);
+    std::string current = currentDirectoryText();
+    setTextColor(TextColor::LightGrey);
     blankPathRow();
-    setTextColor(COLOR_DARK_GREY);
+    setTextColor(TextColor::DarkGrey);
     writePathRow(current.c_str());
 }
 
@@ -168,9 +195,9 @@ void showSettledDirectory() {
 
 void chooseDirectory() {
     PathEditor editor;
-    editor.pathText = queryCurrentDirectory();
+    editor.pathText = currentDirectoryText();
     editor.entryDirectory = editor.pathText;
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
     writePathRow(editor.pathText.c_str());
     if (!fitsTheRow(editor.pathText)) setTextPosition(PATH_ROW, SCREEN_COLUMNS);
     showCursor();

@@ -2,21 +2,25 @@
 #include "filelist/file_grid.h"
 
 #include "analysis/wad_walk.h"
-#include "filelist/file_page.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "state/file_page.h"
 
 namespace {
 
-constexpr int GRID_LAST_ROW = GRID_FIRST_ROW + GRID_ROWS - 1;
 constexpr int LEFT_BLANK_COLUMN = 1;
 constexpr int RIGHT_BLANK_COLUMN = 33;
 constexpr char LEFT_BLANKS[] = "                                "; // 32
 constexpr char RIGHT_BLANKS[] = "                              ";  // 30
 
-void writeEntry(uint16_t index, uint8_t color) {
+void writeEntry(uint16_t index, TextColor color) {
     setTextColor(color);
     setTextPosition(gridRowOf(index), gridColumnOf(index));
     outText(filePage[index].name);
+}
+
+void writeAt(int row, int column, const char* text) {
+    setTextPosition(row, column);
+    outText(text);
 }
 
 } // namespace
@@ -25,25 +29,36 @@ int gridRowOf(uint16_t index) { return GRID_FIRST_ROW + index % GRID_ROWS; }
 
 int gridColumnOf(uint16_t index) { return GRID_FIRST_COLUMN + GRID_CELL_WIDTH * (index / GRID_ROWS); }
 
+int gridIndexAt(int row, int columnIndex) {
+    if (row < GRID_FIRST_ROW || row > GRID_LAST_ROW || columnIndex < 0 || columnIndex >= GRID_CLICK_COLUMN_LIMIT)
+        return -1;
+    return (columnIndex / GRID_CELL_WIDTH) * GRID_ROWS + (row - GRID_FIRST_ROW);
+}
+
+bool onPageArrowColumn(int columnIndex) { return columnIndex == PAGE_ARROW_COLUMN - 1; }
+
 void blankGridArea() {
     for (int row = GRID_FIRST_ROW; row <= GRID_LAST_ROW; ++row) {
-        setTextPosition(row, LEFT_BLANK_COLUMN);
-        outText(LEFT_BLANKS);
-        setTextPosition(row, RIGHT_BLANK_COLUMN);
-        outText(RIGHT_BLANKS);
+        writeAt(row, LEFT_BLANK_COLUMN, LEFT_BLANKS);
+        writeAt(row, RIGHT_BLANK_COLUMN, RIGHT_BLANKS);
     }
 }
 
 void drawGrid() {
-    if (noWadFound == 1) return;
+    if (pageIsEmpty()) return;
     blankGridArea();
-    for (uint16_t index = 0; index < entryCount; ++index) writeEntry(index, COLOR_DARK_GREY);
+    for (uint16_t index = 0; index < entryCount; ++index) writeEntry(index, TextColor::DarkGrey);
+}
+
+void drawPageArrows() {
+    writeAt(NEXT_PAGE_ARROW_ROW, PAGE_ARROW_COLUMN, NEXT_PAGE_ARROW);
+    writeAt(PREVIOUS_PAGE_ARROW_ROW, PAGE_ARROW_COLUMN, PREVIOUS_PAGE_ARROW);
 }
 
 void moveHighlight(uint16_t oldIndex, uint16_t newIndex) {
-    if (noWadFound == 0) {
-        writeEntry(oldIndex, COLOR_DARK_GREY);
-        writeEntry(newIndex, COLOR_LIGHT_GREY);
+    if (!pageIsEmpty()) {
+        writeEntry(oldIndex, TextColor::DarkGrey);
+        writeEntry(newIndex, TextColor::LightGrey);
         analyseWad(newIndex);
     }
     hideCursor();

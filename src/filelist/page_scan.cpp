@@ -1,14 +1,13 @@
 // The page scan: one page of WAD files from a fresh directory search.
+#include "filelist/page_scan.h"
+
 #include "analysis/info_panel.h"
 #include "filelist/file_grid.h"
-#include "filelist/file_page.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "state/file_page.h"
+#include "state/findings_state.h"
 
 #include <cstring>
-
-FileEntry filePage[PAGE_CAPACITY];
-uint16_t entryCount = 0;
-uint8_t noWadFound = 0;
 
 namespace {
 
@@ -23,7 +22,7 @@ void showEmptyDirectory() {
     noWadFound = 1;
     drawInfoPanel(panelGame);
     blankGridArea();
-    setTextColor(COLOR_BLUE_TEXT);
+    setTextColor(TextColor::Blue);
     setTextPosition(GRID_FIRST_ROW, GRID_FIRST_COLUMN);
     outText(NO_WAD_MESSAGE);
 }

@@ -2,14 +2,12 @@
 // game when the file fits both or neither, and the game in its directory.
 #include "launcher/launch_game.h"
 
-#include "analysis/wad_findings.h"
-#include "filelist/file_page.h"
 #include "launcher/extra_words.h"
 #include "launcher/warp_arguments.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "shell/config.h"
-#include "shell/startup.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "state/program_state.h"
+#include "title/title_screen.h"
 
 #include <string>
 #include <vector>
@@ -21,17 +19,16 @@ constexpr int ANSWER_ROW = 3;
 constexpr int EXIT_STATUS_NOTHING_STARTED = 0;
 // Not started although a file was chosen: a failure, not a success.
 constexpr int EXIT_STATUS_GAME_NOT_STARTED = 3;
-constexpr int DRIVE_LETTER_BASE = 64;
 constexpr char BLANK_ROW[] =
     "                                                                                "; // 80
 
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
     std::string path = listingDirectory;
     if (path.empty() || path.back() != '\\') path += '\\';
-    return path + baseName + ".WAD";
+    return path + wadFileNameOf(baseName);
 }
 
-void writeColored(uint8_t color, const char* text) {
+void writeColored(TextColor color, const char* text) {
     setTextColor(color);
     outText(text);
 }
@@ -52,15 +49,15 @@ uint8_t readGameChoice() {
 }
 
 void askWhichGame() {
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
     setTextPosition(QUESTION_ROW, 1);
     outText(BLANK_ROW);
     setTextPosition(QUESTION_ROW, 1);
-    writeColored(COLOR_CYAN_TEXT, "Play DOOM ");
-    writeColored(COLOR_LIGHT_CYAN, "1");
-    writeColored(COLOR_CYAN_TEXT, " or ");
-    writeColored(COLOR_LIGHT_CYAN, "2");
-    writeColored(COLOR_CYAN_TEXT, " : ");
+    writeColored(TextColor::Cyan, "Play DOOM ");
+    writeColored(TextColor::LightCyan, "1");
+    writeColored(TextColor::Cyan, " or ");
+    writeColored(TextColor::LightCyan, "2");
+    writeColored(TextColor::Cyan, " : ");
     discardWaitingKeys();
     uint8_t choice = readGameChoice();
     char answer[2] = {static_cast<char>(choice), '\0'};
@@ -73,7 +70,7 @@ void askWhichGame() {
 
 void enterGameDirectory(const char* directory) {
     // The drive letter is taken as it stands: a lower-case one names no drive.
-    setDrive(static_cast<unsigned char>(directory[0]) - DRIVE_LETTER_BASE);
+    setDrive(driveNumberOfLetter(directory[0]));
     changeDirectory(directory);
 }
 
@@ -102,7 +99,7 @@ void startDoom2(const std::string& wadPath) {
 }
 
 [[noreturn]] void endWithFailure() {
-    setTextColor(COLOR_LIGHT_GREY);
+    setTextColor(TextColor::LightGrey);
     outText(programStartFailure());
     writeOutput("\n");
     exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
@@ -112,13 +109,11 @@ void startDoom2(const std::string& wadPath) {
 
 void launchGame(uint16_t withoutMouse, uint16_t selected) {
     if (withoutMouse == 0) mouseHide();
-    char* listing = currentDirectory(nullptr, 0);
-    std::string listingDirectory = listing != nullptr ? listing : "";
-    releaseText(listing);
+    std::string listingDirectory = currentDirectoryText();
     restoreStartupDirectory();
     showTitleScreen();
     writeOutput("\n");
-    if (noWadFound == 1) {
+    if (pageIsEmpty()) {
         writeOutput("\n");
         exitProgram(EXIT_STATUS_NOTHING_STARTED);
     }

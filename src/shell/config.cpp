@@ -2,18 +2,14 @@
 // directories and the extra words of the game's command line.
 #include "shell/config.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/config_state.h"
 
 #include <cstring>
-
-Config config;
-char* startupDirectory = nullptr;
-uint16_t mouseAbsent = 1;
 
 namespace {
 
 constexpr char CONFIG_FILE_NAME[] = "KERDAL.CFG";
-constexpr int DRIVE_LETTER_BASE = 64; // "A" is drive 1
 
 void copyField(char* field, const char* text) {
     std::strncpy(field, text == nullptr ? "" : text, CONFIG_FIELD_SIZE - 1);
@@ -46,12 +42,4 @@ void readConfiguration() {
     readField(config.doom2Directory, file);
     readField(config.extraParameters, file);
     closeFile(file);
-}
-
-void restoreStartupDirectory() {
-    if (startupDirectory == nullptr) return;
-    setDrive(static_cast<unsigned char>(startupDirectory[0]) - DRIVE_LETTER_BASE);
-    changeDirectory(startupDirectory);
-    releaseText(startupDirectory);
-    startupDirectory = nullptr;
 }

@@ -2,19 +2,40 @@
 // the command line that starts the game on the last highlighted file.
 #include "shell/exit_sequence.h"
 
-#include "analysis/wad_findings.h"
-#include "filelist/file_page.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "shell/command_hint.h"
-#include "shell/config.h"
-#include "shell/main_loop.h"
-#include "shell/startup.h"
+#include "launcher/warp_arguments.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "state/program_state.h"
+#include "title/title_screen.h"
+
+#include <string>
 
 namespace {
 
 constexpr int EXIT_STATUS_AFTER_ESC = 1;
 constexpr int CURSOR_ROW_WITHOUT_HINT = 4;
+
+std::string fileAndParameters(const char* baseName, const char* extraParameters) {
+    return std::string(" -file ") + wadFileNameOf(baseName) + " " + extraParameters;
+}
+
+// "Type : DOOM -warp 2 3 -file MYLEVEL.WAD " with the extra parameters at
+// the end. The level digits are those the launcher passes; a file without
+// levels leaves a single space, where the launcher starts at the first level.
+std::string doom1HintLine(const char* baseName) {
+    std::string line = "Type : DOOM -warp ";
+    if (warpLevel[0] != '\0') {
+        Doom1Warp warp = doom1WarpArguments(warpLevel);
+        line += warp.episode + " " + warp.mission;
+    }
+    return line + fileAndParameters(baseName, config.extraParameters);
+}
+
+std::string doom2HintLine(const char* baseName) {
+    std::string line = "Type : DOOM2 -warp ";
+    if (warpLevel[0] != '\0') line += doom2WarpArgument(warpLevel);
+    return line + fileAndParameters(baseName, config.extraParameters);
+}
 
 void writeHintLine(const std::string& line) {
     outText(line.c_str());
@@ -28,19 +49,19 @@ void runExitSequence() {
     restoreStartupDirectory();
     showTitleScreen();
     bool hintWritten = false;
-    if (noWadFound != 1) {
+    if (!pageIsEmpty()) {
         const char* baseName = filePage[selectedIndex].name;
-        setTextColor(COLOR_DARK_GREY);
+        setTextColor(TextColor::DarkGrey);
         setTextPosition(2, 1);
         if (doom1Possible == GAME_POSSIBLE) {
-            writeHintLine(doom1HintLine(warpLevel, baseName, config.extraParameters));
+            writeHintLine(doom1HintLine(baseName));
             hintWritten = true;
         }
         if (doom2Possible == GAME_POSSIBLE) {
-            writeHintLine(doom2HintLine(warpLevel, baseName, config.extraParameters));
+            writeHintLine(doom2HintLine(baseName));
             hintWritten = true;
         }
-        setTextColor(COLOR_LIGHT_GREY);
+        setTextColor(TextColor::LightGrey);
     }
     if (hintWritten) {
         writeOutput("\n");

@@ -1,5 +1,5 @@
-#include "platform/dos.h"
-#include "shell/startup.h"
+#include "platform/dos/dos.h"
+#include "shell/run_kerdal.h"
 
 // Kerdal reads nothing from its command line: KERDAL.CFG configures it.
 int main() {

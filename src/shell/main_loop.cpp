@@ -4,28 +4,21 @@
 #include "shell/main_loop.h"
 
 #include "chooser/choose_directory.h"
+#include "chooser/path_row.h"
 #include "filelist/file_grid.h"
-#include "filelist/file_page.h"
+#include "filelist/page_scan.h"
 #include "launcher/launch_game.h"
-#include "platform/console.h"
-#include "shell/config.h"
+#include "platform/console/console.h"
+#include "state/config_state.h"
+#include "state/file_page.h"
+#include "state/navigation_state.h"
 
 #include <limits>
-
-bool quitRequested = false;
-uint16_t selectedIndex = 0;
-int32_t pageSkip = 0;
 
 namespace {
 
 constexpr uint16_t COLUMN_STEP = GRID_ROWS;      // one grid column: 23 entries
 constexpr int32_t PAGE_STEP = PAGE_CAPACITY;     // one page: 161 entries
-constexpr int PATH_ROW = 2;
-constexpr int ARROW_COLUMN_INDEX = 63;           // screen column 64
-constexpr int NEXT_PAGE_ROW = 3;
-constexpr int PREVIOUS_PAGE_ROW = 25;
-constexpr int GRID_LAST_ROW = 25;
-constexpr int GRID_COLUMN_INDEX_LIMIT = 64;
 
 enum class PointerMode { KeyboardAction, MouseAction };
 
@@ -43,7 +36,7 @@ struct HiddenPointer {
     HiddenPointer& operator=(const HiddenPointer&) = delete;
 };
 
-bool pageUsable() { return noWadFound == 0; }
+bool pageUsable() { return !pageIsEmpty(); }
 
 void moveTo(uint16_t index, PointerMode mode) {
     HiddenPointer hidden(mode);
@@ -152,9 +145,8 @@ void previousPageArrow() {
     }
 }
 
-void clickOnGrid(int row, int columnIndex) {
-    uint16_t index = static_cast<uint16_t>((columnIndex / GRID_CELL_WIDTH) * GRID_ROWS + (row - GRID_FIRST_ROW));
-    if (index < entryCount) moveTo(index, PointerMode::MouseAction);
+void clickOnGrid(int index) {
+    if (index < entryCount) moveTo(static_cast<uint16_t>(index), PointerMode::MouseAction);
 }
 
 void waitForAllButtonsReleased() {
@@ -170,17 +162,17 @@ void handleMouseSample() {
         launchGame(mouseAbsent, selectedIndex);
     }
     if (!(sample.buttons & MOUSE_LEFT)) return;
-    if (columnIndex == ARROW_COLUMN_INDEX) {
+    if (onPageArrowColumn(columnIndex)) {
         // The arrows repeat for as long as the button is held.
-        if (row == NEXT_PAGE_ROW) nextPageArrow();
-        if (row == PREVIOUS_PAGE_ROW) previousPageArrow();
+        if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow();
+        if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow();
         return;
     }
+    int gridIndex = gridIndexAt(row, columnIndex);
     if (row == PATH_ROW) {
         chooseAndListFirstPage(PointerMode::MouseAction);
-    } else if (row >= GRID_FIRST_ROW && row <= GRID_LAST_ROW && columnIndex >= 0 &&
-               columnIndex < GRID_COLUMN_INDEX_LIMIT && pageUsable()) {
-        clickOnGrid(row, columnIndex);
+    } else if (gridIndex >= 0 && pageUsable()) {
+        clickOnGrid(gridIndex);
     }
     waitForAllButtonsReleased();
 }

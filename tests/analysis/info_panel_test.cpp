@@ -23,20 +23,22 @@ const char* const DOOM2_FRAME[] = {
     "MAP10MAP21MAP32", "MAP11MAP22     "};
 
 TEST(InfoPanel, DoomOneFrameIsDarkGreyEverywhere) {
-    resetProgramState();
+    resetTestRun();
     drawInfoPanel(GAME_DOOM1);
     for (int row = 3; row <= 25; ++row) {
         EXPECT_EQ(screenText(row, 66, 15), DOOM1_FRAME[row - 3]) << "row " << row;
         std::string text = DOOM1_FRAME[row - 3];
-        for (int i = 0; i < 15; ++i)
-            if (text[i] != ' ') EXPECT_EQ(colorAt(row, 66 + i), COLOR_DARK_GREY) << row << "," << 66 + i;
+        for (int i = 0; i < 15; ++i) {
+            if (text[i] == ' ') continue;
+            EXPECT_EQ(colorAt(row, 66 + i), TextColor::DarkGrey) << row << "," << 66 + i;
+        }
     }
     EXPECT_EQ(screenText(3, 66, 3), "   "); // the header starts at column 69
-    EXPECT_EQ(textColor(), COLOR_LIGHT_GREY);
+    EXPECT_EQ(textColor(), TextColor::LightGrey);
 }
 
 TEST(InfoPanel, DoomTwoFrameAndBackErasesTheLastRows) {
-    resetProgramState();
+    resetTestRun();
     drawInfoPanel(GAME_DOOM2);
     for (int row = 3; row <= 14; ++row) EXPECT_EQ(screenText(row, 66, 15), DOOM2_FRAME[row - 3]) << "row " << row;
     EXPECT_EQ(screenColors(14, 66, 10), "8888888888");
@@ -46,7 +48,7 @@ TEST(InfoPanel, DoomTwoFrameAndBackErasesTheLastRows) {
 }
 
 TEST(InfoPanel, FoundLevelsAreLitOverTheirLabels) {
-    resetProgramState();
+    resetTestRun();
     TempTree tree;
     std::vector<WadLump> lumps = levelLumps("MAP11", {{THING_PLAYER1}, {THING_PLAYER2}});
     appendLumps(lumps, levelLumps("MAP32", {{THING_PLAYER1}, {THING_PLAYER2}}));
@@ -73,7 +75,7 @@ class RealWads : public testing::TestWithParam<RealWad> {};
 TEST_P(RealWads, AnalyseAsTheirGame) {
     std::string path = std::string("/usr/share/games/doom/") + GetParam().file;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed (Debian freedoom/freedm)";
-    resetProgramState();
+    resetTestRun();
     analyseListedFile("/usr/share/games/doom", GetParam().dosName);
     EXPECT_EQ(verdictText(), GetParam().verdict);
     EXPECT_EQ(litLevels().size(), GetParam().levelCount);

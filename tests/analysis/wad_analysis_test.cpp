@@ -28,7 +28,7 @@ std::vector<Thing> starts(std::initializer_list<uint16_t> types) {
 class WadAnalysis : public testing::Test {
   protected:
     TempTree tree;
-    void SetUp() override { resetProgramState(); }
+    void SetUp() override { resetTestRun(); }
 };
 
 TEST_F(WadAnalysis, DoomTwoLevelsInDirectoryOrder) {

@@ -1,7 +1,7 @@
 // The path line editor on real directory trees with two drives.
 #include "kerdal_harness.h"
-#include "platform/dos.h"
-#include "wad_writer.h"
+#include "platform/dos/dos.h"
+#include "wad_writer/wad_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // line taken into a subdirectory with Down and Right.
 #include "pty_terminal.h"
 #include "temp_tree.h"
-#include "wad_writer.h"
+#include "wad_writer/wad_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "pty_terminal.h"
 #include "recording_game.h"
 #include "temp_tree.h"
-#include "wad_writer.h"
+#include "wad_writer/wad_writer.h"
 
 #include <chrono>
 #include <csignal>

@@ -2,7 +2,7 @@
 // and the terminal given back on every way out.
 #include "pty_terminal.h"
 #include "temp_tree.h"
-#include "wad_writer.h"
+#include "wad_writer/wad_writer.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Starting real host programs: a script that records its arguments and
 // working directory replaces a child of the test.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "recording_game.h"
 #include "temp_tree.h"
 #include "test_console.h"

@@ -2,8 +2,8 @@
 // the failure path, with the recording process backend.
 #include "kerdal_harness.h"
 #include "launcher/extra_words.h"
-#include "platform/dos.h"
-#include "wad_writer.h"
+#include "platform/dos/dos.h"
+#include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Whole-program screen tests: start-up, the grid, keys and mouse, paging.
 #include "filelist/file_grid.h"
-#include "filelist/file_page.h"
+#include "state/file_page.h"
 #include "kerdal_harness.h"
-#include "shell/main_loop.h"
-#include "wad_writer.h"
+#include "state/navigation_state.h"
+#include "wad_writer/wad_writer.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ class Navigation : public testing::Test {
         std::string found;
         for (int row = 3; row <= 25; ++row)
             for (int column = 1; column <= 55; column += 9)
-                if (colorAt(row, column) == COLOR_LIGHT_GREY && screenText(row, column, 1) != " ")
+                if (colorAt(row, column) == TextColor::LightGrey && screenText(row, column, 1) != " ")
                     found += screenText(row, column, 4);
         return found;
     }

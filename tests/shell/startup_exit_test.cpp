@@ -1,9 +1,9 @@
 // KERDAL.CFG, the listing directory at start, and the exit hint.
-#include "filelist/file_page.h"
+#include "state/file_page.h"
 #include "kerdal_harness.h"
-#include "platform/dos.h"
-#include "shell/config.h"
-#include "wad_writer.h"
+#include "platform/dos/dos.h"
+#include "state/config_state.h"
+#include "wad_writer/wad_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "analysis_fixture.h"
 
 #include "analysis/wad_walk.h"
-#include "filelist/file_page.h"
+#include "state/file_page.h"
 #include "kerdal_harness.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <cstring>
 #include <sstream>
@@ -11,7 +11,7 @@
 namespace {
 constexpr int PANEL_COLUMN = 66;
 constexpr int PANEL_WIDTH = 15;
-constexpr uint8_t LIT = COLOR_LIGHT_GREY;
+constexpr TextColor LIT = TextColor::LightGrey;
 } // namespace
 
 void analyseFixture(const TempTree& tree, const std::vector<uint8_t>& bytes, const std::string& name) {

@@ -2,7 +2,7 @@
 // info panel back from the screen.
 #pragma once
 #include "temp_tree.h"
-#include "wad_writer.h"
+#include "wad_writer/wad_writer.h"
 
 #include <string>
 

@@ -1,12 +1,8 @@
 #include "kerdal_harness.h"
 
-#include "analysis/info_panel.h"
-#include "analysis/wad_findings.h"
-#include "filelist/file_page.h"
-#include "platform/dos.h"
-#include "shell/config.h"
-#include "shell/main_loop.h"
-#include "shell/startup.h"
+#include "platform/dos/dos.h"
+#include "shell/run_kerdal.h"
+#include "state/program_state.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,25 +18,14 @@ void startDosAt(const std::string& driveMap, const std::string& hostDirectory) {
     initDosLayer();
 }
 
-void resetProgramState() {
+void resetTestRun() {
     resetTestConsole();
     setProgramStartSucceeds(true);
-    panelGame = GAME_DOOM1;
-    noWadFound = 0;
-    entryCount = 0;
-    doom1Possible = GAME_POSSIBLE;
-    doom2Possible = GAME_POSSIBLE;
-    warpLevel[0] = '\0';
-    if (startupDirectory != nullptr) releaseText(startupDirectory);
-    startupDirectory = nullptr;
-    config = Config{};
-    quitRequested = false;
-    selectedIndex = 0;
-    pageSkip = 0;
+    resetProgramState();
 }
 
 RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse) {
-    resetProgramState();
+    resetTestRun();
     setTestMouse(withMouse);
     setScript(script);
     return runUntilEnd([] { runKerdal(); });

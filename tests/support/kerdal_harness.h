@@ -1,6 +1,6 @@
 // Runs the whole program on the test console in a temporary directory tree.
 #pragma once
-#include "platform/process_backend.h"
+#include "platform/dos/process_backend.h"
 #include "temp_tree.h"
 #include "test_console.h"
 
@@ -10,8 +10,9 @@
 
 // Maps the drives and starts the DOS layer in a host directory.
 void startDosAt(const std::string& driveMap, const std::string& hostDirectory);
-// Puts every program-wide variable back to its value at program start.
-void resetProgramState();
+// The test console and process backend cleared, and every program-wide
+// variable back to its value at program start.
+void resetTestRun();
 
 struct RunOutcome {
     enum class End { Exited, Replaced, ScriptEnded } end = End::ScriptEnded;

@@ -1,7 +1,7 @@
 #include "test_console.h"
 
-#include "platform/console_backend.h"
-#include "platform/video_memory.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/video_memory.h"
 
 #include <deque>
 
@@ -71,11 +71,11 @@ std::string screenRow(int row) { return screenText(row, 1, SCREEN_COLUMNS); }
 std::string screenColors(int row, int column, int length) {
     static const char HEX[] = "0123456789ABCDEF";
     std::string colors;
-    for (int i = 0; i < length; ++i) colors += HEX[screenCell(row, column + i).color & 0x0F];
+    for (int i = 0; i < length; ++i) colors += HEX[colorNumber(screenCell(row, column + i).color)];
     return colors;
 }
 
-uint8_t colorAt(int row, int column) { return screenCell(row, column).color; }
+TextColor colorAt(int row, int column) { return screenCell(row, column).color; }
 
 // The backend seam.
 void backendOpen() {}

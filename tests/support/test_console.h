@@ -1,7 +1,7 @@
 // The scripted console of the tests: keys and mouse samples come from a
 // script, the screen is read from video memory.
 #pragma once
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <cstdint>
 #include <string>
@@ -38,4 +38,4 @@ std::string screenText(int row, int column, int length);
 std::string screenRow(int row);
 // Colours of a run of cells as hex digits, "8887" for dark, dark, dark, light.
 std::string screenColors(int row, int column, int length);
-uint8_t colorAt(int row, int column);
+TextColor colorAt(int row, int column);

@@ -1,6 +1,6 @@
 // The recording process backend of the tests.
 #pragma once
-#include "platform/process_backend.h"
+#include "platform/dos/process_backend.h"
 
 #include <string>
 

@@ -1,0 +1,117 @@
+// Video memory and the text operations of the console.
+#include "platform/console/console.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/video_memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t BLANK = ' ';
+constexpr TextColor DEFAULT_COLOR = TextColor::LightGrey;
+constexpr uint8_t LINE_FEED = '\n';
+constexpr uint8_t CARRIAGE_RETURN = '\r';
+
+Cell video[SCREEN_ROWS][SCREEN_COLUMNS];
+int cursorRowIndex = 0;    // 0-based
+int cursorColumnIndex = 0; // 0-based
+TextColor currentColor = DEFAULT_COLOR;
+bool cursorShown = true;
+bool changed = true;
+
+void blankRow(int rowIndex) {
+    for (Cell& cell : video[rowIndex]) cell = Cell{BLANK, DEFAULT_COLOR};
+}
+
+void scrollUp() {
+    std::memmove(&video[0], &video[1], sizeof(video[0]) * (SCREEN_ROWS - 1));
+    blankRow(SCREEN_ROWS - 1);
+}
+
+void newLine() {
+    cursorColumnIndex = 0;
+    if (++cursorRowIndex == SCREEN_ROWS) {
+        scrollUp();
+        cursorRowIndex = SCREEN_ROWS - 1;
+    }
+}
+
+// Writes a character at the text position and moves past it.
+void putCharacter(uint8_t character) {
+    video[cursorRowIndex][cursorColumnIndex] = Cell{character, currentColor};
+    if (++cursorColumnIndex == SCREEN_COLUMNS) newLine();
+}
+
+} // namespace
+
+void putConsoleByte(uint8_t byte) {
+    changed = true;
+    if (byte == LINE_FEED) {
+        newLine();
+        return;
+    }
+    if (byte == CARRIAGE_RETURN) {
+        cursorColumnIndex = 0;
+        return;
+    }
+    putCharacter(byte);
+}
+
+bool screenChanged() { return changed; }
+void markScreenShown() { changed = false; }
+void markScreenChanged() { changed = true; }
+
+void resetVideoMemory() {
+    for (int row = 0; row < SCREEN_ROWS; ++row) blankRow(row);
+    cursorRowIndex = 0;
+    cursorColumnIndex = 0;
+    currentColor = DEFAULT_COLOR;
+    cursorShown = true;
+    changed = true;
+}
+
+void setTextMode() {
+    backendOpen();
+    resetVideoMemory();
+}
+
+void clearScreen() {
+    backendOpen();
+    for (int row = 0; row < SCREEN_ROWS; ++row) blankRow(row);
+    cursorRowIndex = 0;
+    cursorColumnIndex = 0;
+    changed = true;
+}
+
+void setTextColor(TextColor color) { currentColor = color; }
+
+void setTextPosition(int row, int column) {
+    cursorRowIndex = std::clamp(row, 1, SCREEN_ROWS) - 1;
+    cursorColumnIndex = std::clamp(column, 1, SCREEN_COLUMNS) - 1;
+    changed = true;
+}
+
+// Every byte of the text is a character here, control codes included:
+// the system writes text at positions, never line structure.
+void outText(const char* text) {
+    backendOpen();
+    for (const char* p = text; *p != '\0'; ++p) putCharacter(static_cast<uint8_t>(*p));
+    changed = true;
+}
+
+void showCursor() {
+    cursorShown = true;
+    changed = true;
+}
+
+void hideCursor() {
+    cursorShown = false;
+    changed = true;
+}
+
+const Cell& screenCell(int row, int column) { return video[row - 1][column - 1]; }
+int textRow() { return cursorRowIndex + 1; }
+int textColumn() { return cursorColumnIndex + 1; }
+TextColor textColor() { return currentColor; }
+bool cursorVisible() { return cursorShown; }

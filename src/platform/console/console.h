@@ -1,0 +1,83 @@
+// The console of the system: an 80x25 colour text screen held as video
+// memory, the keyboard and the mouse driver.
+#pragma once
+#include <cstdint>
+
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLUMNS = 80;
+
+// The 16 text colours of the console, numbered as the DOS text screen does.
+enum class TextColor : uint8_t {
+    Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
+    DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+};
+constexpr int TEXT_COLOR_COUNT = 16;
+
+constexpr uint8_t colorNumber(TextColor color) { return static_cast<uint8_t>(color); }
+
+// Key codes; an extended key arrives as KEY_EXTENDED followed by its scan code.
+constexpr uint8_t KEY_EXTENDED = 0;
+constexpr uint8_t KEY_BACKSPACE_CODE = 8;
+constexpr uint8_t KEY_TAB_CODE = 9;
+constexpr uint8_t KEY_ENTER_CODE = 13;
+constexpr uint8_t KEY_ESC_CODE = 27;
+constexpr uint8_t SCAN_SHIFT_TAB = 15;
+constexpr uint8_t SCAN_F1 = 59;
+constexpr uint8_t SCAN_F10 = 68;
+constexpr uint8_t SCAN_HOME = 71;
+constexpr uint8_t SCAN_UP = 72;
+constexpr uint8_t SCAN_PAGE_UP = 73;
+constexpr uint8_t SCAN_LEFT = 75;
+constexpr uint8_t SCAN_RIGHT = 77;
+constexpr uint8_t SCAN_END = 79;
+constexpr uint8_t SCAN_DOWN = 80;
+constexpr uint8_t SCAN_PAGE_DOWN = 81;
+constexpr uint8_t SCAN_INSERT = 82;
+constexpr uint8_t SCAN_DELETE = 83;
+constexpr uint8_t SCAN_F11 = 133;
+constexpr uint8_t SCAN_F12 = 134;
+
+// Mouse buttons as the driver reports them, and its pixel grid.
+constexpr uint16_t MOUSE_LEFT = 1;
+constexpr uint16_t MOUSE_RIGHT = 2;
+constexpr int MOUSE_PIXELS_PER_CELL = 8;
+constexpr uint16_t MOUSE_DRIVER_PRESENT = 0xFFFF;
+
+struct Cell {
+    uint8_t character;
+    TextColor color;
+};
+
+struct MouseSample {
+    uint16_t buttons;
+    int x;
+    int y;
+};
+
+// Screen.
+void setTextMode();
+void clearScreen();
+void setTextColor(TextColor color);
+void setTextPosition(int row, int column);
+void outText(const char* text);
+void showCursor();
+void hideCursor();
+
+// Keyboard.
+bool keyWaiting();
+uint8_t readKey();
+
+// Mouse driver.
+uint16_t mouseReset();
+void mouseShow();
+void mouseHide();
+MouseSample mouseState();
+void mouseMoveTo(int x, int y);
+
+// Video memory, as the terminal backend and the tests read it.
+const Cell& screenCell(int row, int column); // 1-based
+int textRow();                               // 1-based
+int textColumn();                            // 1-based
+TextColor textColor();
+bool cursorVisible();
+int mousePointerCounter();

@@ -1,0 +1,52 @@
+#include "platform/console/final_screen.h"
+
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/console/dos_colors.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int ANSI_FOREGROUND = 30;
+constexpr int ANSI_BRIGHT_FOREGROUND = 90;
+
+void appendColor(std::string& out, TextColor color) {
+    uint8_t ansi = ansiColorOfDosColor(colorNumber(color));
+    int code = (ansi & DOS_BRIGHT_BIT) ? ANSI_BRIGHT_FOREGROUND + (ansi & DOS_BASE_COLOR_MASK) : ANSI_FOREGROUND + ansi;
+    out += "\033[0;" + std::to_string(code) + "m";
+}
+
+// Columns of a row up to its last non-blank character, or up to limit.
+int usedColumns(int row, int limit) {
+    int used = limit;
+    while (used > 0 && screenCell(row, used).character == ' ') --used;
+    return used;
+}
+
+} // namespace
+
+void printFinalScreen(bool withColors) {
+    bool utf8 = localeIsUtf8();
+    std::string out;
+    int lastRow = textRow();
+    for (int row = 1; row <= lastRow; ++row) {
+        int columns = row < lastRow ? usedColumns(row, SCREEN_COLUMNS) : textColumn() - 1;
+        bool colorShown = false;
+        TextColor shownColor = TextColor::Black;
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = screenCell(row, column);
+            if (withColors && (!colorShown || cell.color != shownColor)) {
+                appendColor(out, cell.color);
+                shownColor = cell.color;
+                colorShown = true;
+            }
+            out += utf8Of(displayedCharacter(cell.character, utf8));
+        }
+        if (colorShown) out += "\033[0m";
+        if (row < lastRow) out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,67 @@
+// The DOS file, directory and process services of the system, provided
+// over the host's filesystem and processes.
+#pragma once
+#include "platform/dos/dos_file_buffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr uint8_t ATTR_READ_ONLY = 0x01;
+constexpr uint8_t ATTR_HIDDEN = 0x02;
+constexpr uint8_t ATTR_SYSTEM = 0x04;
+constexpr uint8_t ATTR_VOLUME_LABEL = 0x08;
+constexpr uint8_t ATTR_DIRECTORY = 0x10;
+constexpr uint8_t ATTR_ARCHIVE = 0x20;
+
+constexpr size_t FIND_STATE_SIZE = 21;
+constexpr size_t DOS_NAME_SIZE = 13; // 8 + "." + 3 + NUL
+constexpr int DRIVE_COUNT = 26;
+constexpr size_t DOS_COMMAND_LINE_LIMIT = 126;
+// A drive is made current by number: the code of its letter minus 64 (A = 1).
+constexpr int DRIVE_LETTER_BASE = 64;
+
+#pragma pack(push, 1)
+struct FindRecord {
+    uint8_t searchState[FIND_STATE_SIZE];
+    uint8_t attributes;
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[DOS_NAME_SIZE];
+};
+#pragma pack(pop)
+static_assert(sizeof(FindRecord) == 43, "the DOS search record is 43 bytes");
+
+
+// Sets up the drive map (KERDAL_DRIVES, else C: = /) and the current drive
+// and directory from the host working directory.
+void initDosLayer();
+
+int findFirst(const char* pattern, uint8_t attributes, FindRecord* record);
+int findNext(FindRecord* record);
+
+// With a buffer: fills it and returns it, or returns null when the text
+// does not fit. Without one: returns a new string for releaseText.
+char* currentDirectory(char* buffer, size_t size);
+void releaseText(char* text);
+// The current drive and directory as a string of its own (a copy of
+// currentDirectory's new string, released at once).
+std::string currentDirectoryText();
+int changeDirectory(const char* path);
+void setDrive(int driveNumber);
+int currentDrive(); // 1 = A
+// The drive number a path's first character names, taken as it stands: a
+// lower-case letter names no drive. Callers that accept either case pass
+// the letter upper-cased.
+inline int driveNumberOfLetter(char letter) { return static_cast<unsigned char>(letter) - DRIVE_LETTER_BASE; }
+
+DosFile* openFile(const char* name, const char* mode);
+void closeFile(DosFile* file);
+char* readLine(char* buffer, int size, DosFile* file);
+
+void writeOutput(const char* text);
+// Returns only when the program could not be started; the reason is kept.
+void replaceProgram(const char* name, const char* const* arguments);
+const char* programStartFailure();
+[[noreturn]] void exitProgram(int code);

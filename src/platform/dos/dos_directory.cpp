@@ -1,0 +1,158 @@
+#include "platform/dos/dos_directory.h"
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <numeric>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr unsigned LAST_ALIAS_NUMBER = 999999;
+
+struct HostEntry {
+    std::string name;
+    bool isDirectory;
+};
+
+struct ListingCache {
+    std::shared_ptr<const DirListing> listing;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+};
+
+ListingCache cache;
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Resolves the entry's kind, following links; false when it is neither a
+// regular file nor a directory.
+bool visibleKind(const std::string& directory, const struct dirent* entry, bool& isDirectory) {
+    if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+        isDirectory = entry->d_type == DT_DIR;
+        return true;
+    }
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
+    struct stat status;
+    if (stat(joinHostPath(directory, entry->d_name).c_str(), &status) != 0) return false;
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return false;
+    isDirectory = S_ISDIR(status.st_mode);
+    return true;
+}
+
+bool readHostEntries(const std::string& hostPath, std::vector<HostEntry>& entries) {
+    DIR* directory = opendir(hostPath.c_str());
+    if (directory == nullptr) return false;
+    while (const struct dirent* entry = readdir(directory)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool isDirectory = false;
+        if (visibleKind(hostPath, entry, isDirectory)) entries.push_back({std::string(name), isDirectory});
+    }
+    closedir(directory);
+    return true;
+}
+
+std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
+    std::vector<HostEntry> hostEntries;
+    if (!readHostEntries(hostPath, hostEntries)) return nullptr;
+    std::vector<std::string> names;
+    names.reserve(hostEntries.size());
+    for (const HostEntry& entry : hostEntries) names.push_back(entry.name);
+    std::vector<std::string> dosNames = assignDosNames(names);
+
+    auto listing = std::make_shared<DirListing>();
+    listing->hostPath = hostPath;
+    listing->entries.reserve(hostEntries.size());
+    for (size_t i = 0; i < hostEntries.size(); ++i) {
+        uint8_t attributes = hostEntries[i].isDirectory ? ATTR_DIRECTORY : ATTR_ARCHIVE;
+        if (hostEntries[i].name[0] == '.') attributes |= ATTR_HIDDEN;
+        listing->entries.push_back({std::move(hostEntries[i].name), std::move(dosNames[i]), attributes});
+    }
+    std::sort(listing->entries.begin(), listing->entries.end(),
+              [](const DirEntryInfo& a, const DirEntryInfo& b) { return a.dosName < b.dosName; });
+    return listing;
+}
+
+} // namespace
+
+std::string joinHostPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) {
+    std::vector<size_t> order(hostNames.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+
+    std::vector<std::string> dosNames(hostNames.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(hostNames.size() * 2);
+    // Names that are already upper-case 8.3 names keep them first, so that
+    // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
+    for (size_t index : order) {
+        const std::string& name = hostNames[index];
+        if (isValidShortName(name) && upperCaseAscii(name) == name) {
+            dosNames[index] = name;
+            taken.insert(name);
+        }
+    }
+    std::vector<size_t> needAlias;
+    for (size_t index : order) {
+        const std::string& name = hostNames[index];
+        if (!dosNames[index].empty()) continue;
+        std::string upper = upperCaseAscii(name);
+        if (isValidShortName(name) && taken.insert(upper).second) {
+            dosNames[index] = std::move(upper);
+        } else {
+            needAlias.push_back(index);
+        }
+    }
+    std::unordered_map<std::string, unsigned> nextNumber;
+    for (size_t index : needAlias) {
+        AliasBasis basis = aliasBasis(hostNames[index]);
+        unsigned& number = nextNumber[basis.base + "." + basis.extension];
+        std::string alias;
+        do {
+            ++number;
+            alias = makeAlias(basis, std::min(number, LAST_ALIAS_NUMBER));
+        } while (!taken.insert(alias).second && number < LAST_ALIAS_NUMBER);
+        dosNames[index] = alias;
+    }
+    return dosNames;
+}
+
+std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath) {
+    struct stat status;
+    if (stat(hostPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
+    if (cache.listing && cache.listing->hostPath == hostPath && cache.device == status.st_dev &&
+        cache.inode == status.st_ino && sameTime(cache.modified, status.st_mtim))
+        return cache.listing;
+    auto listing = buildListing(hostPath);
+    if (listing) cache = ListingCache{listing, status.st_dev, status.st_ino, status.st_mtim};
+    return listing;
+}
+
+const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_view name) {
+    std::string wanted = upperCaseAscii(name);
+    auto it = std::lower_bound(listing.entries.begin(), listing.entries.end(), wanted,
+                               [](const DirEntryInfo& entry, const std::string& key) { return entry.dosName < key; });
+    if (it == listing.entries.end() || it->dosName != wanted) return nullptr;
+    return &*it;
+}
+
+const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name) {
+    for (const DirEntryInfo& entry : listing.entries)
+        if (entry.hostName == name) return &entry;
+    return nullptr;
+}

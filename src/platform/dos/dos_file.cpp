@@ -1,0 +1,167 @@
+// Reading files: text lines and binary records through read windows, so
+// that many small seeks and reads cost no system call while they stay
+// inside them.
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t OPEN_FILE_LIMIT = 4;
+constexpr uint8_t END_OF_TEXT = 0x1A; // Ctrl-Z ends a DOS text file
+constexpr int END_OF_FILE = -1;
+
+} // namespace
+
+namespace {
+
+DosFile openFiles[OPEN_FILE_LIMIT];
+
+DosFile* freeSlot() {
+    for (DosFile& file : openFiles)
+        if (!file.inUse) return &file;
+    return nullptr;
+}
+
+ssize_t readAt(int descriptor, uint8_t* destination, size_t length, uint64_t offset) {
+    ssize_t got;
+    do {
+        got = pread(descriptor, destination, length, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool windowHolds(const ReadWindow& window, uint64_t position) {
+    return position >= window.start && position < window.start + window.length;
+}
+
+// Makes a window that holds the position current: one that already does,
+// or the least recently used one, filled from the position.
+bool selectWindowAtPosition(DosFile* file) {
+    size_t chosen = 0;
+    for (size_t i = 0; i < READ_WINDOW_COUNT; ++i) {
+        if (windowHolds(file->windows[i], file->position)) {
+            file->current = &file->windows[i];
+            file->windows[i].lastUse = ++file->useCounter;
+            return true;
+        }
+        if (file->windows[i].lastUse < file->windows[chosen].lastUse) chosen = i;
+    }
+    ReadWindow& window = file->windows[chosen];
+    ssize_t got = readAt(file->descriptor, window.bytes, READ_WINDOW_SIZE, file->position);
+    window.start = file->position;
+    window.length = got > 0 ? static_cast<size_t>(got) : 0;
+    window.lastUse = ++file->useCounter;
+    file->current = &window;
+    return window.length > 0;
+}
+
+// Copies up to length bytes from the position; returns how many there were.
+size_t readBytes(DosFile* file, uint8_t* destination, size_t length) {
+    size_t copied = 0;
+    while (copied < length) {
+        if (!windowHolds(*file->current, file->position) && !selectWindowAtPosition(file)) break;
+        const ReadWindow& window = *file->current;
+        size_t offset = static_cast<size_t>(file->position - window.start);
+        size_t chunk = std::min(length - copied, window.length - offset);
+        std::memcpy(destination + copied, window.bytes + offset, chunk);
+        copied += chunk;
+        file->position += chunk;
+    }
+    return copied;
+}
+
+int nextByte(DosFile* file) {
+    uint8_t byte;
+    return readBytes(file, &byte, 1) == 1 ? byte : END_OF_FILE;
+}
+
+int peekByte(DosFile* file) {
+    int byte = nextByte(file);
+    if (byte != END_OF_FILE) --file->position;
+    return byte;
+}
+
+// A DOS text stream: CR LF reads as LF, Ctrl-Z ends the file.
+int nextTextByte(DosFile* file) {
+    if (file->textEnded) return END_OF_FILE;
+    int byte = nextByte(file);
+    if (byte == END_OF_TEXT) {
+        file->textEnded = true;
+        return END_OF_FILE;
+    }
+    if (byte == '\r' && peekByte(file) == '\n') return nextByte(file);
+    return byte;
+}
+
+int openRegularFile(const std::string& hostPath) {
+    // Non-blocking, so that a FIFO that slipped past the listing cannot
+    // hang the open; anything but a regular file is refused after it.
+    int descriptor = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+DosFile* openFile(const char* name, const char* mode) {
+    if (name == nullptr || mode == nullptr || mode[0] != 'r') return nullptr;
+    DosLocation location;
+    if (!resolveDosPath(name, location) || location.isDirectory) return nullptr;
+    DosFile* file = freeSlot();
+    if (file == nullptr) return nullptr;
+    int descriptor = openRegularFile(hostPathOf(location));
+    if (descriptor < 0) return nullptr;
+    file->inUse = true;
+    file->descriptor = descriptor;
+    file->textMode = std::strchr(mode, 'b') == nullptr;
+    file->textEnded = false;
+    file->position = 0;
+    file->current = &file->windows[0];
+    file->useCounter = 0;
+    for (ReadWindow& window : file->windows) {
+        window.start = 0;
+        window.length = 0;
+        window.lastUse = 0;
+    }
+    return file;
+}
+
+void closeFile(DosFile* file) {
+    if (file == nullptr || !file->inUse) return;
+    close(file->descriptor);
+    file->inUse = false;
+}
+
+char* readLine(char* buffer, int size, DosFile* file) {
+    if (buffer == nullptr || size <= 0 || file == nullptr) return nullptr;
+    int stored = 0;
+    bool gotAny = false;
+    while (stored < size - 1) {
+        int byte = file->textMode ? nextTextByte(file) : nextByte(file);
+        if (byte == END_OF_FILE) break;
+        gotAny = true;
+        buffer[stored++] = static_cast<char>(byte);
+        if (byte == '\n') break;
+    }
+    buffer[stored] = '\0';
+    return gotAny ? buffer : nullptr;
+}
+
+size_t readRecordsThroughFile(void* destination, size_t recordSize, size_t count, DosFile* file) {
+    if (file == nullptr || recordSize == 0) return 0;
+    size_t got = readBytes(file, static_cast<uint8_t*>(destination), recordSize * count);
+    return got / recordSize;
+}

@@ -1,0 +1,197 @@
+#include "platform/dos/dos_paths.h"
+
+#include "platform/dos/dos.h"
+#include "platform/console/cp437.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/split_text.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int DEFAULT_DRIVE_INDEX = 'C' - 'A';
+
+struct Drive {
+    bool mapped = false;
+    std::string hostRoot;
+    DosLocation current;
+};
+
+Drive drives[DRIVE_COUNT];
+int currentIndex = DEFAULT_DRIVE_INDEX;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string> splitComponents(const std::string& text) { return splitAt(text, "\\/", EmptyParts::Drop); }
+
+std::string canonicalHostPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) return {};
+    return resolved;
+}
+
+bool mapDrive(int index, const std::string& hostPath) {
+    std::string root = canonicalHostPath(hostPath);
+    struct stat status;
+    if (root.empty() || stat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    drives[index].mapped = true;
+    drives[index].hostRoot = root;
+    drives[index].current = DosLocation{index, {}, {}, true};
+    return true;
+}
+
+// A component typed on the console is code page 437; host names are UTF-8.
+std::string utf8OfCp437(const std::string& text) {
+    std::string out;
+    for (unsigned char byte : text) out += byte < 0x80 ? std::string(1, static_cast<char>(byte)) : utf8Of(cp437ToUnicode(byte));
+    return out;
+}
+
+const DirEntryInfo* findByHostNameIgnoringCase(const DirListing& listing, const std::string& name) {
+    std::string wanted = upperCaseAscii(name);
+    for (const DirEntryInfo& entry : listing.entries)
+        if (upperCaseAscii(entry.hostName) == wanted) return &entry;
+    return nullptr;
+}
+
+// Finds the entry for one component: by DOS name, then by host name as
+// typed, then by host name in any case.
+const DirEntryInfo* findComponent(const DirListing& listing, const std::string& component) {
+    if (const DirEntryInfo* entry = findEntryByDosName(listing, component)) return entry;
+    if (const DirEntryInfo* entry = findEntryByHostName(listing, component)) return entry;
+    std::string hostForm = utf8OfCp437(component);
+    if (const DirEntryInfo* entry = findEntryByHostName(listing, hostForm)) return entry;
+    return findByHostNameIgnoringCase(listing, hostForm);
+}
+
+bool descend(DosLocation& location, const std::string& component) {
+    if (!location.isDirectory) return false;
+    auto listing = listHostDirectory(hostPathOf(location));
+    if (!listing) return false;
+    const DirEntryInfo* entry = findComponent(*listing, component);
+    if (entry == nullptr) return false;
+    location.hostComponents.push_back(entry->hostName);
+    location.dosComponents.push_back(entry->dosName);
+    location.isDirectory = (entry->attributes & ATTR_DIRECTORY) != 0;
+    return true;
+}
+
+int firstMappedDrive() {
+    for (int index = 0; index < DRIVE_COUNT; ++index)
+        if (drives[index].mapped) return index;
+    return -1;
+}
+
+} // namespace
+
+void configureDrives(const char* driveMap) {
+    for (Drive& drive : drives) drive = Drive{};
+    for (const std::string& item : splitAt(driveMap == nullptr ? "" : driveMap, ";", EmptyParts::Drop)) {
+        bool wellFormed = item.size() > 2 && driveIndexOfLetter(item[0]) >= 0 && item[1] == '=';
+        if (!wellFormed || !mapDrive(driveIndexOfLetter(item[0]), item.substr(2)))
+            std::fprintf(stderr, "kerdal: drive map entry \"%s\" ignored\n", item.c_str());
+    }
+    if (firstMappedDrive() < 0) mapDrive(DEFAULT_DRIVE_INDEX, "/");
+    currentIndex = firstMappedDrive();
+}
+
+bool setCurrentFromHost(const std::string& hostDirectory) {
+    std::string here = canonicalHostPath(hostDirectory);
+    int bestDrive = -1;
+    size_t bestLength = 0;
+    for (int index = 0; index < DRIVE_COUNT; ++index) {
+        const std::string& root = drives[index].hostRoot;
+        if (!drives[index].mapped || here.empty()) continue;
+        bool holds = root == "/" || here == root || (here.compare(0, root.size(), root) == 0 && here[root.size()] == '/');
+        if (holds && (bestDrive < 0 || root.size() > bestLength)) {
+            bestDrive = index;
+            bestLength = root.size();
+        }
+    }
+    if (bestDrive < 0) return false;
+    DosLocation location{bestDrive, {}, {}, true};
+    std::string relative = drives[bestDrive].hostRoot == "/" ? here : here.substr(bestLength);
+    for (const std::string& component : splitComponents(relative))
+        if (!descend(location, component)) return false;
+    drives[bestDrive].current = location;
+    currentIndex = bestDrive;
+    return true;
+}
+
+int driveIndexOfLetter(char letter) {
+    return isAsciiLetter(static_cast<unsigned char>(letter)) ? upperAscii(letter) - 'A' : -1;
+}
+
+bool driveMapped(int driveIndex) {
+    return driveIndex >= 0 && driveIndex < DRIVE_COUNT && drives[driveIndex].mapped;
+}
+
+int currentDriveIndex() { return currentIndex; }
+
+const DosLocation& driveCurrentDirectory(int driveIndex) { return drives[driveIndex].current; }
+
+bool resolveDosPath(const std::string& path, DosLocation& location) {
+    std::string rest = path;
+    int driveIndex = currentIndex;
+    if (path.size() >= 2 && path[1] == ':' && driveIndexOfLetter(path[0]) >= 0) {
+        driveIndex = driveIndexOfLetter(path[0]);
+        rest = path.substr(2);
+    }
+    if (!driveMapped(driveIndex)) return false;
+    if (!rest.empty() && isSeparator(rest[0])) {
+        location = DosLocation{driveIndex, {}, {}, true};
+    } else {
+        location = drives[driveIndex].current;
+    }
+    for (const std::string& component : splitComponents(rest)) {
+        if (component == ".") continue;
+        if (component == "..") {
+            if (!location.isDirectory) return false;
+            if (!location.hostComponents.empty()) {
+                location.hostComponents.pop_back();
+                location.dosComponents.pop_back();
+            }
+            continue;
+        }
+        if (!descend(location, component)) return false;
+    }
+    return true;
+}
+
+void splitLastComponent(const std::string& path, std::string& directory, std::string& last) {
+    size_t cut = path.find_last_of("\\/");
+    size_t driveEnd = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (cut == std::string::npos) {
+        directory = path.substr(0, driveEnd);
+        last = path.substr(driveEnd);
+        return;
+    }
+    directory = path.substr(0, cut + 1);
+    last = path.substr(cut + 1);
+}
+
+std::string hostPathOf(const DosLocation& location) {
+    std::string path = drives[location.driveIndex].hostRoot;
+    for (const std::string& component : location.hostComponents) path = joinHostPath(path, component);
+    return path;
+}
+
+std::string dosPathOf(const DosLocation& location) {
+    std::string path(1, static_cast<char>('A' + location.driveIndex));
+    path += ":\\";
+    for (size_t i = 0; i < location.dosComponents.size(); ++i) {
+        if (i > 0) path += '\\';
+        path += location.dosComponents[i];
+    }
+    return path;
+}
+
+void setDriveCurrentDirectory(const DosLocation& location) { drives[location.driveIndex].current = location; }
+
+void selectDrive(int driveIndex) {
+    if (driveMapped(driveIndex)) currentIndex = driveIndex;
+}

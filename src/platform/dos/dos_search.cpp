@@ -1,0 +1,159 @@
+// The wildcard directory search: findFirst and findNext.
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace {
+
+// Searches that may be continued at once; a new search takes the slot of
+// the oldest, as callers never close a search.
+constexpr size_t SEARCH_SLOTS = 8;
+constexpr int FIRST_DOS_YEAR = 1980;
+constexpr int LAST_DOS_YEAR = 2107;
+constexpr uint32_t LARGEST_DOS_SIZE = 0xFFFFFFFFu;
+constexpr uint8_t SEARCHED_ATTRIBUTES = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY;
+constexpr int NOT_FOUND = 18; // DOS "no more files"
+constexpr int TM_YEAR_BASE = 1900;
+// DOS packs a date as years since 1980 << 9 | month << 5 | day, and a time
+// as hour << 11 | minute << 5 | seconds / 2.
+constexpr int DATE_YEAR_SHIFT = 9;
+constexpr int DATE_MONTH_SHIFT = 5;
+constexpr int TIME_HOUR_SHIFT = 11;
+constexpr int TIME_MINUTE_SHIFT = 5;
+constexpr int SECONDS_PER_STEP = 2;
+constexpr long DOT_ENTRIES = 2;
+
+struct Search {
+    std::shared_ptr<const DirListing> listing;
+    std::string pattern;
+    uint8_t attributes = 0;
+    bool withDotEntries = false;
+    long next = 0; // -2 and -1 stand for "." and ".."
+    uint32_t generation = 0;
+};
+
+Search searches[SEARCH_SLOTS];
+size_t nextSlot = 0;
+uint32_t generationCounter = 0;
+
+struct SearchHandle {
+    uint32_t slot;
+    uint32_t generation;
+};
+
+void storeHandle(FindRecord* record, size_t slot) {
+    std::memset(record->searchState, 0, FIND_STATE_SIZE);
+    SearchHandle handle{static_cast<uint32_t>(slot), searches[slot].generation};
+    std::memcpy(record->searchState, &handle, sizeof(handle));
+}
+
+Search* searchOf(const FindRecord* record) {
+    SearchHandle handle;
+    std::memcpy(&handle, record->searchState, sizeof(handle));
+    if (handle.slot >= SEARCH_SLOTS) return nullptr;
+    Search& search = searches[handle.slot];
+    if (!search.listing || search.generation != handle.generation) return nullptr;
+    return &search;
+}
+
+uint16_t packedDate(const struct tm& local) {
+    return static_cast<uint16_t>(((local.tm_year + TM_YEAR_BASE - FIRST_DOS_YEAR) << DATE_YEAR_SHIFT) |
+                                 ((local.tm_mon + 1) << DATE_MONTH_SHIFT) | local.tm_mday);
+}
+
+uint16_t packedTime(const struct tm& local) {
+    return static_cast<uint16_t>((local.tm_hour << TIME_HOUR_SHIFT) | (local.tm_min << TIME_MINUTE_SHIFT) |
+                                 (local.tm_sec / SECONDS_PER_STEP));
+}
+
+void fillStamp(FindRecord* record, time_t modified) {
+    struct tm local {};
+    localtime_r(&modified, &local);
+    int year = local.tm_year + TM_YEAR_BASE;
+    // Stamps outside what DOS can hold become its first or last moment.
+    if (year < FIRST_DOS_YEAR) local = tm{0, 0, 0, 1, 0, FIRST_DOS_YEAR - TM_YEAR_BASE, 0, 0, 0, 0, nullptr};
+    if (year > LAST_DOS_YEAR) local = tm{58, 59, 23, 31, 11, LAST_DOS_YEAR - TM_YEAR_BASE, 0, 0, 0, 0, nullptr};
+    record->date = packedDate(local);
+    record->time = packedTime(local);
+}
+
+void fillRecord(FindRecord* record, const std::string& name, uint8_t attributes, const struct stat& status) {
+    record->attributes = attributes;
+    fillStamp(record, status.st_mtim.tv_sec);
+    record->size = S_ISDIR(status.st_mode) ? 0 : static_cast<uint32_t>(std::min<uint64_t>(status.st_size, LARGEST_DOS_SIZE));
+    std::memset(record->name, 0, DOS_NAME_SIZE);
+    std::memcpy(record->name, name.c_str(), std::min(name.size(), DOS_NAME_SIZE - 1));
+}
+
+bool attributesAllowed(uint8_t entryAttributes, uint8_t searched) {
+    return (entryAttributes & SEARCHED_ATTRIBUTES & ~searched) == 0;
+}
+
+bool fillDotEntry(Search& search, FindRecord* record) {
+    const char* name = search.next == -DOT_ENTRIES ? "." : "..";
+    ++search.next;
+    struct stat status;
+    if (!matchesWildcard(name, search.pattern) || stat(search.listing->hostPath.c_str(), &status) != 0) return false;
+    fillRecord(record, name, ATTR_DIRECTORY, status);
+    return true;
+}
+
+// The size and time of an entry are read only when it is handed out.
+bool fillListedEntry(Search& search, FindRecord* record) {
+    const DirEntryInfo& entry = search.listing->entries[static_cast<size_t>(search.next++)];
+    if (!attributesAllowed(entry.attributes, search.attributes) || !matchesWildcard(entry.dosName, search.pattern))
+        return false;
+    struct stat status;
+    if (stat(joinHostPath(search.listing->hostPath, entry.hostName).c_str(), &status) != 0) return false;
+    bool isDirectory = (entry.attributes & ATTR_DIRECTORY) != 0;
+    if (isDirectory ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)) return false;
+    fillRecord(record, entry.dosName, entry.attributes, status);
+    return true;
+}
+
+int advance(Search& search, FindRecord* record) {
+    while (search.next < 0) {
+        if (fillDotEntry(search, record)) return 0;
+    }
+    while (static_cast<size_t>(search.next) < search.listing->entries.size()) {
+        if (fillListedEntry(search, record)) return 0;
+    }
+    search.listing.reset();
+    return NOT_FOUND;
+}
+
+} // namespace
+
+int findFirst(const char* pattern, uint8_t attributes, FindRecord* record) {
+    std::string directory, last;
+    splitLastComponent(pattern == nullptr ? "" : pattern, directory, last);
+    DosLocation location;
+    if (directory.empty()) {
+        location = driveCurrentDirectory(currentDriveIndex());
+    } else if (!resolveDosPath(directory, location) || !location.isDirectory) {
+        return NOT_FOUND;
+    }
+    if (last.empty()) return NOT_FOUND;
+    auto listing = listHostDirectory(hostPathOf(location));
+    if (!listing) return NOT_FOUND;
+
+    size_t slot = nextSlot;
+    nextSlot = (nextSlot + 1) % SEARCH_SLOTS;
+    Search& search = searches[slot];
+    bool withDots = (attributes & ATTR_DIRECTORY) && !location.hostComponents.empty();
+    search = Search{listing, last, attributes, withDots, withDots ? -DOT_ENTRIES : 0, ++generationCounter};
+    storeHandle(record, slot);
+    return advance(search, record);
+}
+
+int findNext(FindRecord* record) {
+    Search* search = searchOf(record);
+    if (search == nullptr) return NOT_FOUND;
+    return advance(*search, record);
+}

@@ -1,0 +1,92 @@
+#include "platform/dos/dosbox_command.h"
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+
+namespace {
+
+// DOSBox runs at most this many -c commands and silently drops the rest.
+constexpr size_t DOSBOX_COMMAND_LIMIT = 11;
+constexpr size_t DOSBOX_FIXED_COMMANDS = 4; // mount C:, "C:", the program, "exit"
+constexpr char DOS_SHELL_SPECIALS[] = "<>|";
+constexpr char FIRST_EXTRA_DRIVE = 'D';
+
+std::string quotedForDosbox(const std::string& hostPath) { return "\"" + hostPath + "\""; }
+
+// DOSBox's shell reads a mount command up to a quote or a line end, so a
+// directory holding either could end the command early.
+bool mountableInDosbox(const std::string& hostPath) {
+    for (unsigned char c : hostPath)
+        if (c == '"' || c < ' ') return false;
+    return true;
+}
+
+std::string directoryOf(const std::string& hostFile) { return hostFile.substr(0, hostFile.rfind('/')); }
+std::string fileNameOf(const std::string& hostFile) { return hostFile.substr(hostFile.rfind('/') + 1); }
+
+// Gives every file argument a drive of its own in DOSBox, so that the
+// program sees the file under its real name rather than an alias DOSBox
+// would invent. Returns the refusal, or empty.
+std::string mapFileArguments(const std::vector<DosboxWord>& words, std::vector<std::string>& programWords,
+                             std::vector<std::string>& mountCommands) {
+    std::vector<std::string> mountedDirectories;
+    for (const DosboxWord& word : words) {
+        if (word.hostFile.empty()) {
+            programWords.push_back(word.text);
+            continue;
+        }
+        std::string fileName = fileNameOf(word.hostFile);
+        if (!isValidShortName(fileName)) return "the file " + fileName + " has no DOS name of its own";
+        std::string directory = directoryOf(word.hostFile);
+        if (directory.empty()) directory = "/";
+        if (!mountableInDosbox(directory)) return "the directory " + directory + " cannot be mounted in DOSBox";
+        size_t slot = 0;
+        while (slot < mountedDirectories.size() && mountedDirectories[slot] != directory) ++slot;
+        if (slot == mountedDirectories.size()) {
+            if (slot + DOSBOX_FIXED_COMMANDS >= DOSBOX_COMMAND_LIMIT) return "too many directories to mount in DOSBox";
+            mountedDirectories.push_back(directory);
+            mountCommands.push_back(std::string("mount ") + static_cast<char>(FIRST_EXTRA_DRIVE + slot) + " " +
+                                    quotedForDosbox(directory));
+        }
+        programWords.push_back(std::string(1, static_cast<char>(FIRST_EXTRA_DRIVE + slot)) + ":\\" +
+                               upperCaseAscii(fileName));
+    }
+    return {};
+}
+
+std::string refusalOf(const DosboxRequest& request, std::vector<std::string>& programWords,
+                      std::vector<std::string>& mounts) {
+    if (request.commandLine.size() > DOS_COMMAND_LINE_LIMIT)
+        return "its command line of " + std::to_string(request.commandLine.size()) + " characters is longer than the " +
+               std::to_string(DOS_COMMAND_LINE_LIMIT) + " a DOS program takes";
+    if (request.commandLine.find_first_of(DOS_SHELL_SPECIALS) != std::string::npos)
+        return "its command line holds <, > or |, which DOSBox would act on";
+    if (!isValidShortName(request.programName)) return "it has no DOS name of its own";
+    if (request.dosbox.empty()) return "it is a DOS program and dosbox is not installed";
+    std::string refusal = mapFileArguments(request.words, programWords, mounts);
+    if (!refusal.empty()) return refusal;
+    if (!mountableInDosbox(request.gameDirectory)) return "its directory cannot be mounted in DOSBox";
+    return {};
+}
+
+} // namespace
+
+DosboxPlan planDosboxCommand(const DosboxRequest& request) {
+    DosboxPlan plan;
+    std::vector<std::string> programWords;
+    std::vector<std::string> mounts;
+    plan.refusal = refusalOf(request, programWords, mounts);
+    if (!plan.refusal.empty()) return plan;
+    std::string programLine = upperCaseAscii(request.programName);
+    for (const std::string& word : programWords) programLine += " " + word;
+
+    HostCommand& command = plan.command;
+    command.program = request.dosbox;
+    command.arguments = {request.dosbox, "-conf", "/dev/null", "-c", "mount c " + quotedForDosbox(request.gameDirectory)};
+    for (const std::string& mount : mounts) command.arguments.insert(command.arguments.end(), {"-c", mount});
+    command.arguments.insert(command.arguments.end(), {"-c", "c:", "-c", programLine, "-c", "exit"});
+    command.workingDirectory = request.gameDirectory;
+    if (request.headless) command.environment.push_back({"SDL_VIDEODRIVER", "dummy"});
+    plan.ready = true;
+    return plan;
+}

@@ -1,0 +1,41 @@
+// The process backend on the host: the terminal is given back before the
+// running program is replaced or ends.
+#include "platform/console/console_backend.h"
+#include "platform/console/final_screen.h"
+#include "platform/dos/process_backend.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+void hostReplaceProgram(const HostCommand& command, std::string& failure) {
+    if (access(command.program.c_str(), X_OK) != 0) {
+        failure = std::strerror(errno);
+        return;
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    backendRelease();
+    printFinalScreen(backendOutputIsTerminal());
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (chdir(command.workingDirectory.c_str()) != 0) {
+        failure = std::string("cannot enter its directory: ") + std::strerror(errno);
+        backendResume();
+        return;
+    }
+    for (const auto& [name, value] : command.environment) setenv(name.c_str(), value.c_str(), 1);
+    execv(command.program.c_str(), argv.data());
+    failure = std::strerror(errno);
+    backendResume();
+}
+
+void hostExitProgram(int code) {
+    backendRelease();
+    printFinalScreen(backendOutputIsTerminal());
+    std::exit(code);
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class EmptyParts { Keep, Drop };
+
+// The parts of the text between any of the separator characters, in order.
+std::vector<std::string> splitAt(std::string_view text, std::string_view separators, EmptyParts empty);

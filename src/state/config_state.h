@@ -1,0 +1,22 @@
+// The configuration of KERDAL.CFG and what start-up records about the run.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t CONFIG_FIELD_SIZE = 255; // 254 characters and the NUL
+
+struct Config {
+    char listingDirectory[CONFIG_FIELD_SIZE];
+    char doom1Directory[CONFIG_FIELD_SIZE];
+    char doom2Directory[CONFIG_FIELD_SIZE];
+    char extraParameters[CONFIG_FIELD_SIZE];
+};
+
+extern Config config;
+// The drive and directory current at start; restored before the program ends.
+extern char* startupDirectory;
+// 1 when no mouse answered at start-up: every mouse operation is skipped.
+extern uint16_t mouseAbsent;
+
+// Makes startupDirectory current again and releases it.
+void restoreStartupDirectory();

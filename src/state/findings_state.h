@@ -1,0 +1,17 @@
+// What the last analysis left for the panel, the launcher and the exit hint.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint8_t GAME_POSSIBLE = 0xFF;
+constexpr uint8_t GAME_RULED_OUT = 0;
+constexpr uint8_t GAME_DOOM1 = 0;
+constexpr uint8_t GAME_DOOM2 = 0xFF;
+constexpr size_t WARP_LEVEL_SIZE = 6; // "MAPnn" and its NUL
+
+extern uint8_t doom1Possible;
+extern uint8_t doom2Possible;
+// The first level of the file in directory order, or empty.
+extern char warpLevel[WARP_LEVEL_SIZE];
+// The level grid the panel shows: GAME_DOOM1 or GAME_DOOM2.
+extern uint8_t panelGame;

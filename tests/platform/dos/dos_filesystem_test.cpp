@@ -1,0 +1,223 @@
+// The DOS view of real host directory trees.
+#include "kerdal_harness.h"
+#include "platform/dos/dos.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> searchNames(const char* pattern, uint8_t attributes) {
+    std::vector<std::string> names;
+    FindRecord record;
+    for (int status = findFirst(pattern, attributes, &record); status == 0; status = findNext(&record))
+        names.push_back(record.name);
+    return names;
+}
+
+std::string current() {
+    char* path = currentDirectory(nullptr, 0);
+    std::string text = path;
+    releaseText(path);
+    return text;
+}
+
+class DosFilesystem : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        tree.writeFile("c/wads/doom2.wad", "x");
+        tree.writeFile("c/wads/DOOM2.WAD", "yy");
+        tree.writeFile("c/wads/My Level Pack.wad", "zzz");
+        tree.writeFile("c/wads/E1.WAD2", "");
+        tree.writeFile("c/wads/.secret.wad", "");
+        tree.writeFile("c/wads/notes.txt", "");
+        tree.makeDirectory("c/wads/dir.wad");
+        tree.makeDirectory("c/wads/Sub Dir");
+        mkfifo(tree.path("c/wads/pipe.wad").c_str(), 0600);
+        symlink("/nonexistent/target", tree.path("c/wads/broken.wad").c_str());
+        symlink("doom2.wad", tree.path("c/wads/linked.wad").c_str());
+        tree.makeDirectory("d/games/doom");
+        startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("c/wads"));
+    }
+};
+
+TEST_F(DosFilesystem, StartsInTheDriveThatHoldsTheWorkingDirectory) {
+    EXPECT_EQ(current(), "C:\\WADS");
+    EXPECT_EQ(currentDrive(), 3);
+}
+
+TEST_F(DosFilesystem, PlainFileSearchIsSortedAndLeavesOutHiddenDirectoriesAndSpecialFiles) {
+    EXPECT_EQ(searchNames("*.WAD", 0),
+              (std::vector<std::string>{"DOOM2.WAD", "DOOM2~1.WAD", "E1~1.WAD", "LINKED.WAD", "MYLEVE~1.WAD"}));
+}
+
+TEST_F(DosFilesystem, DirectoryAttributeAddsDirectoriesAfterTheDotEntries) {
+    EXPECT_EQ(searchNames("*.*", ATTR_DIRECTORY),
+              (std::vector<std::string>{".", "..", "DIR.WAD", "DOOM2.WAD", "DOOM2~1.WAD", "E1~1.WAD", "LINKED.WAD",
+                                        "MYLEVE~1.WAD", "NOTES.TXT", "SUBDIR~1"}));
+    EXPECT_EQ(searchNames("*.*", ATTR_DIRECTORY | ATTR_HIDDEN).size(), 11u);
+}
+
+TEST_F(DosFilesystem, RootHasNoDotEntries) {
+    ASSERT_EQ(changeDirectory("C:\\"), 0);
+    EXPECT_EQ(searchNames("*.*", ATTR_DIRECTORY), (std::vector<std::string>{"WADS"}));
+}
+
+TEST_F(DosFilesystem, SearchRecordCarriesSizeAndStamp) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {951831931, 0}}; // 2000-02-29 13:45:31 UTC
+    utimensat(AT_FDCWD, tree.path("c/wads/DOOM2.WAD").c_str(), times, 0);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    FindRecord record;
+    ASSERT_EQ(findFirst("DOOM2.WAD", 0, &record), 0);
+    EXPECT_EQ(uint32_t{record.size}, 2u);
+    EXPECT_EQ(uint16_t{record.date}, 0x285D);
+    EXPECT_EQ(uint16_t{record.time}, 0x6DAF);
+    EXPECT_NE(findNext(&record), 0);
+    EXPECT_NE(findNext(&record), 0); // a search that ran out stays run out
+}
+
+struct PathCase {
+    const char* path;
+    int result;
+    const char* afterwards;
+};
+
+class PathResolution : public DosFilesystem, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(PathResolution, ChangesDirectoryAsDosDoes) {
+    EXPECT_EQ(changeDirectory(GetParam().path), GetParam().result) << GetParam().path;
+    EXPECT_EQ(current(), GetParam().afterwards) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathResolution,
+    testing::Values(PathCase{"..", 0, "C:\\"}, PathCase{"\\..\\..", 0, "C:\\"},
+                    PathCase{"c:\\wads\\subdir~1", 0, "C:\\WADS\\SUBDIR~1"},
+                    PathCase{"Sub Dir", 0, "C:\\WADS\\SUBDIR~1"}, PathCase{"./SUBDIR~1/.", 0, "C:\\WADS\\SUBDIR~1"},
+                    PathCase{"C:/wads", 0, "C:\\WADS"}, PathCase{"doom2.wad", -1, "C:\\WADS"},
+                    PathCase{"nothere", -1, "C:\\WADS"}, PathCase{"Q:\\", -1, "C:\\WADS"}, PathCase{"", -1, "C:\\WADS"},
+                    // A change on another drive does not make that drive current.
+                    PathCase{"D:\\GAMES\\DOOM", 0, "C:\\WADS"}));
+
+TEST_F(DosFilesystem, EveryDriveKeepsItsOwnCurrentDirectory) {
+    ASSERT_EQ(changeDirectory("D:\\GAMES"), 0);
+    setDrive('D' - 64);
+    EXPECT_EQ(current(), "D:\\GAMES");
+    setDrive('Q' - 64); // no such drive: nothing changes
+    EXPECT_EQ(current(), "D:\\GAMES");
+    setDrive('c' - 64); // a lower-case letter names no drive
+    EXPECT_EQ(current(), "D:\\GAMES");
+    setDrive('C' - 64);
+    EXPECT_EQ(current(), "C:\\WADS");
+}
+
+TEST_F(DosFilesystem, CurrentDirectoryIntoABufferThatIsTooSmallGivesNothing) {
+    char small[5];
+    EXPECT_EQ(currentDirectory(small, sizeof(small)), nullptr);
+    char enough[8];
+    EXPECT_STREQ(currentDirectory(enough, sizeof(enough)), "C:\\WADS");
+}
+
+TEST_F(DosFilesystem, OpensFilesByDosOrHostNameButNeverAFifoOrDirectory) {
+    DosFile* file = openFile("MYLEVE~1.WAD", "rb");
+    ASSERT_NE(file, nullptr);
+    char bytes[4] = {};
+    EXPECT_EQ(readRecords(bytes, 1, 4, file), 3u);
+    EXPECT_STREQ(bytes, "zzz");
+    closeFile(file);
+    DosFile* byHostName = openFile("C:\\WADS\\My Level Pack.wad", "rb");
+    EXPECT_NE(byHostName, nullptr);
+    closeFile(byHostName);
+    EXPECT_EQ(openFile("PIPE.WAD", "rb"), nullptr);
+    EXPECT_EQ(openFile("pipe.wad", "rb"), nullptr);
+    EXPECT_EQ(openFile("DIR.WAD", "rb"), nullptr);
+    EXPECT_EQ(openFile("broken.wad", "rb"), nullptr);
+}
+
+// Root reads any file, so the check runs as an ordinary user where it must.
+TEST_F(DosFilesystem, UnreadableFileCannotBeOpened) {
+    constexpr uid_t NOBODY = 65534;
+    chmod(tree.path("c/wads/DOOM2.WAD").c_str(), 0);
+    chmod(tree.root.c_str(), 0755);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(2);
+        DosFile* unreadable = openFile("DOOM2.WAD", "rb");
+        DosFile* readable = openFile("MYLEVE~1.WAD", "rb");
+        _exit(unreadable == nullptr && readable != nullptr ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(DosFilesystem, StampsBefore1980AreTakenAs1980) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {157766400, 0}}; // 1975-01-01 UTC
+    utimensat(AT_FDCWD, tree.path("c/wads/DOOM2.WAD").c_str(), times, 0);
+    FindRecord record;
+    ASSERT_EQ(findFirst("DOOM2.WAD", 0, &record), 0);
+    EXPECT_EQ(uint16_t{record.date}, (1 << 5) | 1);
+    EXPECT_EQ(uint16_t{record.time}, 0);
+}
+
+struct LineCase {
+    std::string content;
+    std::vector<std::string> lines;
+};
+
+class TextLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(TextLines, ReadAsADosTextStream) {
+    TempTree tree;
+    tree.writeFile("c/T.TXT", GetParam().content);
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    DosFile* file = openFile("T.TXT", "rt");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> lines;
+    char buffer[255];
+    while (readLine(buffer, sizeof(buffer), file) != nullptr) lines.push_back(buffer);
+    closeFile(file);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextLines,
+    testing::Values(LineCase{"one\r\ntwo\r\n", {"one\n", "two\n"}}, LineCase{"one\ntwo", {"one\n", "two"}},
+                    LineCase{"one\r\n\x1Ahidden\r\n", {"one\n"}}, LineCase{"a\rb\n", {"a\rb\n"}},
+                    LineCase{std::string(300, 'x') + "\n",
+                             {std::string(254, 'x'), std::string(46, 'x') + "\n"}},
+                    LineCase{"", {}}));
+
+TEST(BinaryReads, ShortReadReportsTheRecordsThatWereWhole) {
+    TempTree tree;
+    tree.writeFile("c/B.BIN", std::string(70000, 'b') + "\x01\x02\x03");
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    DosFile* file = openFile("B.BIN", "rb");
+    ASSERT_NE(file, nullptr);
+    uint8_t record[4];
+    EXPECT_EQ(seekFile(file, 69999), 0);
+    EXPECT_EQ(readRecords(record, 4, 1, file), 1u);
+    EXPECT_EQ(record[1], 1);
+    EXPECT_EQ(readRecords(record, 2, 1, file), 0u); // one byte left
+    EXPECT_EQ(seekFile(file, 1000000), 0);
+    EXPECT_EQ(readRecords(record, 1, 1, file), 0u);
+    closeFile(file);
+}
+
+TEST(DriveMap, WorkingDirectoryOutsideEveryDriveStartsAtTheFirstRoot) {
+    TempTree tree;
+    tree.makeDirectory("c");
+    tree.makeDirectory("elsewhere");
+    testing::internal::CaptureStderr();
+    startDosAt("C=" + tree.path("c") + ";junk;=;Z", tree.path("elsewhere"));
+    std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(current(), "C:\\");
+    EXPECT_NE(note.find("no mapped drive"), std::string::npos);
+}
+
+} // namespace

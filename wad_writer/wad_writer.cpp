@@ -1,0 +1,75 @@
+#include "wad_writer/wad_writer.h"
+
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t HEADER_SIZE = 12;
+constexpr size_t ENTRY_SIZE = 16;
+constexpr size_t NAME_LENGTH = 8;
+constexpr size_t THING_SIZE = 10;
+const char* const MAP_LUMPS_AFTER_THINGS[] = {"LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",    "SSECTORS",
+                                              "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+
+void putLong(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void appendShort(std::vector<uint8_t>& bytes, uint16_t value) {
+    bytes.push_back(static_cast<uint8_t>(value));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+} // namespace
+
+std::vector<uint8_t> thingsLumpData(const std::vector<Thing>& things) {
+    std::vector<uint8_t> data;
+    data.reserve(things.size() * THING_SIZE);
+    for (const Thing& thing : things) {
+        appendShort(data, 0);
+        appendShort(data, 0);
+        appendShort(data, 90);
+        appendShort(data, thing.type);
+        appendShort(data, thing.options);
+    }
+    return data;
+}
+
+std::vector<WadLump> levelLumps(const std::string& marker, const std::vector<Thing>& things) {
+    std::vector<WadLump> lumps{{marker, {}}, {"THINGS", thingsLumpData(things)}};
+    for (const char* name : MAP_LUMPS_AFTER_THINGS) lumps.push_back({name, {0, 0, 0, 0}});
+    return lumps;
+}
+
+std::vector<uint8_t> buildWad(const std::vector<WadLump>& lumps, const char* identification) {
+    std::vector<uint8_t> bytes(HEADER_SIZE);
+    std::memcpy(bytes.data(), identification, 4);
+    std::vector<uint32_t> positions;
+    for (const WadLump& lump : lumps) {
+        positions.push_back(static_cast<uint32_t>(bytes.size()));
+        bytes.insert(bytes.end(), lump.data.begin(), lump.data.end());
+    }
+    size_t directory = bytes.size();
+    putLong(bytes, 4, static_cast<uint32_t>(lumps.size()));
+    putLong(bytes, 8, static_cast<uint32_t>(directory));
+    bytes.resize(directory + ENTRY_SIZE * lumps.size());
+    for (size_t i = 0; i < lumps.size(); ++i) {
+        size_t entry = directory + ENTRY_SIZE * i;
+        putLong(bytes, entry, positions[i]);
+        putLong(bytes, entry + 4, static_cast<uint32_t>(lumps[i].data.size()));
+        std::memcpy(&bytes[entry + 8], lumps[i].name.data(), std::min(lumps[i].name.size(), NAME_LENGTH));
+    }
+    return bytes;
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void appendLumps(std::vector<WadLump>& lumps, const std::vector<WadLump>& more) {
+    lumps.insert(lumps.end(), more.begin(), more.end());
+}
