@@ -1,0 +1,113 @@
+// The DOSBox command for a DOS program: the mounts, the -c commands, and
+// every reason it is refused, from one table.
+#include "platform/dos/dosbox_command.h"
+#include "platform/dos/split_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+DosboxRequest requestFor(const std::string& commandLine, const std::vector<DosboxWord>& words) {
+    DosboxRequest request;
+    request.dosbox = "/usr/bin/dosbox";
+    request.programName = "DOOM2.EXE";
+    request.gameDirectory = "/games/dos";
+    request.commandLine = commandLine;
+    request.words = words;
+    return request;
+}
+
+TEST(DosboxCommand, MountsTheGameAndEachFileDirectoryOnce) {
+    DosboxRequest request = requestFor("-warp 01 -file C:\\WADS\\A.WAD C:\\WADS\\B.WAD C:\\X\\C.WAD -fast",
+                                       {{"-warp", ""}, {"01", ""}, {"-file", ""}, {"C:\\WADS\\A.WAD", "/w/a.wad"},
+                                        {"C:\\WADS\\B.WAD", "/w/B.WAD"}, {"C:\\X\\C.WAD", "/x/C.WAD"}, {"-fast", ""}});
+    request.headless = true;
+    DosboxPlan plan = planDosboxCommand(request);
+    ASSERT_TRUE(plan.ready) << plan.refusal;
+    EXPECT_EQ(plan.command.arguments,
+              (Words{"/usr/bin/dosbox", "-conf", "/dev/null", "-c", "mount c \"/games/dos\"", "-c", "mount D \"/w\"",
+                     "-c", "mount E \"/x\"", "-c", "c:", "-c",
+                     "DOOM2.EXE -warp 01 -file D:\\A.WAD D:\\B.WAD E:\\C.WAD -fast", "-c", "exit"}));
+    EXPECT_EQ(plan.command.workingDirectory, "/games/dos");
+    ASSERT_EQ(plan.command.environment.size(), 1u);
+    EXPECT_EQ(plan.command.environment[0].first, "SDL_VIDEODRIVER");
+}
+
+struct RefusalCase {
+    const char* what;
+    DosboxRequest request;
+    const char* refusal;
+};
+
+DosboxRequest withChange(DosboxRequest request, void (*change)(DosboxRequest&)) {
+    change(request);
+    return request;
+}
+
+std::vector<DosboxWord> filesInDirectories(int count) {
+    std::vector<DosboxWord> words;
+    for (int i = 0; i < count; ++i) words.push_back({"C:\\D" + std::to_string(i) + "\\F.WAD", "/d" + std::to_string(i) + "/F.WAD"});
+    return words;
+}
+
+class DosboxCommandRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DosboxCommandRefusal, SaysWhy) {
+    DosboxPlan plan = planDosboxCommand(GetParam().request);
+    EXPECT_FALSE(plan.ready) << GetParam().what;
+    EXPECT_EQ(plan.refusal, GetParam().refusal) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosboxCommandRefusal,
+    testing::Values(
+        RefusalCase{"127 characters", requestFor(std::string(127, 'x'), {}),
+                    "its command line of 127 characters is longer than the 126 a DOS program takes"},
+        RefusalCase{"redirection", requestFor("-file > NUL", {{"-file", ""}, {">", ""}, {"NUL", ""}}),
+                    "its command line holds <, > or |, which DOSBox would act on"},
+        RefusalCase{"program without a DOS name",
+                    withChange(requestFor("", {}), [](DosboxRequest& r) { r.programName = "doom2 exe.exe"; }),
+                    "it has no DOS name of its own"},
+        RefusalCase{"no dosbox", withChange(requestFor("", {}), [](DosboxRequest& r) { r.dosbox.clear(); }),
+                    "it is a DOS program and dosbox is not installed"},
+        RefusalCase{"file with a long name", requestFor("C:\\W\\MYLEVE~1.WAD", {{"C:\\W\\MYLEVE~1.WAD", "/w/My Level.wad"}}),
+                    "the file My Level.wad has no DOS name of its own"},
+        RefusalCase{"quote in a file's directory", requestFor("C:\\Q\\T.WAD", {{"C:\\Q\\T.WAD", "/q\"/T.WAD"}}),
+                    "the directory /q\" cannot be mounted in DOSBox"},
+        RefusalCase{"eight file directories", requestFor("", filesInDirectories(8)),
+                    "too many directories to mount in DOSBox"},
+        RefusalCase{"line feed in the game directory",
+                    withChange(requestFor("", {}), [](DosboxRequest& r) { r.gameDirectory = "/games/a\nb"; }),
+                    "its directory cannot be mounted in DOSBox"}));
+
+TEST(DosboxCommand, SevenFileDirectoriesFillTheElevenCommands) {
+    DosboxPlan plan = planDosboxCommand(requestFor("", filesInDirectories(7)));
+    ASSERT_TRUE(plan.ready) << plan.refusal;
+    size_t commands = 0;
+    for (const std::string& argument : plan.command.arguments) commands += argument == "-c";
+    EXPECT_EQ(commands, 11u);
+}
+
+struct SplitCase {
+    const char* text;
+    const char* separators;
+    EmptyParts empty;
+    Words parts;
+};
+
+class SplitText : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitText, GivesThePartsInOrder) {
+    EXPECT_EQ(splitAt(GetParam().text, GetParam().separators, GetParam().empty), GetParam().parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitText,
+                         testing::Values(SplitCase{"", ":", EmptyParts::Keep, {""}},
+                                         SplitCase{"", ":", EmptyParts::Drop, {}},
+                                         SplitCase{"/bin::/usr/bin:", ":", EmptyParts::Keep, {"/bin", "", "/usr/bin", ""}},
+                                         SplitCase{"  a  b ", " ", EmptyParts::Drop, {"a", "b"}},
+                                         SplitCase{"C:\\GAMES/DOOM\\", "\\/", EmptyParts::Drop, {"C:", "GAMES", "DOOM"}}));
+
+} // namespace
