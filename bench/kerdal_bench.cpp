@@ -2,6 +2,7 @@
 // beside the cost of reading the same bytes or names once.
 #include "analysis/wad_walk.h"
 #include "analysis_fixture.h"
+#include "filelist/page_scan.h"
 #include "state/file_page.h"
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
