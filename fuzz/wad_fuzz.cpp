@@ -5,14 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TempTree* tree = new TempTree;
+    // The analysis runs inside the temporary tree; the fuzzer reads and
+    // writes its corpus by the paths it was given, relative to where it started.
+    static int startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     static bool started = false;
     if (!started) {
         resetTestRun();
         started = true;
     }
     analyseFixture(*tree, std::vector<uint8_t>(data, data + size));
+    if (startDirectory >= 0 && fchdir(startDirectory) != 0) std::abort();
     return 0;
 }
