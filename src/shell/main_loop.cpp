@@ -19,6 +19,17 @@ namespace {
 
 constexpr uint16_t COLUMN_STEP = GRID_ROWS;      // one grid column: 23 entries
 constexpr int32_t PAGE_STEP = PAGE_CAPACITY;     // one page: 161 entries
+// A page arrow acts when it is pressed and, while the button stays down
+// on it, repeats as a held key does: after a delay, then at a steady rate.
+constexpr uint64_t ARROW_REPEAT_DELAY_MS = 400;
+constexpr uint64_t ARROW_REPEAT_INTERVAL_MS = 100;
+
+struct ArrowHold {
+    int row = 0; // the arrow's row while the button is held on it, else 0
+    uint64_t nextActionAt = 0;
+};
+
+ArrowHold arrowHold;
 
 enum class PointerMode { KeyboardAction, MouseAction };
 
@@ -150,8 +161,30 @@ void clickOnGrid(int index) {
 }
 
 void waitForAllButtonsReleased() {
-    while (mouseState().buttons != 0) {
+    while (mouseState().buttons != 0) waitForMouseEvent(-1);
+}
+
+void actOnArrow(int row) {
+    if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow();
+    if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow();
+}
+
+void holdArrow(int row) {
+    uint64_t now = consoleMilliseconds();
+    if (arrowHold.row != row) {
+        arrowHold = ArrowHold{row, now + ARROW_REPEAT_DELAY_MS};
+        actOnArrow(row);
+    } else if (now >= arrowHold.nextActionAt) {
+        arrowHold.nextActionAt = now + ARROW_REPEAT_INTERVAL_MS;
+        actOnArrow(row);
     }
+}
+
+// Sleeps until the next input, or until a held arrow is due to repeat.
+void waitForNextPass() {
+    if (arrowHold.row == 0) return waitForInput(-1);
+    uint64_t now = consoleMilliseconds();
+    waitForInput(now >= arrowHold.nextActionAt ? 0 : static_cast<int>(arrowHold.nextActionAt - now));
 }
 
 void handleMouseSample() {
@@ -161,11 +194,11 @@ void handleMouseSample() {
     if (sample.buttons & MOUSE_RIGHT) {
         launchGame(mouseAbsent, selectedIndex);
     }
+    bool onArrow = onPageArrowColumn(columnIndex) && (row == NEXT_PAGE_ARROW_ROW || row == PREVIOUS_PAGE_ARROW_ROW);
+    if (!(sample.buttons & MOUSE_LEFT) || !onArrow) arrowHold = ArrowHold{};
     if (!(sample.buttons & MOUSE_LEFT)) return;
     if (onPageArrowColumn(columnIndex)) {
-        // The arrows repeat for as long as the button is held.
-        if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow();
-        if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow();
+        if (onArrow) holdArrow(row);
         return;
     }
     int gridIndex = gridIndexAt(row, columnIndex);
@@ -180,11 +213,13 @@ void handleMouseSample() {
 } // namespace
 
 void runMainLoop() {
+    arrowHold = ArrowHold{};
     while (!quitRequested) {
         if (keyWaiting()) {
             handleKey();
         } else if (mouseAbsent == 0) {
             handleMouseSample();
         }
+        if (!quitRequested) waitForNextPass();
     }
 }

@@ -128,9 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"click at column 65", 30, leftClick(65, 5), 0, 0, "W000"},
         PagingCase{"click on row 1", 30, leftClick(10, 1), 0, 0, "W000"},
         PagingCase{"click at row 2, column 64", 30, leftClick(64, 2), 0, 0, "W000"},
-        // Holding the button on an arrow repeats it; on a name it acts once.
-        PagingCase{"held next arrow", 400,
-                   {mouseAt(MOUSE_LEFT, 64, 3), idle(), idle(), mouseAt(0, 64, 3)}, 0, 322, "W322"},
+        // An arrow acts on the press and, held, repeats after 400 ms and then
+        // every 100 ms; on a name the button acts once.
+        PagingCase{"short click on the next arrow", 400,
+                   {mouseAt(MOUSE_LEFT, 64, 3), idle(100), idle(200), mouseAt(0, 64, 3)}, 0, 161, "W161"},
+        PagingCase{"held next arrow", 1000,
+                   {mouseAt(MOUSE_LEFT, 64, 3), idle(399), idle(1), idle(100), idle(100), mouseAt(0, 64, 3)}, 0, 483,
+                   "W483"},
         PagingCase{"held name", 60, {mouseAt(MOUSE_LEFT, 12, 5), idle(), DOWN, mouseAt(0, 12, 5)}, 26, 0, "W000"}));
 
 TEST_F(Navigation, RightButtonLaunchesWhereverThePointerIs) {

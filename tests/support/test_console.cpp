@@ -9,13 +9,14 @@ namespace {
 
 std::deque<ScriptStep> script;
 bool testMouse = true;
+uint64_t clockMilliseconds = 0;
 
 void deliver(const ScriptStep& step) {
     switch (step.kind) {
     case ScriptStep::Kind::Key: queueKey(step.code); break;
     case ScriptStep::Kind::ExtendedKey: queueExtendedKey(step.code); break;
     case ScriptStep::Kind::Mouse: queueMouseEvent(step.buttons, step.column - 1, step.row - 1); break;
-    case ScriptStep::Kind::Idle: break;
+    case ScriptStep::Kind::Idle: clockMilliseconds += static_cast<uint64_t>(step.milliseconds); break;
     }
 }
 
@@ -26,7 +27,11 @@ ScriptStep extendedKey(uint8_t scanCode) { return ScriptStep{ScriptStep::Kind::E
 ScriptStep mouseAt(uint16_t buttons, int column, int row) {
     return ScriptStep{ScriptStep::Kind::Mouse, 0, buttons, column, row};
 }
-ScriptStep idle() { return ScriptStep{ScriptStep::Kind::Idle}; }
+ScriptStep idle(int milliseconds) {
+    ScriptStep step{ScriptStep::Kind::Idle};
+    step.milliseconds = milliseconds;
+    return step;
+}
 
 std::vector<ScriptStep> typed(const std::string& text) {
     std::vector<ScriptStep> steps;
@@ -55,6 +60,7 @@ size_t scriptStepsLeft() { return script.size(); }
 void resetTestConsole() {
     script.clear();
     testMouse = true;
+    clockMilliseconds = 0;
     resetKeyboard();
     resetMouseDriver();
     resetVideoMemory();
@@ -94,13 +100,22 @@ bool stepCanWait(const ScriptStep& step) {
 
 // One step of the script per pump, and only once the step before it of the
 // same kind was taken, so that input reaches the program in script order.
-void backendPump(int) {
-    if (script.empty()) throw ScriptExhausted{};
+// An idle step is time that passes while the program sleeps, so a pump
+// that does not sleep leaves it. The script has ended when the program
+// would sleep for more.
+void backendPump(int waitMs) {
+    if (script.empty()) {
+        if (waitMs == 0) return;
+        throw ScriptExhausted{};
+    }
     if (stepCanWait(script.front())) return;
+    if (waitMs == 0 && script.front().kind == ScriptStep::Kind::Idle) return;
     ScriptStep step = script.front();
     script.pop_front();
     deliver(step);
 }
+
+uint64_t backendMilliseconds() { return clockMilliseconds; }
 
 void backendRelease() {}
 void backendResume() {}

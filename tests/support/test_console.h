@@ -13,6 +13,7 @@ struct ScriptStep {
     uint16_t buttons = 0;
     int column = 1; // screen column and row, counted from 1
     int row = 1;
+    int milliseconds = 0; // Idle: how far the console's clock moves on
 };
 
 // Thrown when the program asks for input the script does not have.
@@ -21,7 +22,8 @@ struct ScriptExhausted {};
 ScriptStep key(uint8_t code);
 ScriptStep extendedKey(uint8_t scanCode);
 ScriptStep mouseAt(uint16_t buttons, int column, int row);
-ScriptStep idle();
+// A pump with no input; the clock moves on by the milliseconds.
+ScriptStep idle(int milliseconds = 0);
 std::vector<ScriptStep> typed(const std::string& text);
 // A left press and release at a screen cell.
 std::vector<ScriptStep> leftClick(int column, int row);

@@ -67,6 +67,15 @@ void hideCursor();
 bool keyWaiting();
 uint8_t readKey();
 
+// Waiting, for the loops that poll the keyboard and the mouse: sleeps until
+// the terminal sends something, a signal or a resize arrives, or timeoutMs
+// pass (a negative timeout: no limit). waitForInput returns at once when a
+// key or a mouse event is waiting, waitForMouseEvent when a mouse event is.
+void waitForInput(int timeoutMs);
+void waitForMouseEvent(int timeoutMs);
+// Milliseconds on a clock that only goes forward.
+uint64_t consoleMilliseconds();
+
 // Mouse driver.
 uint16_t mouseReset();
 void mouseShow();

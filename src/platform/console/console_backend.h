@@ -1,16 +1,23 @@
 // The link-time seam of the console: the program links the ncurses
 // terminal backend, the tests link a scripted one.
 #pragma once
+#include <cstdint>
 
 // Brings up the terminal (or the test screen); called before the first
 // operation that needs it. Idempotent.
 void backendOpen();
 // Reports whether a mouse can be used; called once by mouseReset.
 bool backendDetectMouse();
+constexpr int WAIT_FOREVER = -1;
+
 // Shows video memory on the terminal when it has changed, then gathers
-// pending input into the key and mouse queues, waiting at most waitMs
-// milliseconds for the first input.
+// pending input into the key and mouse queues. When there was none, it
+// sleeps until input, a signal or a resize arrives, at most waitMs
+// milliseconds (WAIT_FOREVER: no limit); what arrives during the sleep is
+// left for the next pump.
 void backendPump(int waitMs);
+// A clock in milliseconds that only ever goes forward.
+uint64_t backendMilliseconds();
 // Gives the terminal back to the shell: restores its modes, leaves the
 // alternate screen. Safe to call when never opened or already released.
 void backendRelease();

@@ -1,57 +1,50 @@
 // The keyboard buffer: the backend queues keys as they arrive, the system
-// takes them one code at a time.
+// takes them one code at a time. The queue grows as needed, so that no key
+// typed while the system is busy is lost.
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/video_memory.h"
 
-#include <cstddef>
+#include <deque>
 
 namespace {
 
-// Large enough that nothing typed while the system is busy is lost.
-constexpr size_t KEY_QUEUE_SIZE = 4096;
-// How long one poll may sleep in the operating system when nothing is
-// pending and no mouse button is held: keeps an idle program off the CPU.
-constexpr int IDLE_POLL_WAIT_MS = 10;
-constexpr int BLOCKING_READ_WAIT_MS = 50;
-
-uint8_t keyQueue[KEY_QUEUE_SIZE];
-size_t queueHead = 0;
-size_t queueLength = 0;
-
-void pushCode(uint8_t code) {
-    if (queueLength == KEY_QUEUE_SIZE) return;
-    keyQueue[(queueHead + queueLength) % KEY_QUEUE_SIZE] = code;
-    ++queueLength;
-}
+std::deque<uint8_t> keyQueue;
 
 } // namespace
 
-void queueKey(uint8_t code) { pushCode(code); }
+void queueKey(uint8_t code) { keyQueue.push_back(code); }
 
 void queueExtendedKey(uint8_t scanCode) {
-    if (queueLength + 2 > KEY_QUEUE_SIZE) return;
-    pushCode(KEY_EXTENDED);
-    pushCode(scanCode);
+    keyQueue.push_back(KEY_EXTENDED);
+    keyQueue.push_back(scanCode);
 }
 
-bool keyQueued() { return queueLength > 0; }
+bool keyQueued() { return !keyQueue.empty(); }
 
-void resetKeyboard() {
-    queueHead = 0;
-    queueLength = 0;
-}
+void resetKeyboard() { keyQueue.clear(); }
 
 bool keyWaiting() {
     if (keyQueued()) return true;
-    backendPump(mouseButtonsHeld() ? 0 : IDLE_POLL_WAIT_MS);
+    backendPump(0);
     return keyQueued();
 }
 
 uint8_t readKey() {
-    while (!keyQueued()) backendPump(BLOCKING_READ_WAIT_MS);
-    uint8_t code = keyQueue[queueHead];
-    queueHead = (queueHead + 1) % KEY_QUEUE_SIZE;
-    --queueLength;
+    while (!keyQueued()) backendPump(WAIT_FOREVER);
+    uint8_t code = keyQueue.front();
+    keyQueue.pop_front();
     return code;
 }
+
+void waitForInput(int timeoutMs) {
+    if (keyQueued() || mouseEventQueued()) return;
+    backendPump(timeoutMs < 0 ? WAIT_FOREVER : timeoutMs);
+}
+
+void waitForMouseEvent(int timeoutMs) {
+    if (mouseEventQueued()) return;
+    backendPump(timeoutMs < 0 ? WAIT_FOREVER : timeoutMs);
+}
+
+uint64_t consoleMilliseconds() { return backendMilliseconds(); }

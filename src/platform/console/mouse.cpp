@@ -9,9 +9,6 @@
 namespace {
 
 constexpr size_t MOUSE_QUEUE_SIZE = 256;
-// While a button is held the caller samples in a tight loop; a short wait
-// for the next event keeps that loop from burning a core.
-constexpr int HELD_POLL_WAIT_MS = 5;
 
 struct MouseEvent {
     uint16_t buttons;
@@ -63,7 +60,6 @@ void setMouseAvailable(bool isAvailable) { available = isAvailable; }
 
 bool mouseEventQueued() { return eventCount > 0; }
 
-bool mouseButtonsHeld() { return state.buttons != 0 || eventCount > 0; }
 
 void resetMouseDriver() {
     eventHead = 0;
@@ -84,7 +80,7 @@ void mouseShow() { ++pointerCounter; }
 void mouseHide() { --pointerCounter; }
 
 MouseSample mouseState() {
-    if (eventCount == 0) backendPump(state.buttons != 0 ? HELD_POLL_WAIT_MS : 0);
+    if (eventCount == 0) backendPump(0);
     applyNextEvent();
     return state;
 }

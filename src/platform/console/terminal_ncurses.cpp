@@ -4,32 +4,37 @@
 #include "platform/console/console_backend.h"
 #include "platform/console/cp437.h"
 #include "platform/console/dos_colors.h"
+#include "platform/console/terminal_input.h"
 #include "platform/console/video_memory.h"
 
-#include <clocale>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int ESC_DELAY_MS = 25;
-constexpr int MAX_INPUTS_PER_PUMP = 512;
+// How long a lone ESC waits for the rest of a sequence before it is the
+// Esc key; long enough that an arrow key on a slow link is not split.
+constexpr int DEFAULT_ESC_DELAY_MS = 100;
+constexpr int LONGEST_ESC_DELAY_MS = 10000;
+constexpr char ESC_DELAY_VARIABLE[] = "ESCDELAY";
+constexpr size_t INPUT_CHUNK = 4096;
 constexpr int MIN_PAIRS_FOR_16 = 17;
 constexpr char TOO_SMALL_NOTICE[] = "Kerdal needs a terminal of at least 80x25";
-constexpr char BUTTON_EVENT_TRACKING_ON[] = "\033[?1002h";
+// Button-event tracking with SGR reports, which tell every button apart.
+constexpr char BUTTON_EVENT_TRACKING_ON[] = "\033[?1002h\033[?1006h";
 constexpr char MOUSE_TRACKING_OFF[] = "\033[?1002l\033[?1000l\033[?1006l";
 constexpr int DELETE_CODE = 127;
-// The middle button is held like the others but starts no action.
-constexpr uint16_t MOUSE_MIDDLE = 4;
 constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 bool opened = false;
@@ -43,7 +48,10 @@ bool sixteenColors = false;
 bool savedTermiosValid = false;
 struct termios savedTermios;
 SCREEN* terminalScreen = nullptr;
-uint16_t heldButtons = 0;
+InputDecoder inputDecoder;
+uint64_t lastInputAt = 0;
+int escDelayMs = DEFAULT_ESC_DELAY_MS;
+volatile sig_atomic_t resizePending = 0;
 // Written from signal handlers, so built once in advance.
 struct PresetSequence {
     char bytes[256];
@@ -138,14 +146,6 @@ void initColors() {
     bkgdset(COLOR_PAIR(pairOfColor(TextColor::LightGrey)));
 }
 
-void defineMissingKeys() {
-    define_key("\033OM", KEY_ENTER);
-    define_key("\033[1~", KEY_HOME);
-    define_key("\033[4~", KEY_END);
-    define_key("\033[H", KEY_HOME);
-    define_key("\033[F", KEY_END);
-}
-
 bool terminalLargeEnough() { return LINES >= SCREEN_ROWS && COLS >= SCREEN_COLUMNS; }
 
 void drawCell(int row, int column) {
@@ -213,66 +213,84 @@ void redrawWhole() {
     markScreenChanged();
 }
 
-void queueTranslatedMouse() {
-    MEVENT event;
-    if (getmouse(&event) != OK) return;
-    mmask_t state = event.bstate;
-    if (state & (BUTTON1_PRESSED | BUTTON1_CLICKED)) heldButtons |= MOUSE_LEFT;
-    if (state & (BUTTON3_PRESSED | BUTTON3_CLICKED)) heldButtons |= MOUSE_RIGHT;
-    if (state & BUTTON2_PRESSED) heldButtons |= MOUSE_MIDDLE;
-    if (state & (BUTTON1_CLICKED | BUTTON3_CLICKED)) queueMouseEvent(heldButtons, event.x, event.y);
-    if (state & (BUTTON1_RELEASED | BUTTON1_CLICKED)) heldButtons &= static_cast<uint16_t>(~MOUSE_LEFT);
-    if (state & (BUTTON3_RELEASED | BUTTON3_CLICKED)) heldButtons &= static_cast<uint16_t>(~MOUSE_RIGHT);
-    if (state & BUTTON2_RELEASED) heldButtons &= static_cast<uint16_t>(~MOUSE_MIDDLE);
-    queueMouseEvent(heldButtons, event.x, event.y);
+void queueDecoded(const std::vector<DecodedInput>& decoded) {
+    for (const DecodedInput& input : decoded) {
+        switch (input.kind) {
+        case DecodedInput::Kind::Key: queueKey(input.code); break;
+        case DecodedInput::Kind::ExtendedKey: queueExtendedKey(input.code); break;
+        case DecodedInput::Kind::Mouse:
+            if (mouseEnabled) queueMouseEvent(input.buttonsHeld, input.column, input.row);
+            break;
+        case DecodedInput::Kind::Wheel: break;
+        }
+    }
 }
 
-struct ExtendedKey {
-    int curses;
-    uint8_t scanCode;
-};
-
-constexpr ExtendedKey EXTENDED_KEYS[] = {
-    {KEY_UP, SCAN_UP},         {KEY_DOWN, SCAN_DOWN},       {KEY_LEFT, SCAN_LEFT},
-    {KEY_RIGHT, SCAN_RIGHT},   {KEY_HOME, SCAN_HOME},       {KEY_END, SCAN_END},
-    {KEY_PPAGE, SCAN_PAGE_UP}, {KEY_NPAGE, SCAN_PAGE_DOWN}, {KEY_IC, SCAN_INSERT},
-    {KEY_DC, SCAN_DELETE},     {KEY_BTAB, SCAN_SHIFT_TAB},  {KEY_F(11), SCAN_F11},
-    {KEY_F(12), SCAN_F12},
-};
-
-void queueFunctionKey(wint_t key) {
-    if (key == KEY_MOUSE) {
-        if (mouseEnabled) queueTranslatedMouse();
-        return;
-    }
-    if (key == KEY_RESIZE) {
-        redrawWhole();
-        return;
-    }
-    if (key == KEY_BACKSPACE) return queueKey(KEY_BACKSPACE_CODE);
-    if (key == KEY_ENTER) return queueKey(KEY_ENTER_CODE);
-    if (key >= KEY_F(1) && key <= KEY_F(10)) {
-        queueExtendedKey(static_cast<uint8_t>(SCAN_F1 + (key - KEY_F(1))));
-        return;
-    }
-    for (const ExtendedKey& extended : EXTENDED_KEYS)
-        if (static_cast<int>(key) == extended.curses) return queueExtendedKey(extended.scanCode);
-    // Anything else (focus reports, modified keys) is not a key of the PC keyboard.
-}
-
-void queueCharacter(wint_t character) {
-    if (character == '\n' || character == '\r') return queueKey(KEY_ENTER_CODE);
-    if (character == DELETE_CODE || character == '\b') return queueKey(KEY_BACKSPACE_CODE);
-    if (character == 0) return; // would read as the prefix of an extended key
-    int code = unicodeToCp437(static_cast<char32_t>(character));
-    if (code > 0) queueKey(static_cast<uint8_t>(code));
+// The terminal advertises a mouse with the key it reports it under.
+bool terminalHasMouse() {
+    const char* mouseKey = capability("kmous");
+    return mouseKey != nullptr && mouseKey != reinterpret_cast<const char*>(-1) && mouseKey[0] != '\0';
 }
 
 void enableMouse() {
-    mouseinterval(0);
-    if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0 || !has_mouse()) return;
+    if (!terminalHasMouse()) return;
     buttonTrackingPending = true;
     mouseEnabled = true;
+}
+
+// The function keys the terminal's description names, beside the common ones.
+void addTerminalKeySequences() {
+    struct NamedKey {
+        const char* capability;
+        uint8_t scanCode;
+    };
+    static constexpr NamedKey NAMED_KEYS[] = {
+        {"kcuu1", SCAN_UP},   {"kcud1", SCAN_DOWN},    {"kcub1", SCAN_LEFT},      {"kcuf1", SCAN_RIGHT},
+        {"khome", SCAN_HOME}, {"kend", SCAN_END},      {"kpp", SCAN_PAGE_UP},     {"knp", SCAN_PAGE_DOWN},
+        {"kich1", SCAN_INSERT}, {"kdch1", SCAN_DELETE}, {"kcbt", SCAN_SHIFT_TAB}, {"kf1", SCAN_F1},
+        {"kf2", SCAN_F1 + 1}, {"kf3", SCAN_F1 + 2},    {"kf4", SCAN_F1 + 3},      {"kf5", SCAN_F1 + 4},
+        {"kf6", SCAN_F1 + 5}, {"kf7", SCAN_F1 + 6},    {"kf8", SCAN_F1 + 7},      {"kf9", SCAN_F1 + 8},
+        {"kf10", SCAN_F10},   {"kf11", SCAN_F11},      {"kf12", SCAN_F12},
+    };
+    for (const NamedKey& key : NAMED_KEYS) {
+        const char* sequence = capability(key.capability);
+        if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1) || sequence[0] != '\033') continue;
+        addKeySequence(sequence + 1, key.scanCode);
+    }
+}
+
+int escDelayFromEnvironment() {
+    const char* text = std::getenv(ESC_DELAY_VARIABLE);
+    if (text == nullptr || *text == '\0') return DEFAULT_ESC_DELAY_MS;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0) return DEFAULT_ESC_DELAY_MS;
+    return static_cast<int>(value > LONGEST_ESC_DELAY_MS ? LONGEST_ESC_DELAY_MS : value);
+}
+
+void noteResize(int) { resizePending = 1; }
+
+// ncurses learns of a new size only inside its own input calls, which
+// Kerdal does not make: the size is taken here.
+void installResizeHandler() {
+    struct sigaction action {};
+    action.sa_handler = noteResize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+void takeNewSize() {
+    resizePending = 0;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resize_term(size.ws_row, size.ws_col);
+    redrawWhole();
+}
+
+uint64_t monotonicMilliseconds() {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 } // namespace
@@ -290,11 +308,12 @@ void backendOpen() {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    set_escdelay(ESC_DELAY_MS);
+    escDelayMs = escDelayFromEnvironment();
     initColors();
-    defineMissingKeys();
+    addTerminalKeySequences();
     buildPresetSequences();
     installSignalHandlers();
+    installResizeHandler();
     markScreenChanged();
 }
 
@@ -306,21 +325,50 @@ bool backendDetectMouse() {
 
 namespace {
 
-// Takes every input the terminal has already sent; returns how many.
-int drainInput() {
-    timeout(0);
-    int count = 0;
-    for (; count < MAX_INPUTS_PER_PUMP; ++count) {
-        wint_t input;
-        int kind = get_wch(&input);
-        if (kind == ERR) break;
-        if (kind == KEY_CODE_YES) {
-            queueFunctionKey(input);
-        } else {
-            queueCharacter(input);
-        }
+// Standard input is gone (the terminal hung up, or input ended): the
+// program ends as it does on SIGHUP, even when the parent blocked that signal.
+[[noreturn]] void endAsHangup() {
+    sigset_t signalSet;
+    sigemptyset(&signalSet);
+    sigaddset(&signalSet, SIGHUP);
+    sigprocmask(SIG_UNBLOCK, &signalSet, nullptr);
+    restoreFromSignal(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
+bool inputReadable() {
+    struct pollfd input {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&input, 1, 0);
+    if (ready > 0 && (input.revents & (POLLERR | POLLNVAL))) endAsHangup();
+    return ready > 0;
+}
+
+// Takes every byte the terminal has already sent and decodes it; returns
+// how many bytes there were.
+size_t takeInput() {
+    size_t total = 0;
+    char buffer[INPUT_CHUNK];
+    std::vector<DecodedInput> decoded;
+    while (inputReadable()) {
+        ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
+        if (got <= 0) endAsHangup();
+        feedInput(inputDecoder, std::string_view(buffer, static_cast<size_t>(got)), decoded);
+        total += static_cast<size_t>(got);
+        lastInputAt = monotonicMilliseconds();
     }
-    return count;
+    if (inputPending(inputDecoder) && monotonicMilliseconds() - lastInputAt >= static_cast<uint64_t>(escDelayMs))
+        flushPendingInput(inputDecoder, decoded);
+    queueDecoded(decoded);
+    return total;
+}
+
+// How long a sleep may last: a pending ESC is decided once its delay is over.
+int sleepLimit(int waitMs) {
+    if (!inputPending(inputDecoder)) return waitMs;
+    uint64_t elapsed = monotonicMilliseconds() - lastInputAt;
+    int left = elapsed >= static_cast<uint64_t>(escDelayMs) ? 0 : escDelayMs - static_cast<int>(elapsed);
+    return waitMs < 0 || left < waitMs ? left : waitMs;
 }
 
 void showChanges() {
@@ -343,21 +391,20 @@ void backendPump(int waitMs) {
         underlineCursorSet = false;
         redrawWhole();
     }
-    int taken = drainInput();
+    if (resizePending) takeNewSize();
+    size_t taken = takeInput();
     showChanges();
-    if (taken == 0 && waitMs > 0) {
+    int limit = sleepLimit(waitMs);
+    if (taken == 0 && limit != 0 && !resizePending) {
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
-        poll(&input, 1, waitMs);
+        poll(&input, 1, limit);
     }
 }
 
 void backendRelease() {
     if (!opened || released || isendwin()) return;
     if (screenChanged()) drawVideoMemory();
-    if (mouseEnabled) {
-        putp(MOUSE_TRACKING_OFF);
-        mousemask(0, nullptr);
-    }
+    if (mouseEnabled) writeRaw(MOUSE_TRACKING_OFF);
     curs_set(1);
     endwin();
     if (underlineCursorSet) writeRaw(capability("Se"));
@@ -370,13 +417,12 @@ void backendResume() {
     if (!opened || !released) return;
     released = false;
     reset_prog_mode();
-    if (mouseEnabled) {
-        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-        buttonTrackingPending = true;
-    }
+    buttonTrackingPending = mouseEnabled;
     redrawWhole();
     drawVideoMemory();
     markScreenShown();
 }
 
 bool backendOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+uint64_t backendMilliseconds() { return monotonicMilliseconds(); }

@@ -25,6 +25,5 @@ void resetKeyboard();
 // per sample so that a short click between two samples is not lost.
 void queueMouseEvent(uint16_t buttons, int column, int row);
 void setMouseAvailable(bool available);
-bool mouseButtonsHeld();
 bool mouseEventQueued();
 void resetMouseDriver();

@@ -1,0 +1,257 @@
+#include "platform/console/terminal_input.h"
+
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char ESC = '\033';
+constexpr unsigned char CSI_PARAMETER_FIRST = 0x20; // parameters and intermediates: 20h to 3Fh
+constexpr unsigned char CSI_PARAMETER_LAST = 0x3F;
+constexpr unsigned char CSI_FINAL_FIRST = 0x40;
+constexpr unsigned char CSI_FINAL_LAST = 0x7E;
+constexpr size_t X10_MOUSE_LENGTH = 6;   // "[M" and three bytes after the ESC
+constexpr int X10_OFFSET = 32;
+constexpr int X10_RELEASE = 3;
+constexpr int MOUSE_BUTTON_MASK = 3;
+constexpr int MOUSE_MOTION_BIT = 32;
+constexpr int MOUSE_WHEEL_BIT = 64;
+constexpr int MOUSE_EXTRA_BUTTON_BIT = 128;
+constexpr uint16_t MOUSE_MIDDLE = 4;
+constexpr uint8_t DELETE_CODE = 127;
+// A sequence longer than this is no key: it is dropped as it grows.
+constexpr size_t LONGEST_SEQUENCE = 32;
+constexpr int SCREEN_COORDINATE_LIMIT = 9999;
+
+struct KeySequence {
+    std::string afterEscape;
+    uint8_t scanCode; // 0 for Enter
+};
+
+std::vector<KeySequence>& keySequences() {
+    static std::vector<KeySequence> sequences = {
+        {"[A", SCAN_UP},       {"[B", SCAN_DOWN},     {"[C", SCAN_RIGHT},    {"[D", SCAN_LEFT},
+        {"OA", SCAN_UP},       {"OB", SCAN_DOWN},     {"OC", SCAN_RIGHT},    {"OD", SCAN_LEFT},
+        {"[H", SCAN_HOME},     {"[F", SCAN_END},      {"OH", SCAN_HOME},     {"OF", SCAN_END},
+        {"[1~", SCAN_HOME},    {"[4~", SCAN_END},     {"[7~", SCAN_HOME},    {"[8~", SCAN_END},
+        {"[2~", SCAN_INSERT},  {"[3~", SCAN_DELETE},  {"[5~", SCAN_PAGE_UP}, {"[6~", SCAN_PAGE_DOWN},
+        {"[Z", SCAN_SHIFT_TAB}, {"OM", 0},
+        {"OP", SCAN_F1},       {"OQ", SCAN_F1 + 1},   {"OR", SCAN_F1 + 2},   {"OS", SCAN_F1 + 3},
+        {"[11~", SCAN_F1},     {"[12~", SCAN_F1 + 1}, {"[13~", SCAN_F1 + 2}, {"[14~", SCAN_F1 + 3},
+        {"[15~", SCAN_F1 + 4}, {"[17~", SCAN_F1 + 5}, {"[18~", SCAN_F1 + 6}, {"[19~", SCAN_F1 + 7},
+        {"[20~", SCAN_F1 + 8}, {"[21~", SCAN_F10},    {"[23~", SCAN_F11},    {"[24~", SCAN_F12},
+        {"[[A", SCAN_F1},      {"[[B", SCAN_F1 + 1},  {"[[C", SCAN_F1 + 2},  {"[[D", SCAN_F1 + 3},
+        {"[[E", SCAN_F1 + 4},
+    };
+    return sequences;
+}
+
+const KeySequence* knownSequence(std::string_view afterEscape) {
+    for (const KeySequence& sequence : keySequences())
+        if (sequence.afterEscape == afterEscape) return &sequence;
+    return nullptr;
+}
+
+bool isFinalByte(unsigned char byte) { return byte >= CSI_FINAL_FIRST && byte <= CSI_FINAL_LAST; }
+bool isParameterByte(unsigned char byte) { return byte >= CSI_PARAMETER_FIRST && byte <= CSI_PARAMETER_LAST; }
+
+// How many bytes after the ESC the escape sequence at the start of text
+// takes: 0 while it is unfinished. A sequence broken by a byte that
+// cannot stand in it ends before that byte.
+size_t escapeSequenceLength(std::string_view afterEscape) {
+    if (afterEscape.empty()) return 0;
+    char introducer = afterEscape[0];
+    if (introducer == 'O') return afterEscape.size() >= 2 ? 2 : 0;
+    if (introducer != '[') return 0;
+    if (afterEscape.size() < 2) return 0;
+    if (afterEscape[1] == '[') return afterEscape.size() >= 3 ? 3 : 0; // Linux console F1 to F5
+    if (afterEscape[1] == 'M') return afterEscape.size() >= X10_MOUSE_LENGTH ? X10_MOUSE_LENGTH : 0;
+    for (size_t i = 1; i < afterEscape.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(afterEscape[i]);
+        if (isFinalByte(byte)) return i + 1;
+        if (!isParameterByte(byte)) return i;
+    }
+    return 0;
+}
+
+uint16_t buttonBit(int button) {
+    switch (button) {
+    case 0: return MOUSE_LEFT;
+    case 1: return MOUSE_MIDDLE;
+    case 2: return MOUSE_RIGHT;
+    default: return 0;
+    }
+}
+
+int clampedCell(int oneBased) { return std::clamp(oneBased, 1, SCREEN_COORDINATE_LIMIT) - 1; }
+
+// One mouse report: the button code as the terminal encodes it (SGR, or
+// X10 less its offset), the cell counted from 1, and press or release.
+void decodeMouse(InputDecoder& decoder, int code, int column, int row, bool press, bool x10,
+                 std::vector<DecodedInput>& decoded) {
+    DecodedInput input{DecodedInput::Kind::Mouse};
+    input.column = clampedCell(column);
+    input.row = clampedCell(row);
+    // The wheel, horizontal scrolling and buttons 8 and up are never a button that is held.
+    if (code & (MOUSE_WHEEL_BIT | MOUSE_EXTRA_BUTTON_BIT)) {
+        bool wheel = (code & MOUSE_EXTRA_BUTTON_BIT) == 0 && (code & MOUSE_BUTTON_MASK) <= 1;
+        if (!wheel || !press || (code & MOUSE_MOTION_BIT)) return;
+        input.kind = DecodedInput::Kind::Wheel;
+        input.wheelSteps = (code & MOUSE_BUTTON_MASK) == 0 ? -1 : 1;
+        decoded.push_back(input);
+        return;
+    }
+    int button = code & MOUSE_BUTTON_MASK;
+    if (code & MOUSE_MOTION_BIT) {
+        // Motion only moves the pointer.
+    } else if (x10 && button == X10_RELEASE) {
+        decoder.heldButtons = 0;
+    } else if (press) {
+        decoder.heldButtons |= buttonBit(button);
+    } else {
+        decoder.heldButtons &= static_cast<uint16_t>(~buttonBit(button));
+    }
+    input.buttonsHeld = decoder.heldButtons;
+    decoded.push_back(input);
+}
+
+// "[<b;x;yM" or "m": the numbers, false when they are not three.
+bool sgrNumbers(std::string_view parameters, int numbers[3]) {
+    int count = 0;
+    int value = -1;
+    for (char c : parameters) {
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value) * 10 + (c - '0');
+            if (value > SCREEN_COORDINATE_LIMIT * 10) return false;
+        } else if (c == ';' && value >= 0 && count < 2) {
+            numbers[count++] = value;
+            value = -1;
+        } else {
+            return false;
+        }
+    }
+    if (value < 0 || count != 2) return false;
+    numbers[2] = value;
+    return true;
+}
+
+void decodeEscapeSequence(InputDecoder& decoder, std::string_view afterEscape, std::vector<DecodedInput>& decoded) {
+    if (afterEscape.size() == X10_MOUSE_LENGTH && afterEscape.substr(0, 2) == "[M") {
+        decodeMouse(decoder, static_cast<unsigned char>(afterEscape[2]) - X10_OFFSET,
+                    static_cast<unsigned char>(afterEscape[3]) - X10_OFFSET,
+                    static_cast<unsigned char>(afterEscape[4]) - X10_OFFSET, true, true, decoded);
+        return;
+    }
+    char final = afterEscape.back();
+    if (afterEscape.size() > 3 && afterEscape[1] == '<' && (final == 'M' || final == 'm')) {
+        int numbers[3];
+        if (sgrNumbers(afterEscape.substr(2, afterEscape.size() - 3), numbers))
+            decodeMouse(decoder, numbers[0], numbers[1], numbers[2], final == 'M', false, decoded);
+        return;
+    }
+    const KeySequence* key = knownSequence(afterEscape);
+    if (key == nullptr) return;
+    if (key->scanCode == 0) {
+        decoded.push_back({DecodedInput::Kind::Key, KEY_ENTER_CODE});
+    } else {
+        decoded.push_back({DecodedInput::Kind::ExtendedKey, key->scanCode});
+    }
+}
+
+void decodeCharacter(char32_t character, std::vector<DecodedInput>& decoded) {
+    if (character == '\n' || character == '\r') {
+        decoded.push_back({DecodedInput::Kind::Key, KEY_ENTER_CODE});
+    } else if (character == DELETE_CODE || character == '\b') {
+        decoded.push_back({DecodedInput::Kind::Key, KEY_BACKSPACE_CODE});
+    } else if (character != 0) { // a zero would read as the prefix of an extended key
+        int code = unicodeToCp437(character);
+        if (code > 0) decoded.push_back({DecodedInput::Kind::Key, static_cast<uint8_t>(code)});
+    }
+}
+
+size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0; // not a lead byte
+}
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes the UTF-8 character at the start of text. Returns the bytes it
+// takes, 0 while it is unfinished; an invalid byte is taken alone and
+// gives no character.
+size_t decodeUtf8(std::string_view text, char32_t& character, bool& valid) {
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t length = utf8Length(lead);
+    valid = false;
+    if (length == 0) return 1;
+    if (length == 1) {
+        character = lead;
+        valid = true;
+        return 1;
+    }
+    char32_t value = lead & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= text.size()) return 0;
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (!isContinuation(byte)) return i;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    character = value;
+    valid = !(length == 3 && value < 0x800) && !(length == 4 && (value < 0x10000 || value > 0x10FFFF)) &&
+            !(value >= 0xD800 && value <= 0xDFFF);
+    return length;
+}
+
+// Decodes the input at the start of text; returns the bytes it took, 0
+// when it is unfinished.
+size_t decodeOne(InputDecoder& decoder, std::string_view text, std::vector<DecodedInput>& decoded) {
+    if (text[0] != ESC) {
+        char32_t character = 0;
+        bool valid = false;
+        size_t taken = decodeUtf8(text, character, valid);
+        if (taken > 0 && valid) decodeCharacter(character, decoded);
+        return taken;
+    }
+    std::string_view afterEscape = text.substr(1);
+    if (afterEscape.empty()) return 0;
+    if (afterEscape[0] == '[' || afterEscape[0] == 'O') {
+        size_t length = escapeSequenceLength(afterEscape);
+        if (length == 0) return afterEscape.size() >= LONGEST_SEQUENCE ? text.size() : 0;
+        decodeEscapeSequence(decoder, afterEscape.substr(0, length), decoded);
+        return 1 + length;
+    }
+    // Alt and a key: the key itself (Alt and Esc, ESC ESC, is Esc).
+    size_t taken = decodeOne(decoder, afterEscape, decoded);
+    return taken == 0 ? 0 : 1 + taken;
+}
+
+} // namespace
+
+void feedInput(InputDecoder& decoder, std::string_view bytes, std::vector<DecodedInput>& decoded) {
+    decoder.pending.append(bytes);
+    size_t position = 0;
+    while (position < decoder.pending.size()) {
+        size_t taken = decodeOne(decoder, std::string_view(decoder.pending).substr(position), decoded);
+        if (taken == 0) break;
+        position += taken;
+    }
+    decoder.pending.erase(0, position);
+}
+
+void flushPendingInput(InputDecoder& decoder, std::vector<DecodedInput>& decoded) {
+    bool loneEscape = decoder.pending == std::string(1, ESC) || decoder.pending == std::string(2, ESC);
+    if (loneEscape) decoded.push_back({DecodedInput::Kind::Key, KEY_ESC_CODE});
+    decoder.pending.clear();
+}
+
+bool inputPending(const InputDecoder& decoder) { return !decoder.pending.empty(); }
+
+void addKeySequence(std::string_view afterEscape, uint8_t scanCode) {
+    if (afterEscape.empty() || knownSequence(afterEscape) != nullptr) return;
+    keySequences().push_back({std::string(afterEscape), scanCode});
+}
