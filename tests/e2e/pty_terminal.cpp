@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -49,7 +51,7 @@ bool pumpUntil(PtyTerminal& pty, int timeoutMs, Done done) {
 
 PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDirectory,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::vector<std::string>& command)
+                         const std::vector<std::string>& command, bool hangupBlocked)
     : rows(rows_), columns(columns_) {
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -63,6 +65,12 @@ PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDire
         unsetenv("LINES");
         unsetenv("COLUMNS");
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        if (hangupBlocked) {
+            sigset_t hangup;
+            sigemptyset(&hangup);
+            sigaddset(&hangup, SIGHUP);
+            sigprocmask(SIG_BLOCK, &hangup, nullptr);
+        }
         std::vector<char*> argv;
         for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
@@ -96,6 +104,11 @@ void PtyTerminal::pump(int timeoutMs) {
         output.append(buffer, static_cast<size_t>(got));
         vterm_input_write(terminal, buffer, static_cast<size_t>(got));
     }
+}
+
+void PtyTerminal::hangUp() {
+    close(master);
+    master = -1;
 }
 
 void PtyTerminal::send(const std::string& bytes) {
@@ -143,6 +156,16 @@ bool PtyTerminal::waitForForeground(int row, int column, int color, int timeoutM
 }
 
 int PtyTerminal::waitForExit(int timeoutMs) {
+    if (master < 0) {
+        for (long long deadline = nowMs() + timeoutMs; exitStatus < 0 && nowMs() < deadline;) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child)
+                exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            else
+                usleep(10000);
+        }
+        return exitStatus;
+    }
     pumpUntil(*this, timeoutMs, [&] {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) != child) return false;
@@ -162,4 +185,30 @@ bool PtyTerminal::terminalIsSane() {
 std::string sgrMouse(int button, int column, int row, bool press) {
     return "\033[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) +
            (press ? "M" : "m");
+}
+
+long cpuTicksOf(pid_t process) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t afterName = text.rfind(')');
+    if (afterName == std::string::npos) return -1;
+    std::istringstream fields(text.substr(afterName + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int number = 3; fields >> field; ++number) {
+        if (number == 14) utime = std::stol(field);
+        if (number == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+long voluntarySwitchesOf(pid_t process) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
 }

@@ -18,7 +18,7 @@ struct TerminalCell {
 struct PtyTerminal {
     PtyTerminal(int rows, int columns, const std::string& workingDirectory,
                 const std::vector<std::pair<std::string, std::string>>& environment,
-                const std::vector<std::string>& command);
+                const std::vector<std::string>& command, bool hangupBlocked = false);
     ~PtyTerminal();
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
@@ -35,6 +35,8 @@ struct PtyTerminal {
     int waitForExit(int timeoutMs = 5000);
     bool terminalIsSane(); // canonical mode and echo back on
     void pump(int timeoutMs);
+    // Closes the terminal's side, as a terminal window that goes away does.
+    void hangUp();
 
     int master = -1;
     pid_t child = -1;
@@ -48,3 +50,6 @@ struct PtyTerminal {
 
 // The mouse report of a left press or release at a screen cell (1-based).
 std::string sgrMouse(int button, int column, int row, bool press);
+// From /proc: the CPU time (clock ticks) and the voluntary context switches of a process.
+long cpuTicksOf(pid_t process);
+long voluntarySwitchesOf(pid_t process);
