@@ -100,6 +100,52 @@ void BM_AnalyseEmptyWad(benchmark::State& state) {
     analyse(state, benchTree().path("c"), "EMPTY");
 }
 
+// Crafted files: 2,978 levels sharing one 30 MB THINGS lump; one level
+// whose THINGS lump is nearly 4 GB; and 2,978 levels whose lumps all differ
+// by one byte, so that no scan is saved and only the record budget holds.
+constexpr uint32_t THIRTY_MEGABYTES = 30u << 20;
+constexpr size_t MOST_MARKERS = 2978;
+
+void writeHostile(const char* name, const std::vector<RawEntry>& entries, uint64_t size) {
+    benchTree().makeDirectory("c");
+    writeSparseWad(benchTree().path(std::string("c/") + name + ".WAD"), entries, size);
+}
+
+void BM_AnalyseHostileSharedLump(benchmark::State& state) {
+    uint32_t lump = 12 + 16 * 11 * MOST_MARKERS;
+    writeHostile("SHARED", markersSharingOneThingsLump(MOST_MARKERS, lump, THIRTY_MEGABYTES),
+                 uint64_t{lump} + THIRTY_MEGABYTES);
+    analyse(state, benchTree().path("c"), "SHARED");
+}
+
+void BM_AnalyseHostileHugeLump(benchmark::State& state) {
+    writeHostile("HUGE", markersSharingOneThingsLump(1, 12, 0xFFFFFF00u), uint64_t{12} + 0xFFFFFF00u);
+    analyse(state, benchTree().path("c"), "HUGE");
+}
+
+void BM_AnalyseHostileDistinctLumps(benchmark::State& state) {
+    std::vector<RawEntry> entries = markersSharingOneThingsLump(MOST_MARKERS, 0, THIRTY_MEGABYTES);
+    uint32_t shift = 0;
+    for (RawEntry& entry : entries)
+        if (entry.name == "THINGS") entry.position = 12 + shift++;
+    writeHostile("DISTINCT", entries, uint64_t{12} + MOST_MARKERS + THIRTY_MEGABYTES);
+    analyse(state, benchTree().path("c"), "DISTINCT");
+}
+
+// The bytes of a full record budget (4 million THINGS records) read once.
+void BM_ReadOnceRecordBudget(benchmark::State& state) {
+    writeHostile("HUGE", markersSharingOneThingsLump(1, 12, 0xFFFFFF00u), uint64_t{12} + 0xFFFFFF00u);
+    std::vector<uint8_t> buffer(1 << 20);
+    for (auto _ : state) {
+        int descriptor = open(benchTree().path("c/HUGE.WAD").c_str(), O_RDONLY);
+        size_t total = 0;
+        for (size_t offset = 0; offset < 40000000; offset += buffer.size())
+            total += static_cast<size_t>(pread(descriptor, buffer.data(), buffer.size(), static_cast<off_t>(offset)));
+        benchmark::DoNotOptimize(total);
+        close(descriptor);
+    }
+}
+
 const std::string& twentyThousandFiles() {
     static std::string directory;
     if (!directory.empty()) return directory;
@@ -174,6 +220,10 @@ BENCHMARK(BM_ReadOnceFreedoom2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnalyseEmptyWad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnalyseWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOnceWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseHostileSharedLump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseHostileHugeLump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseHostileDistinctLumps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnceRecordBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTwentyThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);

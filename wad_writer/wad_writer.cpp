@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -72,4 +73,30 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 void appendLumps(std::vector<WadLump>& lumps, const std::vector<WadLump>& more) {
     lumps.insert(lumps.end(), more.begin(), more.end());
+}
+
+void writeSparseWad(const std::string& path, const std::vector<RawEntry>& entries, uint64_t fileSize) {
+    std::vector<uint8_t> bytes(HEADER_SIZE + ENTRY_SIZE * entries.size());
+    std::memcpy(bytes.data(), "PWAD", 4);
+    putLong(bytes, 4, static_cast<uint32_t>(entries.size()));
+    putLong(bytes, 8, HEADER_SIZE);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        size_t entry = HEADER_SIZE + ENTRY_SIZE * i;
+        putLong(bytes, entry, entries[i].position);
+        putLong(bytes, entry + 4, entries[i].size);
+        std::memcpy(&bytes[entry + 8], entries[i].name.data(), std::min(entries[i].name.size(), NAME_LENGTH));
+    }
+    writeBytes(path, bytes);
+    if (fileSize > bytes.size() && truncate(path.c_str(), static_cast<off_t>(fileSize)) != 0)
+        throw std::runtime_error("cannot extend " + path);
+}
+
+std::vector<RawEntry> markersSharingOneThingsLump(size_t count, uint32_t lumpPosition, uint32_t lumpSize) {
+    std::vector<RawEntry> entries;
+    for (size_t i = 0; i < count; ++i) {
+        entries.push_back({"E1M1", 0, 0});
+        entries.push_back({"THINGS", lumpPosition, lumpSize});
+        for (const char* name : MAP_LUMPS_AFTER_THINGS) entries.push_back({name, 0, 0});
+    }
+    return entries;
 }

@@ -27,3 +27,16 @@ std::vector<WadLump> levelLumps(const std::string& marker, const std::vector<Thi
 std::vector<uint8_t> buildWad(const std::vector<WadLump>& lumps, const char* identification = "PWAD");
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void appendLumps(std::vector<WadLump>& lumps, const std::vector<WadLump>& more);
+
+// A directory entry as it stands in the file: it may point anywhere.
+struct RawEntry {
+    std::string name;
+    uint32_t position;
+    uint32_t size;
+};
+// A WAD of the header and the directory right after it, the file then
+// extended to fileSize with a hole: a large file of zeros that takes no disk.
+void writeSparseWad(const std::string& path, const std::vector<RawEntry>& entries, uint64_t fileSize);
+// A crafted file: count E1M1 markers whose THINGS entries all point at one
+// lump of lumpSize zero bytes at the end of the file.
+std::vector<RawEntry> markersSharingOneThingsLump(size_t count, uint32_t lumpPosition, uint32_t lumpSize);

@@ -41,7 +41,8 @@ bool doom2Cell(const char* name, LevelCell& cell) {
 
 bool levelCellOf(const char* name, LevelCell& cell) { return doom1Cell(name, cell) || doom2Cell(name, cell); }
 
-LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings) {
+LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings,
+                         ThingsLedger& ledger) {
     LevelCell cell;
     if (!levelCellOf(name, cell)) return LevelOutcome::NotLevel;
     if (warpLevel[0] == '\0') std::strcpy(warpLevel, name);
@@ -53,5 +54,5 @@ LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition,
     }
     setTextPosition(cell.row, cell.column);
     outText(name);
-    return scanLevelThings(file, namePosition, findings) ? LevelOutcome::Level : LevelOutcome::ReadFailed;
+    return scanLevelThings(file, namePosition, findings, ledger) ? LevelOutcome::Level : LevelOutcome::ReadFailed;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/things_scan.h"
 #include "analysis/wad_findings.h"
 #include "platform/dos/dos.h"
 
@@ -17,4 +18,5 @@ struct LevelCell {
 bool levelCellOf(const char* name, LevelCell& cell);
 // Handles a level marker: warp target, grid switch, ruling out the other
 // game, its cell, and the scan of its THINGS.
-LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings);
+LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings,
+                         ThingsLedger& ledger);

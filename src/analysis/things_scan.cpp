@@ -2,7 +2,6 @@
 // use of skill levels.
 #include "analysis/things_scan.h"
 
-#include "analysis/wad_format.h"
 #include "analysis/wad_reading.h"
 
 namespace {
@@ -20,13 +19,6 @@ constexpr int16_t FEWEST_DEATHMATCH_STARTS = 2;
 constexpr uint32_t NEXT_ENTRY_POSITION_OFFSET = 8;  // from the marker's name to the next entry's filePos
 constexpr uint32_t NEXT_ENTRY_SIZE_OFFSET = 12;
 constexpr uint64_t LARGEST_FILE_POSITION = 0xFFFFFFFFu;
-
-struct LevelStarts {
-    bool player2 = false;
-    bool player3 = false;
-    bool player4 = false;
-    int16_t deathmatch = 0;
-};
 
 bool nothingMoreToLearn(const LevelStarts& starts, const WadFindings& findings) {
     return starts.deathmatch >= ENOUGH_DEATHMATCH_STARTS && findings.singlePlayer == 1 && starts.player2 &&
@@ -72,10 +64,11 @@ void foldCooperative(const LevelStarts& starts, WadFindings& findings) {
     if (findings.coopPlayers == 0 || findings.coopPlayers > count) findings.coopPlayers = count;
 }
 
-// Reads the records of one lump; false on a short read.
-bool scanRecords(DosFile* file, uint32_t lumpStart, uint32_t lumpEnd, LevelStarts& starts, WadFindings& findings) {
-    for (uint64_t readPosition = uint64_t{lumpStart} + THING_TYPE_OFFSET; readPosition < lumpEnd;
-         readPosition += THING_RECORD_SIZE) {
+// Reads the records of one lump while the budget lasts; false on a short read.
+bool scanRecords(DosFile* file, uint32_t lumpStart, uint32_t lumpEnd, LevelStarts& starts, WadFindings& findings,
+                 uint32_t& recordsLeft) {
+    for (uint64_t readPosition = uint64_t{lumpStart} + THING_TYPE_OFFSET; readPosition < lumpEnd && recordsLeft > 0;
+         readPosition += THING_RECORD_SIZE, --recordsLeft) {
         if (readPosition + THING_OPTIONS_OFFSET - THING_TYPE_OFFSET > LARGEST_FILE_POSITION) return false;
         uint32_t position = static_cast<uint32_t>(readPosition);
         uint16_t type = 0;
@@ -91,18 +84,44 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint32_t lumpEnd, LevelStart
     return true;
 }
 
+const ScannedLump* alreadyScanned(const ThingsLedger& ledger, uint32_t start, uint32_t size) {
+    for (size_t i = 0; i < ledger.scannedCount; ++i)
+        if (ledger.scanned[i].start == start && ledger.scanned[i].size == size) return &ledger.scanned[i];
+    return nullptr;
+}
+
+void remember(ThingsLedger& ledger, uint32_t start, uint32_t size, const LevelStarts& starts) {
+    if (ledger.scannedCount < MOST_LEVELS_WALKED) ledger.scanned[ledger.scannedCount++] = ScannedLump{start, size, starts};
+}
+
+void foldStarts(const LevelStarts& starts, WadFindings& findings) {
+    foldDeathmatch(starts, findings);
+    foldCooperative(starts, findings);
+}
+
 } // namespace
 
-bool scanLevelThings(DosFile* file, uint32_t markerPosition, WadFindings& findings) {
+void startThingsLedger(ThingsLedger& ledger) {
+    ledger.recordsLeft = THINGS_RECORD_BUDGET;
+    ledger.scannedCount = 0;
+}
+
+bool scanLevelThings(DosFile* file, uint32_t markerPosition, WadFindings& findings, ThingsLedger& ledger) {
     uint32_t lumpStart = 0;
     uint32_t lumpSize = 0;
     if (!readWadLong(file, markerPosition + NEXT_ENTRY_POSITION_OFFSET, lumpStart) ||
         !readWadLong(file, markerPosition + NEXT_ENTRY_SIZE_OFFSET, lumpSize))
         return false;
+    // The same records give the same starts; the player 1 start they hold
+    // was counted by the first scan.
+    if (const ScannedLump* scanned = alreadyScanned(ledger, lumpStart, lumpSize)) {
+        foldStarts(scanned->starts, findings);
+        return true;
+    }
     uint32_t lumpEnd = lumpStart + lumpSize;
     LevelStarts starts;
-    bool complete = scanRecords(file, lumpStart, lumpEnd, starts, findings);
-    foldDeathmatch(starts, findings);
-    foldCooperative(starts, findings);
+    bool complete = scanRecords(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    foldStarts(starts, findings);
+    if (complete) remember(ledger, lumpStart, lumpSize, starts);
     return complete;
 }

@@ -27,6 +27,8 @@ void startAnalysis(WadFindings& findings) {
 
 // False when a read came up short: the file ends inside what it describes.
 bool walkDirectory(DosFile* file, WadFindings& findings) {
+    ThingsLedger ledger;
+    startThingsLedger(ledger);
     uint32_t lumpCount = 0;
     uint32_t directoryOffset = 0;
     if (!readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) ||
@@ -36,7 +38,7 @@ bool walkDirectory(DosFile* file, WadFindings& findings) {
     char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
         if (seekFile(file, namePosition) != 0 || readRecords(lumpName, LUMP_NAME_LENGTH, 1, file) != 1) return false;
-        LevelOutcome level = detectLevel(lumpName, file, namePosition, findings);
+        LevelOutcome level = detectLevel(lumpName, file, namePosition, findings, ledger);
         if (level == LevelOutcome::ReadFailed) return false;
         if (level == LevelOutcome::Level) {
             namePosition += LEVEL_LUMP_SPAN * LUMP_ENTRY_SIZE;
