@@ -118,5 +118,4 @@ void backendPump(int waitMs) {
 uint64_t backendMilliseconds() { return clockMilliseconds; }
 
 void backendRelease() {}
-void backendResume() {}
-bool backendOutputIsTerminal() { return false; }
+bool backendOutputTakesColors() { return false; }

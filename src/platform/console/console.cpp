@@ -14,6 +14,10 @@ constexpr uint8_t LINE_FEED = '\n';
 constexpr uint8_t CARRIAGE_RETURN = '\r';
 
 Cell video[SCREEN_ROWS][SCREEN_COLUMNS];
+bool wrapsOn[SCREEN_ROWS];
+// Set when the text position wrapped from column 80; the row counts as
+// running on only when the next character follows right there.
+bool wrapPending = false;
 int cursorRowIndex = 0;    // 0-based
 int cursorColumnIndex = 0; // 0-based
 TextColor currentColor = DEFAULT_COLOR;
@@ -22,10 +26,12 @@ bool changed = true;
 
 void blankRow(int rowIndex) {
     for (Cell& cell : video[rowIndex]) cell = Cell{BLANK, DEFAULT_COLOR};
+    wrapsOn[rowIndex] = false;
 }
 
 void scrollUp() {
     std::memmove(&video[0], &video[1], sizeof(video[0]) * (SCREEN_ROWS - 1));
+    std::memmove(&wrapsOn[0], &wrapsOn[1], sizeof(wrapsOn[0]) * (SCREEN_ROWS - 1));
     blankRow(SCREEN_ROWS - 1);
 }
 
@@ -39,8 +45,13 @@ void newLine() {
 
 // Writes a character at the text position and moves past it.
 void putCharacter(uint8_t character) {
+    if (wrapPending && cursorRowIndex > 0) wrapsOn[cursorRowIndex - 1] = true;
+    wrapPending = false;
     video[cursorRowIndex][cursorColumnIndex] = Cell{character, currentColor};
-    if (++cursorColumnIndex == SCREEN_COLUMNS) newLine();
+    if (++cursorColumnIndex == SCREEN_COLUMNS) {
+        newLine();
+        wrapPending = true;
+    }
 }
 
 } // namespace
@@ -48,15 +59,19 @@ void putCharacter(uint8_t character) {
 void putConsoleByte(uint8_t byte) {
     changed = true;
     if (byte == LINE_FEED) {
+        wrapPending = false;
         newLine();
         return;
     }
     if (byte == CARRIAGE_RETURN) {
+        wrapPending = false;
         cursorColumnIndex = 0;
         return;
     }
     putCharacter(byte);
 }
+
+bool rowWrapsOn(int row) { return wrapsOn[row - 1]; }
 
 bool screenChanged() { return changed; }
 void markScreenShown() { changed = false; }
@@ -66,6 +81,7 @@ void resetVideoMemory() {
     for (int row = 0; row < SCREEN_ROWS; ++row) blankRow(row);
     cursorRowIndex = 0;
     cursorColumnIndex = 0;
+    wrapPending = false;
     currentColor = DEFAULT_COLOR;
     cursorShown = true;
     changed = true;
@@ -81,6 +97,7 @@ void clearScreen() {
     for (int row = 0; row < SCREEN_ROWS; ++row) blankRow(row);
     cursorRowIndex = 0;
     cursorColumnIndex = 0;
+    wrapPending = false;
     changed = true;
 }
 
@@ -89,6 +106,7 @@ void setTextColor(TextColor color) { currentColor = color; }
 void setTextPosition(int row, int column) {
     cursorRowIndex = std::clamp(row, 1, SCREEN_ROWS) - 1;
     cursorColumnIndex = std::clamp(column, 1, SCREEN_COLUMNS) - 1;
+    wrapPending = false;
     changed = true;
 }
 

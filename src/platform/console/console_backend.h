@@ -21,7 +21,5 @@ uint64_t backendMilliseconds();
 // Gives the terminal back to the shell: restores its modes, leaves the
 // alternate screen. Safe to call when never opened or already released.
 void backendRelease();
-// Takes the terminal again after a failed attempt to start a program.
-void backendResume();
-// True when what backendRelease leaves behind is a colour terminal.
-bool backendOutputIsTerminal();
+// True when what backendRelease leaves behind is a terminal that shows colours.
+bool backendOutputTakesColors();

@@ -3,6 +3,7 @@
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
 #include "platform/console/dos_colors.h"
+#include "platform/console/video_memory.h"
 
 #include <cstdio>
 #include <string>
@@ -25,17 +26,23 @@ int usedColumns(int row, int limit) {
     return used;
 }
 
+// Where the next print goes on: what was printed stays in the shell.
+int printedRow = 1;
+int printedColumn = 1;
+
 } // namespace
 
 void printFinalScreen(bool withColors) {
     bool utf8 = localeIsUtf8();
     std::string out;
     int lastRow = textRow();
-    for (int row = 1; row <= lastRow; ++row) {
-        int columns = row < lastRow ? usedColumns(row, SCREEN_COLUMNS) : textColumn() - 1;
+    for (int row = printedRow; row <= lastRow; ++row) {
+        bool wrapped = row < lastRow && rowWrapsOn(row);
+        int firstColumn = row == printedRow ? printedColumn : 1;
+        int columns = row < lastRow ? (wrapped ? SCREEN_COLUMNS : usedColumns(row, SCREEN_COLUMNS)) : textColumn() - 1;
         bool colorShown = false;
         TextColor shownColor = TextColor::Black;
-        for (int column = 1; column <= columns; ++column) {
+        for (int column = firstColumn; column <= columns; ++column) {
             const Cell& cell = screenCell(row, column);
             if (withColors && (!colorShown || cell.color != shownColor)) {
                 appendColor(out, cell.color);
@@ -45,8 +52,20 @@ void printFinalScreen(bool withColors) {
             out += utf8Of(displayedCharacter(cell.character, utf8));
         }
         if (colorShown) out += "\033[0m";
-        if (row < lastRow) out += '\n';
+        if (row < lastRow && !wrapped) out += '\n';
+    }
+    if (lastRow > printedRow || (lastRow == printedRow && textColumn() > printedColumn)) {
+        printedRow = lastRow;
+        printedColumn = textColumn();
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
+}
+
+void endFinalScreenLine() {
+    if (printedColumn == 1) return;
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    ++printedRow;
+    printedColumn = 1;
 }

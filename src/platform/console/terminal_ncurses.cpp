@@ -44,6 +44,7 @@ bool buttonTrackingPending = false;
 bool underlineCursorSet = false;
 constexpr int UNDERLINE_CURSOR_STYLE = 4; // DECSCUSR: steady underline, the DOS text cursor
 bool utf8Screen = false;
+bool showsColors = false;
 bool sixteenColors = false;
 bool savedTermiosValid = false;
 struct termios savedTermios;
@@ -123,9 +124,26 @@ void installSignalHandlers() {
     std::atexit(restoreAtExit);
 }
 
+bool present(const char* text) { return text != nullptr && text != reinterpret_cast<const char*>(-1) && text[0] != '\0'; }
+
+// A full-screen program needs to move the cursor and clear the screen.
+bool canAddressTheCursor() { return present(capability("cup")) && present(capability("clear")); }
+
 void failWithoutTerminal(const char* why) {
     std::fprintf(stderr, "kerdal: %s\n", why);
     std::exit(2);
+}
+
+constexpr char UNKNOWN_TERMINAL[] = "this terminal type is not known (check TERM)";
+
+// Before anything is sent to it: a terminal type that is unknown, or one
+// that cannot move the cursor and clear the screen, is refused.
+void checkTerminalType() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) failWithoutTerminal(UNKNOWN_TERMINAL);
+    bool addressable = canAddressTheCursor();
+    del_curterm(cur_term);
+    if (!addressable) failWithoutTerminal("this terminal type cannot place text on the screen (check TERM)");
 }
 
 // Every colour, light grey included, has a pair of its own with an explicit
@@ -301,8 +319,10 @@ void backendOpen() {
         failWithoutTerminal("standard input and output must be a terminal");
     savedTermiosValid = tcgetattr(STDIN_FILENO, &savedTermios) == 0;
     utf8Screen = localeIsUtf8();
+    checkTerminalType();
     terminalScreen = newterm(nullptr, stdout, stdin);
-    if (terminalScreen == nullptr) failWithoutTerminal("this terminal type is not known (check TERM)");
+    if (terminalScreen == nullptr) failWithoutTerminal(UNKNOWN_TERMINAL);
+    showsColors = has_colors();
     opened = true;
     cbreak();
     noecho();
@@ -413,16 +433,6 @@ void backendRelease() {
     released = true;
 }
 
-void backendResume() {
-    if (!opened || !released) return;
-    released = false;
-    reset_prog_mode();
-    buttonTrackingPending = mouseEnabled;
-    redrawWhole();
-    drawVideoMemory();
-    markScreenShown();
-}
-
-bool backendOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+bool backendOutputTakesColors() { return showsColors && isatty(STDOUT_FILENO) != 0; }
 
 uint64_t backendMilliseconds() { return monotonicMilliseconds(); }

@@ -8,6 +8,9 @@
 // the screen scrolls up one row.
 void putConsoleByte(uint8_t byte);
 
+// True when the text of the row ran on past column 80 into the next row.
+bool rowWrapsOn(int row);
+
 // Set whenever video memory or the cursor changes; the backend clears it
 // once the terminal shows the change.
 bool screenChanged();

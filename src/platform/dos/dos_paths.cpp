@@ -4,6 +4,7 @@
 #include "platform/console/cp437.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/escaped_text.h"
 #include "platform/dos/split_text.h"
 
 #include <climits>
@@ -93,7 +94,7 @@ void configureDrives(const char* driveMap) {
     for (const std::string& item : splitAt(driveMap == nullptr ? "" : driveMap, ";", EmptyParts::Drop)) {
         bool wellFormed = item.size() > 2 && driveIndexOfLetter(item[0]) >= 0 && item[1] == '=';
         if (!wellFormed || !mapDrive(driveIndexOfLetter(item[0]), item.substr(2)))
-            std::fprintf(stderr, "kerdal: drive map entry \"%s\" ignored\n", item.c_str());
+            std::fprintf(stderr, "kerdal: drive map entry \"%s\" ignored\n", escapedForTerminal(item).c_str());
     }
     if (firstMappedDrive() < 0) mapDrive(DEFAULT_DRIVE_INDEX, "/");
     currentIndex = firstMappedDrive();

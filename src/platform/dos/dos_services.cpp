@@ -1,6 +1,7 @@
 // Current drive and directory services, and the start of the DOS layer.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/escaped_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ void initDosLayer() {
     bool held = here != nullptr && setCurrentFromHost(here);
     if (!held)
         std::fprintf(stderr, "kerdal: the working directory %s lies on no mapped drive; starting at %c:\\\n",
-                     here != nullptr ? here : "(unknown)", 'A' + currentDriveIndex());
+                     here != nullptr ? escapedForTerminal(here).c_str() : "(unknown)", 'A' + currentDriveIndex());
     std::free(here);
 }
 
@@ -47,6 +48,8 @@ int changeDirectory(const char* path) {
     if (path == nullptr || *path == '\0') return -1;
     DosLocation location;
     if (!resolveDosPath(path, location) || !location.isDirectory) return -1;
+    // A directory that cannot be searched and listed cannot be current.
+    if (access(hostPathOf(location).c_str(), R_OK | X_OK) != 0) return -1;
     setDriveCurrentDirectory(location);
     return 0;
 }

@@ -1,5 +1,5 @@
-// The process backend on the host: the terminal is given back before the
-// running program is replaced or ends.
+// The process backend on the host: the terminal is given back, once, before
+// the running program is replaced or ends.
 #include "platform/console/console_backend.h"
 #include "platform/console/final_screen.h"
 #include "platform/dos/process_backend.h"
@@ -19,23 +19,22 @@ void hostReplaceProgram(const HostCommand& command, std::string& failure) {
     for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    backendRelease();
-    printFinalScreen(backendOutputIsTerminal());
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
     if (chdir(command.workingDirectory.c_str()) != 0) {
         failure = std::string("cannot enter its directory: ") + std::strerror(errno);
-        backendResume();
         return;
     }
+    backendRelease();
+    printFinalScreen(backendOutputTakesColors());
+    endFinalScreenLine();
     for (const auto& [name, value] : command.environment) setenv(name.c_str(), value.c_str(), 1);
     execv(command.program.c_str(), argv.data());
+    // The terminal stays given back: the caller ends the program with the
+    // reason, printed after what already stands in the shell.
     failure = std::strerror(errno);
-    backendResume();
 }
 
 void hostExitProgram(int code) {
     backendRelease();
-    printFinalScreen(backendOutputIsTerminal());
+    printFinalScreen(backendOutputTakesColors());
     std::exit(code);
 }

@@ -156,6 +156,27 @@ TEST_F(DosFilesystem, UnreadableFileCannotBeOpened) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A directory that cannot be searched (644) or read (000) is no current
+// directory; as root both could be, so the check runs as an ordinary user.
+TEST_F(DosFilesystem, ADirectoryThatCannotBeSearchedAndListedIsNotEntered) {
+    constexpr uid_t NOBODY = 65534;
+    tree.makeDirectory("c/wads/closed");
+    tree.makeDirectory("c/wads/unsearchable");
+    chmod(tree.path("c/wads/closed").c_str(), 0);
+    chmod(tree.path("c/wads/unsearchable").c_str(), 0644);
+    chmod(tree.root.c_str(), 0755);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(2);
+        bool refused = changeDirectory("CLOSED") != 0 && changeDirectory("UNSEAR~1") != 0;
+        bool stayed = current() == "C:\\WADS";
+        _exit(refused && stayed && changeDirectory("SUBDIR~1") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(DosFilesystem, StampsBefore1980AreTakenAs1980) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {157766400, 0}}; // 1975-01-01 UTC
     utimensat(AT_FDCWD, tree.path("c/wads/DOOM2.WAD").c_str(), times, 0);

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Outside text (a host name, a path, an environment value) made safe for a
+// terminal: valid UTF-8 printable characters stay, control characters and
+// bytes that are not valid UTF-8 are written as \xNN, and a backslash
+// before "x" is doubled so that the escapes cannot be forged.
+std::string escapedForTerminal(std::string_view text);
