@@ -213,6 +213,58 @@ void BM_LastPageTwentyThousand(benchmark::State& state) {
     }
 }
 
+const std::string& hundredThousandFiles() {
+    static std::string directory;
+    if (!directory.empty()) return directory;
+    directory = benchTree().path("huge");
+    benchTree().makeDirectory("huge");
+    for (int i = 0; i < 100000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/map%06d.wad", i);
+        int descriptor = open((directory + name).c_str(), O_WRONLY | O_CREAT, 0644);
+        close(descriptor);
+    }
+    return directory;
+}
+
+// One pass of readdir over the directory: the least any step can cost.
+void BM_ReaddirHundredThousand(benchmark::State& state) {
+    const std::string& path = hundredThousandFiles();
+    for (auto _ : state) {
+        DIR* directory = opendir(path.c_str());
+        int found = 0;
+        while (readdir(directory) != nullptr) ++found;
+        closedir(directory);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void searchForSubdirectories() {
+    FindRecord record;
+    int directories = 0;
+    for (int status = findFirst("*.*", ATTR_DIRECTORY, &record); status == 0; status = findNext(&record))
+        directories += (record.attributes & ATTR_DIRECTORY) != 0;
+    benchmark::DoNotOptimize(directories);
+}
+
+// A Down in the chooser: the search of every entry for the next
+// subdirectory. Arg 1: the first step in the directory, which lists it.
+void BM_ChooserStepHundredThousand(benchmark::State& state) {
+    startDosAt("C=" + hundredThousandFiles(), hundredThousandFiles());
+    if (state.range(0) == 0) searchForSubdirectories();
+    for (auto _ : state) {
+        searchForSubdirectories();
+        if (state.range(0) == 1) utimensat(AT_FDCWD, hundredThousandFiles().c_str(), nullptr, 0);
+    }
+}
+
+// A column step at entry 90,000: the page scan from the start.
+void BM_PageStepAt90000(benchmark::State& state) {
+    startDosAt("C=" + hundredThousandFiles(), hundredThousandFiles());
+    scanPage(90000);
+    for (auto _ : state) scanPage(90000);
+}
+
 } // namespace
 
 BENCHMARK(BM_AnalyseFreedoom2)->Unit(benchmark::kMicrosecond);
@@ -229,4 +281,7 @@ BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStartupTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastPageTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserStepHundredThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageStepAt90000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

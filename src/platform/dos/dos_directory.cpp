@@ -28,6 +28,86 @@ struct ListingCache {
 
 ListingCache cache;
 
+// The aliases taken so far, by family: the text around the number that
+// follows the last "~". Within a family a taken number points on towards
+// the next one that may be free, so that the next free number is found at
+// once however many names share a prefix.
+using TakenNumbers = std::unordered_map<unsigned, unsigned>;
+using AliasFamilies = std::unordered_map<std::string, TakenNumbers>;
+
+constexpr unsigned DECIMAL_BASE = 10;
+
+// The family and number of a name of the form PREFIX~NUMBER[.EXT], the
+// number written as an alias writes it (no leading zero); false otherwise.
+bool splitAlias(std::string_view name, std::string& family, unsigned& number) {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos || tilde + 1 == base.size() || base[tilde + 1] == '0') return false;
+    number = 0;
+    for (char c : base.substr(tilde + 1)) {
+        if (c < '0' || c > '9') return false;
+        number = number * DECIMAL_BASE + static_cast<unsigned>(c - '0');
+    }
+    family = std::string(base.substr(0, tilde + 1)) + std::string(dot == std::string_view::npos ? "" : name.substr(dot));
+    return true;
+}
+
+void markAliasTaken(AliasFamilies& families, std::string_view name) {
+    std::string family;
+    unsigned number = 0;
+    if (splitAlias(name, family, number)) families[family].emplace(number, number + 1);
+}
+
+unsigned firstFreeNumber(TakenNumbers& taken, unsigned number) {
+    unsigned free = number;
+    for (auto it = taken.find(free); it != taken.end(); it = taken.find(free)) free = it->second;
+    // Every taken number passed on the way now points at the free one.
+    for (auto it = taken.find(number); it != taken.end() && it->second != free; it = taken.find(number)) {
+        number = it->second;
+        it->second = free;
+    }
+    return free;
+}
+
+unsigned digitsOf(unsigned number) {
+    unsigned digits = 1;
+    while (number >= DECIMAL_BASE) {
+        number /= DECIMAL_BASE;
+        ++digits;
+    }
+    return digits;
+}
+
+unsigned largestWithDigits(unsigned digits) {
+    unsigned largest = 1;
+    for (unsigned i = 0; i < digits; ++i) largest *= DECIMAL_BASE;
+    return largest - 1;
+}
+
+// The alias with the lowest number above the basis's last one that no
+// name holds yet; the numbers of one length share a family. Past the
+// last number the last alias is given again.
+std::string takeNextAlias(AliasFamilies& families, const AliasBasis& basis, unsigned& number) {
+    while (number < LAST_ALIAS_NUMBER) {
+        unsigned candidate = number + 1;
+        std::string family;
+        unsigned ignored = 0;
+        splitAlias(makeAlias(basis, candidate), family, ignored);
+        TakenNumbers& taken = families[family];
+        unsigned free = firstFreeNumber(taken, candidate);
+        unsigned lastOfLength = std::min(largestWithDigits(digitsOf(candidate)), LAST_ALIAS_NUMBER);
+        if (free <= lastOfLength) {
+            number = free;
+            taken.emplace(free, free + 1);
+            return makeAlias(basis, free);
+        }
+        number = lastOfLength;
+    }
+    number = LAST_ALIAS_NUMBER;
+    return makeAlias(basis, LAST_ALIAS_NUMBER);
+}
+
 bool sameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -78,6 +158,7 @@ std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
     }
     std::sort(listing->entries.begin(), listing->entries.end(),
               [](const DirEntryInfo& a, const DirEntryInfo& b) { return a.dosName < b.dosName; });
+    listing->statuses.resize(listing->entries.size());
     return listing;
 }
 
@@ -98,6 +179,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     std::vector<std::string> dosNames(hostNames.size());
     std::unordered_set<std::string> taken;
     taken.reserve(hostNames.size() * 2);
+    AliasFamilies families;
     // Names that are already upper-case 8.3 names keep them first, so that
     // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
     for (size_t index : order) {
@@ -105,6 +187,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
         if (isValidShortName(name) && upperCaseAscii(name) == name) {
             dosNames[index] = name;
             taken.insert(name);
+            markAliasTaken(families, name);
         }
     }
     std::vector<size_t> needAlias;
@@ -113,6 +196,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
         if (!dosNames[index].empty()) continue;
         std::string upper = upperCaseAscii(name);
         if (isValidShortName(name) && taken.insert(upper).second) {
+            markAliasTaken(families, upper);
             dosNames[index] = std::move(upper);
         } else {
             needAlias.push_back(index);
@@ -122,12 +206,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     for (size_t index : needAlias) {
         AliasBasis basis = aliasBasis(hostNames[index]);
         unsigned& number = nextNumber[basis.base + "." + basis.extension];
-        std::string alias;
-        do {
-            ++number;
-            alias = makeAlias(basis, std::min(number, LAST_ALIAS_NUMBER));
-        } while (!taken.insert(alias).second && number < LAST_ALIAS_NUMBER);
-        dosNames[index] = alias;
+        dosNames[index] = takeNextAlias(families, basis, number);
     }
     return dosNames;
 }

@@ -13,9 +13,20 @@ struct DirEntryInfo {
     uint8_t attributes;
 };
 
+// What a stat of an entry found, kept with the listing so that a search
+// that passes an entry again (every page step searches from the start)
+// asks the filesystem once.
+struct EntryStatus {
+    bool known = false;
+    bool kindHolds = false; // still the kind the listing saw
+    uint64_t size = 0;
+    int64_t modified = 0;   // seconds since 1970
+};
+
 struct DirListing {
     std::string hostPath;
     std::vector<DirEntryInfo> entries; // ascending DOS names; no "." or ".."
+    mutable std::vector<EntryStatus> statuses; // one for each entry, filled as searches hand entries out
 };
 
 // Regular files and directories only (links followed); FIFOs, sockets,

@@ -83,12 +83,28 @@ void fillStamp(FindRecord* record, time_t modified) {
     record->time = packedTime(local);
 }
 
-void fillRecord(FindRecord* record, const std::string& name, uint8_t attributes, const struct stat& status) {
+void fillRecord(FindRecord* record, const std::string& name, uint8_t attributes, uint64_t size, time_t modified) {
     record->attributes = attributes;
-    fillStamp(record, status.st_mtim.tv_sec);
-    record->size = S_ISDIR(status.st_mode) ? 0 : static_cast<uint32_t>(std::min<uint64_t>(status.st_size, LARGEST_DOS_SIZE));
+    fillStamp(record, modified);
+    record->size = (attributes & ATTR_DIRECTORY) ? 0 : static_cast<uint32_t>(std::min<uint64_t>(size, LARGEST_DOS_SIZE));
     std::memset(record->name, 0, DOS_NAME_SIZE);
     std::memcpy(record->name, name.c_str(), std::min(name.size(), DOS_NAME_SIZE - 1));
+}
+
+// The status of a listed entry, from the filesystem the first time a
+// search hands it out.
+const EntryStatus& statusOf(const DirListing& listing, size_t index) {
+    EntryStatus& known = listing.statuses[index];
+    if (known.known) return known;
+    const DirEntryInfo& entry = listing.entries[index];
+    struct stat status;
+    known.known = true;
+    if (stat(joinHostPath(listing.hostPath, entry.hostName).c_str(), &status) != 0) return known;
+    bool isDirectory = (entry.attributes & ATTR_DIRECTORY) != 0;
+    known.kindHolds = isDirectory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
+    known.size = static_cast<uint64_t>(status.st_size);
+    known.modified = status.st_mtim.tv_sec;
+    return known;
 }
 
 bool attributesAllowed(uint8_t entryAttributes, uint8_t searched) {
@@ -100,20 +116,19 @@ bool fillDotEntry(Search& search, FindRecord* record) {
     ++search.next;
     struct stat status;
     if (!matchesWildcard(name, search.pattern) || stat(search.listing->hostPath.c_str(), &status) != 0) return false;
-    fillRecord(record, name, ATTR_DIRECTORY, status);
+    fillRecord(record, name, ATTR_DIRECTORY, 0, status.st_mtim.tv_sec);
     return true;
 }
 
 // The size and time of an entry are read only when it is handed out.
 bool fillListedEntry(Search& search, FindRecord* record) {
-    const DirEntryInfo& entry = search.listing->entries[static_cast<size_t>(search.next++)];
+    size_t index = static_cast<size_t>(search.next++);
+    const DirEntryInfo& entry = search.listing->entries[index];
     if (!attributesAllowed(entry.attributes, search.attributes) || !matchesWildcard(entry.dosName, search.pattern))
         return false;
-    struct stat status;
-    if (stat(joinHostPath(search.listing->hostPath, entry.hostName).c_str(), &status) != 0) return false;
-    bool isDirectory = (entry.attributes & ATTR_DIRECTORY) != 0;
-    if (isDirectory ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)) return false;
-    fillRecord(record, entry.dosName, entry.attributes, status);
+    const EntryStatus& status = statusOf(*search.listing, index);
+    if (!status.kindHolds) return false;
+    fillRecord(record, entry.dosName, entry.attributes, status.size, static_cast<time_t>(status.modified));
     return true;
 }
 
