@@ -28,6 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ABC~1.WAD", "HIDDEN~1.WAD", "X_Y~1.WAD", "TRAIL~1", "DOOM2~1.WAD", "CAF_~1.WAD"}},
         // An alias never takes a name that a real 8.3 name holds.
         AliasCase{{"FOO~1.WAD", "f o o.wad"}, {"FOO~1.WAD", "FOO~2.WAD"}},
+        // Bases that differ only past the sixth character share the numbers.
+        AliasCase{{"MAP000~2.WAD", "map0000001.wad", "map0000011.wad", "map0000012.wad"},
+                  {"MAP000~2.WAD", "MAP000~1.WAD", "MAP000~3.WAD", "MAP000~4.WAD"}},
         AliasCase{{"...", "a b"}, {"_~1", "AB~1"}}));
 
 TEST(DosNameAssignment, TenthAliasShortensTheBase) {
