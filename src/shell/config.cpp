@@ -3,6 +3,7 @@
 #include "shell/config.h"
 
 #include "platform/dos/dos.h"
+#include "platform/dos/host_places.h"
 #include "state/config_state.h"
 
 #include <cstring>
@@ -26,11 +27,27 @@ void readField(char* field, DosFile* file) {
     removeLineEnd(field);
 }
 
+// No DOS path starts with "~": such a line names a directory below the
+// home directory, taken as a DOS path on the drive that holds it.
+void expandHomeDirectory(char* field) {
+    if (field[0] != '~') return;
+    std::string hostPath = withHomeDirectory(field);
+    if (hostPath == field) return;
+    std::string dosPath;
+    if (!dosPathOfDirectory(hostPath, dosPath)) dosPath = hostPath;
+    if (dosPath.size() < CONFIG_FIELD_SIZE) copyField(field, dosPath.c_str());
+}
+
+DosFile* openConfigurationFile() {
+    DosFile* file = openFile(CONFIG_FILE_NAME, "rt");
+    return file != nullptr ? file : openHostFile(userConfigurationPath(), "rt");
+}
+
 } // namespace
 
 void readConfiguration() {
     config = Config{};
-    DosFile* file = openFile(CONFIG_FILE_NAME, "rt");
+    DosFile* file = openConfigurationFile();
     if (file == nullptr) {
         copyField(config.listingDirectory, startupDirectory);
         copyField(config.doom1Directory, startupDirectory);
@@ -42,4 +59,6 @@ void readConfiguration() {
     readField(config.doom2Directory, file);
     readField(config.extraParameters, file);
     closeFile(file);
+    for (char* directory : {config.listingDirectory, config.doom1Directory, config.doom2Directory})
+        expandHomeDirectory(directory);
 }

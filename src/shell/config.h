@@ -1,5 +1,7 @@
 #pragma once
 
-// Reads KERDAL.CFG from the current directory into config, or takes the
-// defaults: all three directories the start directory.
+// Reads KERDAL.CFG from the current directory or, when it has none, from
+// the user's configuration directory into config, or takes the defaults:
+// all three directories the start directory. A leading "~" on the three
+// directory lines stands for the home directory.
 void readConfiguration();

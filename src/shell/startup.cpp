@@ -19,7 +19,7 @@ constexpr int POINTER_START_X = 0;
 constexpr int POINTER_START_Y = 1;
 
 void enterListingDirectory() {
-    const char* listing = config.listingDirectory;
+    const char* listing = listingDirectoryArgument.empty() ? config.listingDirectory : listingDirectoryArgument.c_str();
     if (listing[0] >= 'A' && listing[0] <= 'Z') setDrive(driveNumberOfLetter(listing[0]));
     if (listing[0] != '\0') changeDirectory(listing);
 }

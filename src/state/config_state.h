@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr size_t CONFIG_FIELD_SIZE = 255; // 254 characters and the NUL
 
@@ -13,6 +14,9 @@ struct Config {
 };
 
 extern Config config;
+// The directory named on the command line, as a DOS path; listed at start
+// in place of the first line of KERDAL.CFG. Empty when none was named.
+extern std::string listingDirectoryArgument;
 // The drive and directory current at start; restored before the program ends.
 extern char* startupDirectory;
 // 1 when no mouse answered at start-up: every mouse operation is skipped.

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 Config config;
+std::string listingDirectoryArgument;
 char* startupDirectory = nullptr;
 uint16_t mouseAbsent = 1;
 

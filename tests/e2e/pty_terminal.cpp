@@ -64,6 +64,7 @@ PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDire
         unsetenv("LC_ALL");
         unsetenv("LINES");
         unsetenv("COLUMNS");
+        setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         if (hangupBlocked) {
             sigset_t hangup;

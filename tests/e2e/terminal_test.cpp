@@ -105,8 +105,8 @@ TEST_F(RealTerminal, MouseReportSelectsAName) {
 TEST_F(RealTerminal, ResizeRedrawsAndATooSmallTerminalSaysSo) {
     auto pty = start(30, 100);
     ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
-    pty->resize(20, 60);
-    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25"));
+    pty->resize(20, 70);
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25 (this one is 70x20)"));
     pty->resize(25, 80);
     EXPECT_TRUE(pty->waitForText(3, 1, "ALPHA"));
     EXPECT_TRUE(pty->waitForText(1, 25, "DOOM I & II"));
@@ -114,7 +114,7 @@ TEST_F(RealTerminal, ResizeRedrawsAndATooSmallTerminalSaysSo) {
 
 TEST_F(RealTerminal, StartedTooSmallShowsTheNotice) {
     auto pty = start(24, 80);
-    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25"));
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25 (this one is 80x24)"));
 }
 
 TEST(NotATerminal, EndsWithStatusTwoAndOneLine) {

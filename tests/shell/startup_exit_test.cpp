@@ -3,7 +3,10 @@
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
 #include "state/config_state.h"
+#include "shell/run_kerdal.h"
 #include "wad_writer/wad_writer.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,37 @@ TEST_F(StartDirectory, ListsTheConfiguredDirectoryOnAnotherDrive) {
     runKerdalWith({});
     EXPECT_EQ(screenText(2, 4, 9), "D:\\MORE  ");
     EXPECT_EQ(screenText(3, 1, 2), "B ");
+}
+
+// Without KERDAL.CFG in the start directory, the one in the user's
+// configuration directory is read; "~" on its lines is the home directory.
+TEST_F(StartDirectory, TheUsersConfigurationAndTheHomeDirectory) {
+    tree.writeFile("home/config/kerdal/KERDAL.CFG", "~/wads\n~\n~/nowhere\n-fast\n");
+    tree.writeFile("home/wads/H.WAD", buildWad({}));
+    setenv("HOME", tree.path("home").c_str(), 1);
+    startDosAt("C=" + tree.root, tree.path("c/start"));
+    resetTestRun();
+    setenv("XDG_CONFIG_HOME", tree.path("home/config").c_str(), 1);
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(screenText(2, 4, 12), "C:\\HOME\\WADS");
+    EXPECT_EQ(screenText(3, 1, 2), "H ");
+    EXPECT_STREQ(config.doom1Directory, "C:\\HOME");
+    EXPECT_EQ(std::string(config.doom2Directory), tree.path("home/nowhere")) << "kept as the host path it names";
+    EXPECT_STREQ(config.extraParameters, "-fast");
+    // KERDAL.CFG in the start directory comes first.
+    tree.writeFile("c/start/KERDAL.CFG", "C:\\C\\WADS\n");
+    startDosAt("C=" + tree.root, tree.path("c/start"));
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(screenText(2, 4, 10), "C:\\C\\WADS ");
+}
+
+TEST_F(StartDirectory, TheCommandLinesDirectoryStandsForTheFirstLine) {
+    startWith("C:\\WADS\nC:\\G1\nC:\\G2\n-x\n");
+    resetTestRun();
+    listingDirectoryArgument = "D:\\MORE";
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(screenText(2, 4, 9), "D:\\MORE  ");
+    EXPECT_STREQ(config.doom1Directory, "C:\\G1");
 }
 
 TEST_F(StartDirectory, LowerCaseDriveLetterSelectsNoDrive) {

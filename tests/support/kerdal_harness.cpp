@@ -22,6 +22,9 @@ void resetTestRun() {
     resetTestConsole();
     setProgramStartSucceeds(true);
     resetProgramState();
+    listingDirectoryArgument.clear();
+    // The user's own configuration never reaches a test.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
 }
 
 RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse) {

@@ -206,7 +206,9 @@ void setUnderlineCursorOnce() {
 void drawVideoMemory() {
     if (!terminalLargeEnough()) {
         erase();
-        mvaddnstr(0, 0, TOO_SMALL_NOTICE, COLS);
+        std::string notice = std::string(TOO_SMALL_NOTICE) + " (this one is " + std::to_string(COLS) + "x" +
+                             std::to_string(LINES) + ")";
+        mvaddnstr(0, 0, notice.c_str(), COLS);
         curs_set(0);
         refresh();
         sendButtonTrackingIfPending();

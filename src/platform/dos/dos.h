@@ -49,6 +49,11 @@ void releaseText(char* text);
 // currentDirectory's new string, released at once).
 std::string currentDirectoryText();
 int changeDirectory(const char* path);
+// The DOS path of a directory named on the command line or in a
+// configuration line: an absolute host path is placed on the drive that
+// holds it, anything else is taken as a DOS path. False, with nothing
+// changed, when it names no directory that can be made current.
+bool dosPathOfDirectory(const std::string& path, std::string& dosPath);
 void setDrive(int driveNumber);
 int currentDrive(); // 1 = A
 // The drive number a path's first character names, taken as it stands: a
@@ -57,6 +62,8 @@ int currentDrive(); // 1 = A
 inline int driveNumberOfLetter(char letter) { return static_cast<unsigned char>(letter) - DRIVE_LETTER_BASE; }
 
 DosFile* openFile(const char* name, const char* mode);
+// Opens a file by its host path, whatever the drive map.
+DosFile* openHostFile(const std::string& hostPath, const char* mode);
 void closeFile(DosFile* file);
 char* readLine(char* buffer, int size, DosFile* file);
 

@@ -117,12 +117,17 @@ int openRegularFile(const std::string& hostPath) {
 } // namespace
 
 DosFile* openFile(const char* name, const char* mode) {
-    if (name == nullptr || mode == nullptr || mode[0] != 'r') return nullptr;
+    if (name == nullptr || mode == nullptr) return nullptr;
     DosLocation location;
     if (!resolveDosPath(name, location) || location.isDirectory) return nullptr;
+    return openHostFile(hostPathOf(location), mode);
+}
+
+DosFile* openHostFile(const std::string& hostPath, const char* mode) {
+    if (mode == nullptr || mode[0] != 'r') return nullptr;
     DosFile* file = freeSlot();
     if (file == nullptr) return nullptr;
-    int descriptor = openRegularFile(hostPathOf(location));
+    int descriptor = openRegularFile(hostPath);
     if (descriptor < 0) return nullptr;
     file->inUse = true;
     file->descriptor = descriptor;

@@ -100,8 +100,8 @@ void configureDrives(const char* driveMap) {
     currentIndex = firstMappedDrive();
 }
 
-bool setCurrentFromHost(const std::string& hostDirectory) {
-    std::string here = canonicalHostPath(hostDirectory);
+bool locateHostPath(const std::string& hostPath, DosLocation& location) {
+    std::string here = canonicalHostPath(hostPath);
     int bestDrive = -1;
     size_t bestLength = 0;
     for (int index = 0; index < DRIVE_COUNT; ++index) {
@@ -114,12 +114,18 @@ bool setCurrentFromHost(const std::string& hostDirectory) {
         }
     }
     if (bestDrive < 0) return false;
-    DosLocation location{bestDrive, {}, {}, true};
+    location = DosLocation{bestDrive, {}, {}, true};
     std::string relative = drives[bestDrive].hostRoot == "/" ? here : here.substr(bestLength);
     for (const std::string& component : splitComponents(relative))
         if (!descend(location, component)) return false;
-    drives[bestDrive].current = location;
-    currentIndex = bestDrive;
+    return true;
+}
+
+bool setCurrentFromHost(const std::string& hostDirectory) {
+    DosLocation location;
+    if (!locateHostPath(hostDirectory, location) || !location.isDirectory) return false;
+    drives[location.driveIndex].current = location;
+    currentIndex = location.driveIndex;
     return true;
 }
 

@@ -16,6 +16,9 @@ struct DosLocation {
 void configureDrives(const char* driveMap);
 // Makes the drive and directory that hold the host directory current.
 bool setCurrentFromHost(const std::string& hostDirectory);
+// Where a host path stands on the mapped drives; false when no drive holds
+// it or it does not exist.
+bool locateHostPath(const std::string& hostPath, DosLocation& location);
 
 // The drive index (0 = A:) a letter names in either case, or -1.
 int driveIndexOfLetter(char letter);

@@ -44,14 +44,29 @@ std::string currentDirectoryText() {
     return text;
 }
 
+namespace {
+
+bool canBeCurrent(const DosLocation& location) {
+    return location.isDirectory && access(hostPathOf(location).c_str(), R_OK | X_OK) == 0;
+}
+
+} // namespace
+
 int changeDirectory(const char* path) {
     if (path == nullptr || *path == '\0') return -1;
     DosLocation location;
-    if (!resolveDosPath(path, location) || !location.isDirectory) return -1;
     // A directory that cannot be searched and listed cannot be current.
-    if (access(hostPathOf(location).c_str(), R_OK | X_OK) != 0) return -1;
+    if (!resolveDosPath(path, location) || !canBeCurrent(location)) return -1;
     setDriveCurrentDirectory(location);
     return 0;
+}
+
+bool dosPathOfDirectory(const std::string& path, std::string& dosPath) {
+    DosLocation location;
+    bool found = !path.empty() && (path[0] == '/' ? locateHostPath(path, location) : resolveDosPath(path, location));
+    if (!found || !canBeCurrent(location)) return false;
+    dosPath = dosPathOf(location);
+    return true;
 }
 
 void setDrive(int driveNumber) { selectDrive(driveNumber - 1); }

@@ -1,0 +1,98 @@
+#include "cli/command_line.h"
+
+namespace {
+
+CommandLine badUsage(const std::string& problem) {
+    CommandLine line;
+    line.mode = RunMode::BadUsage;
+    line.problem = problem;
+    return line;
+}
+
+bool isOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    bool optionsEnded = false;
+    std::vector<std::string> operands;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || !isOption(argument)) {
+            operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            line.mode = RunMode::Help;
+            return line;
+        } else if (argument == "--version") {
+            line.mode = RunMode::Version;
+            return line;
+        } else if (argument == "--info") {
+            line.mode = RunMode::Report;
+        } else if (argument == "--json") {
+            line.json = true;
+        } else {
+            return badUsage("unknown option " + argument);
+        }
+    }
+    if (line.json && line.mode != RunMode::Report) return badUsage("--json goes with --info");
+    if (line.mode == RunMode::Report) {
+        if (operands.empty()) return badUsage("--info needs a file or a directory");
+        line.paths = operands;
+        return line;
+    }
+    if (operands.size() > 1) return badUsage("one directory at most");
+    if (!operands.empty()) line.directory = operands[0];
+    return line;
+}
+
+const char* usageText() {
+    return R"(Usage: kerdal [DIRECTORY]
+       kerdal --info [--json] PATH...
+       kerdal --help | --version
+
+A full-screen browser and launcher for DOOM and DOOM 2 add-on WAD files.
+It lists the WAD files of DIRECTORY (else line 1 of KERDAL.CFG, else the
+current directory), shows what the highlighted file holds and starts the
+game on it.
+
+Options:
+  -h, --help     print this help and exit
+  --version      print the version and exit
+  --info         print what each WAD file holds, one line per file, without
+                 opening the screen (a directory stands for its WAD files)
+  --json         with --info: one JSON object per line
+
+Keys:
+  Up, Down         previous / next file of the column
+  Left, Right      one column left / right, scrolling at the edges
+  F1, click row 2  edit the path line (Down/Up browse subdirectories,
+                   Right enters, Left goes up, Enter settles)
+  F2               show the WAD's text file
+  Enter, right button
+                   start the game on the highlighted file
+  click > or <     next / previous page (hold to keep paging)
+  Esc              leave; the command that starts the game stays in the shell
+
+Files:
+  ./KERDAL.CFG, else $XDG_CONFIG_HOME/kerdal/KERDAL.CFG
+  (~/.config/kerdal/KERDAL.CFG): four lines, the listing directory, the DOOM
+  directory, the DOOM 2 directory, extra words for the game.
+
+Environment:
+  KERDAL_DRIVES  DOS drives, e.g. C=/srv/dos;D=/media/cdrom (default C=/)
+  DOOMPORT       the source port to start (a name on the PATH, or a path)
+  DOOMWADDIR, DOOMWADPATH
+                 where the game's IWAD is looked for
+  ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
+
+Exit status:
+  0  Enter with no WAD file listed; --info when every file was read
+  1  Esc; --info when a file could not be read
+  2  bad usage, a directory that cannot be listed, or no usable terminal
+  3  the game could not be started
+)";
+}
+
+std::string versionText() { return std::string("kerdal ") + KERDAL_VERSION; }

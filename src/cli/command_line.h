@@ -1,0 +1,19 @@
+// The command line of kerdal: what to do, and on which directory or files.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class RunMode { Screen, Help, Version, Report, BadUsage };
+
+struct CommandLine {
+    RunMode mode = RunMode::Screen;
+    std::string directory;          // Screen: the directory to list, or empty
+    bool json = false;              // Report: JSON Lines instead of aligned rows
+    std::vector<std::string> paths; // Report: the files and directories to analyse
+    std::string problem;            // BadUsage: what is wrong
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// The usage that --help prints, and the version line of --version.
+const char* usageText();
+std::string versionText();

@@ -1,0 +1,88 @@
+// The kerdal command's arguments, on the real binary: without a terminal
+// for help and version, and in a pseudo-terminal for a directory.
+#include "pty_terminal.h"
+#include "temp_tree.h"
+#include "wad_writer/wad_writer.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Captured {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the binary with standard input from /dev/null and both outputs in files.
+Captured runWithoutTerminal(const std::string& arguments) {
+    TempTree tree;
+    std::string command = std::string(KERDAL_BINARY) + " " + arguments + " </dev/null >" + tree.path("out") + " 2>" +
+                          tree.path("err");
+    int status = std::system(command.c_str());
+    auto read = [&](const char* name) {
+        std::string text;
+        if (FILE* file = std::fopen(tree.path(name).c_str(), "r")) {
+            char buffer[4096];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) text.append(buffer, got);
+            std::fclose(file);
+        }
+        return text;
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("out"), read("err")};
+}
+
+struct ArgumentCase {
+    const char* arguments;
+    int status;
+    const char* outStart; // the start of standard output, or "" for none
+    const char* errStart;
+};
+
+class Arguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, WorkWithoutATerminal) {
+    Captured run = runWithoutTerminal(GetParam().arguments);
+    EXPECT_EQ(run.status, GetParam().status) << GetParam().arguments;
+    EXPECT_EQ(run.out.substr(0, std::string(GetParam().outStart).size()), GetParam().outStart) << run.out;
+    if (GetParam().outStart[0] == '\0') {
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.err.substr(0, std::string(GetParam().errStart).size()), GetParam().errStart) << run.err;
+    if (GetParam().errStart[0] == '\0') {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arguments,
+    testing::Values(ArgumentCase{"--help", 0, "Usage: kerdal [DIRECTORY]\n", ""},
+                    ArgumentCase{"-h", 0, "Usage: kerdal [DIRECTORY]\n", ""},
+                    ArgumentCase{"--version", 0, "kerdal " KERDAL_VERSION "\n", ""},
+                    ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nUsage: kerdal [DIRECTORY]\n"},
+                    ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads\n"},
+                    ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}));
+
+class DirectoryArgument : public testing::TestWithParam<std::string> {
+  protected:
+    TempTree tree;
+};
+
+TEST_P(DirectoryArgument, IsListedAtStart) {
+    tree.writeFile("c/wads/My Wads/ALPHA.WAD", buildWad({}));
+    tree.makeDirectory("c/start");
+    tree.writeFile("c/start/KERDAL.CFG", "C:\\START\n");
+    std::string directory = GetParam() == "host" ? tree.path("c/wads/My Wads") : "C:\\WADS\\MYWADS~1";
+    PtyTerminal pty(25, 80, tree.path("c/start"), {{"KERDAL_DRIVES", "C=" + tree.path("c")}},
+                    {KERDAL_BINARY, directory});
+    EXPECT_TRUE(pty.waitForText(2, 4, "C:\\WADS\\MYWADS~1"));
+    EXPECT_TRUE(pty.waitForText(3, 1, "ALPHA"));
+    pty.send("\033");
+    EXPECT_EQ(pty.waitForExit(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DirectoryArgument, testing::Values("host", "dos"));
+
+} // namespace
