@@ -6,6 +6,8 @@
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/program_start.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -21,12 +23,6 @@ constexpr int EXIT_STATUS_NOTHING_STARTED = 0;
 constexpr int EXIT_STATUS_GAME_NOT_STARTED = 3;
 constexpr char BLANK_ROW[] =
     "                                                                                "; // 80
-
-std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
-    std::string path = listingDirectory;
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path + wadFileNameOf(baseName);
-}
 
 void writeColored(TextColor color, const char* text) {
     setTextColor(color);
@@ -68,34 +64,53 @@ void askWhichGame() {
     doom2Possible = doom1 ? GAME_RULED_OUT : GAME_POSSIBLE;
 }
 
-void enterGameDirectory(const char* directory) {
-    // The drive letter is taken as it stands: a lower-case one names no drive.
-    setDrive(driveNumberOfLetter(directory[0]));
-    changeDirectory(directory);
-}
-
-void startProgram(const char* name, const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    replaceProgram(name, argv.data());
-}
-
 std::vector<std::string> withExtraWords(std::vector<std::string> arguments) {
     for (std::string& word : splitExtraWords(config.extraParameters)) arguments.push_back(std::move(word));
     return arguments;
 }
 
-void startDoom1(const std::string& wadPath) {
-    Doom1Warp warp = doom1WarpArguments(warpLevel);
-    enterGameDirectory(config.doom1Directory);
-    startProgram("DOOM", withExtraWords({"DOOM", "-warp", warp.episode, warp.mission, "-file", wadPath}));
+bool namesADrive(const char* directory) { return directory[0] != '\0' && directory[1] == ':'; }
+
+} // namespace
+
+std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
+    std::string path = listingDirectory;
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path + wadFileNameOf(baseName);
 }
 
-void startDoom2(const std::string& wadPath) {
-    std::string map = doom2WarpArgument(warpLevel);
-    enterGameDirectory(config.doom2Directory);
-    startProgram("DOOM2", withExtraWords({"DOOM2", "-warp", map, "-file", wadPath}));
+void enterGameDirectory(const char* directory) {
+    // The drive letter is taken as it stands: a lower-case one names no drive.
+    setDrive(driveNumberOfLetter(directory[0]));
+    bool entered = changeDirectory(directory) == 0 &&
+                   (!namesADrive(directory) || currentDrive() == driveNumberOfLetter(upperAscii(directory[0])));
+    // A program of the host is taken only from a directory the configuration names.
+    setHostProgramsTrusted(configurationFileFound && entered);
+}
+
+GameCommand gameCommandFor(bool doom1, const std::string& wadPath) {
+    if (doom1) {
+        Doom1Warp warp = doom1WarpArguments(warpLevel);
+        return {"DOOM", config.doom1Directory,
+                withExtraWords({"DOOM", "-warp", warp.episode, warp.mission, "-file", wadPath})};
+    }
+    return {"DOOM2", config.doom2Directory,
+            withExtraWords({"DOOM2", "-warp", doom2WarpArgument(warpLevel), "-file", wadPath})};
+}
+
+std::vector<const char*> argumentVector(const GameCommand& command) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : command.arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+namespace {
+
+void startGame(bool doom1, const std::string& wadPath) {
+    GameCommand command = gameCommandFor(doom1, wadPath);
+    enterGameDirectory(command.directory);
+    replaceProgram(command.program, argumentVector(command).data());
 }
 
 [[noreturn]] void endWithFailure() {
@@ -119,10 +134,6 @@ void launchGame(uint16_t withoutMouse, uint16_t selected) {
     }
     std::string wadPath = wadPathOf(listingDirectory, filePage[selected].name);
     if (doom1Possible == doom2Possible) askWhichGame();
-    if (doom1Possible == GAME_POSSIBLE) {
-        startDoom1(wadPath);
-    } else {
-        startDoom2(wadPath);
-    }
+    startGame(doom1Possible == GAME_POSSIBLE, wadPath);
     endWithFailure();
 }

@@ -1,5 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Starts DOOM or DOOM 2 on the selected WAD; never returns.
 [[noreturn]] void launchGame(uint16_t withoutMouse, uint16_t selected);
+
+// The game's program name, its configured directory and its arguments
+// (the name first), as the launcher starts it.
+struct GameCommand {
+    const char* program;
+    const char* directory;
+    std::vector<std::string> arguments;
+};
+
+// The listing directory, a backslash and the file's name.
+std::string wadPathOf(const std::string& listingDirectory, const char* baseName);
+GameCommand gameCommandFor(bool doom1, const std::string& wadPath);
+// The arguments as replaceProgram takes them, ended by a null.
+std::vector<const char*> argumentVector(const GameCommand& command);
+// Makes the game's directory current as the launcher does; only a
+// directory the configuration names may hold the game as a host program.
+void enterGameDirectory(const char* directory);

@@ -47,6 +47,7 @@ DosFile* openConfigurationFile() {
 
 void readConfiguration() {
     config = Config{};
+    configurationFileFound = false;
     DosFile* file = openConfigurationFile();
     if (file == nullptr) {
         copyField(config.listingDirectory, startupDirectory);
@@ -54,6 +55,7 @@ void readConfiguration() {
         copyField(config.doom2Directory, startupDirectory);
         return;
     }
+    configurationFileFound = true;
     readField(config.listingDirectory, file);
     readField(config.doom1Directory, file);
     readField(config.doom2Directory, file);

@@ -2,9 +2,11 @@
 // the command line that starts the game on the last highlighted file.
 #include "shell/exit_sequence.h"
 
+#include "launcher/launch_game.h"
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/program_start.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -42,10 +44,27 @@ void writeHintLine(const std::string& line) {
     writeOutput("\n");
 }
 
+void enterDirectory(const std::string& directory) {
+    setDrive(driveNumberOfLetter(directory.empty() ? '\0' : directory[0]));
+    changeDirectory(directory.c_str());
+}
+
+// The host command that Enter would have run for the game, for the shell:
+// worked out from the start directory, as the launcher does it.
+void queueShellLineFor(bool doom1, const std::string& startDirectory, const std::string& wadPath) {
+    enterDirectory(startDirectory);
+    std::string startHostDirectory = hostPathOfCurrentDirectory();
+    GameCommand command = gameCommandFor(doom1, wadPath);
+    enterGameDirectory(command.directory);
+    queueShellLine(shellLineOf(planProgramStart(command.program, argumentVector(command).data()), startHostDirectory));
+}
+
 } // namespace
 
 void runExitSequence() {
     if (mouseAbsent == 0) mouseHide();
+    std::string listingDirectory = currentDirectoryText();
+    std::string startDirectory = startupDirectory != nullptr ? startupDirectory : "";
     restoreStartupDirectory();
     showTitleScreen();
     bool hintWritten = false;
@@ -53,12 +72,15 @@ void runExitSequence() {
         const char* baseName = filePage[selectedIndex].name;
         setTextColor(TextColor::DarkGrey);
         setTextPosition(2, 1);
+        std::string wadPath = wadPathOf(listingDirectory, baseName);
         if (doom1Possible == GAME_POSSIBLE) {
             writeHintLine(doom1HintLine(baseName));
+            queueShellLineFor(true, startDirectory, wadPath);
             hintWritten = true;
         }
         if (doom2Possible == GAME_POSSIBLE) {
             writeHintLine(doom2HintLine(baseName));
+            queueShellLineFor(false, startDirectory, wadPath);
             hintWritten = true;
         }
         setTextColor(TextColor::LightGrey);

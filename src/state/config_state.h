@@ -14,6 +14,8 @@ struct Config {
 };
 
 extern Config config;
+// True when a KERDAL.CFG was read, so that its directories are the user's own.
+extern bool configurationFileFound;
 // The directory named on the command line, as a DOS path; listed at start
 // in place of the first line of KERDAL.CFG. Empty when none was named.
 extern std::string listingDirectoryArgument;

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 Config config;
+bool configurationFileFound = false;
 std::string listingDirectoryArgument;
 char* startupDirectory = nullptr;
 uint16_t mouseAbsent = 1;
@@ -22,6 +23,7 @@ uint8_t panelGame = GAME_DOOM1;
 
 void resetProgramState() {
     config = Config{};
+    configurationFileFound = false;
     releaseText(startupDirectory);
     startupDirectory = nullptr;
     mouseAbsent = 1;

@@ -65,6 +65,8 @@ PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDire
         unsetenv("LINES");
         unsetenv("COLUMNS");
         setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
+        // No source port of this machine starts unless a test asks for one.
+        setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         if (hangupBlocked) {
             sigset_t hangup;

@@ -1,6 +1,7 @@
 // Starting real host programs: a script that records its arguments and
 // working directory replaces a child of the test.
 #include "platform/dos/dos.h"
+#include "platform/dos/program_start.h"
 #include "recording_game.h"
 #include "temp_tree.h"
 #include "test_console.h"
@@ -47,8 +48,11 @@ class HostProgramStart : public testing::Test {
         tree.writeFile("c/wads/My Level Pack.wad", "PWAD");
         setenv("RECORD", tree.path("record.txt").c_str(), 1);
         setenv("KERDAL_DRIVES", ("C=" + tree.path("c")).c_str(), 1);
+        // No source port of this machine is ever started by these tests.
+        setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
         ASSERT_EQ(chdir(tree.path("c/games/doom2").c_str()), 0);
         initDosLayer();
+        setHostProgramsTrusted(true);
     }
 };
 
@@ -64,7 +68,8 @@ TEST_F(HostProgramStart, ReplacesTheProcessWithArgumentsSplitAtBlanksAndHostPath
 TEST_F(HostProgramStart, NamesWhatWasLookedForWhenTheProgramIsMissing) {
     std::string failure;
     EXPECT_EQ(replaceInChild("DOOM", {"DOOM", "-warp", "1", "1"}, failure), 99);
-    EXPECT_EQ(failure, "DOOM not found in C:\\GAMES\\DOOM2 (looked for DOOM.COM, DOOM.EXE, doom)");
+    EXPECT_EQ(failure, "DOOM not found in C:\\GAMES\\DOOM2 (looked for DOOM.COM, DOOM.EXE, doom), and DOOMPORT "
+                       "names /nonexistent/kerdal-test-port, which is no program that can be run.");
 }
 
 TEST_F(HostProgramStart, AProgramWithoutExecutePermissionIsNotRun) {

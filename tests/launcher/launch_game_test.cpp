@@ -101,7 +101,8 @@ TEST_F(Launch, MissingGameSaysWhatWasLookedForAndEndsWithStatusThree) {
     RunOutcome outcome = runKerdalWith({ENTER});
     EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
     EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_EQ(screenText(2, 1, 70), "DOOM2 not found in C:\\GAMES (looked for DOOM2.COM, DOOM2.EXE, doom2)  ");
+    EXPECT_EQ(screenText(2, 1, 70), "DOOM2 not found in C:\\GAMES (looked for DOOM2.COM, DOOM2.EXE, doom2), ");
+    EXPECT_EQ(screenText(2, 71, 10), "and DOOMPO");
 }
 
 TEST_F(Launch, LowerCaseDriveLetterOfTheGameDirectoryNamesNoDrive) {

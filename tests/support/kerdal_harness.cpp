@@ -25,6 +25,7 @@ void resetTestRun() {
     listingDirectoryArgument.clear();
     // The user's own configuration never reaches a test.
     setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
+    setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
 }
 
 RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse) {

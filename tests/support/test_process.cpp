@@ -15,4 +15,4 @@ void hostReplaceProgram(const HostCommand& command, std::string& failure) {
     failure = startFailure;
 }
 
-void hostExitProgram(int code) { throw ProgramExited{code}; }
+void hostExitProgram(int code, const std::vector<std::string>&) { throw ProgramExited{code}; }

@@ -105,6 +105,13 @@ std::string upperCaseAscii(std::string_view text) {
     return result;
 }
 
+std::string lowerCaseAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
 AliasBasis aliasBasis(std::string_view hostName) {
     std::string compact;
     for (char c : hostName)

@@ -14,6 +14,7 @@ bool isShortNameCharacter(unsigned char character);
 // A host name that DOS could hold as it is (in either case).
 bool isValidShortName(std::string_view name);
 std::string upperCaseAscii(std::string_view text);
+std::string lowerCaseAscii(std::string_view text);
 
 // The parts a short alias is made of: upper case, spaces and leading dots
 // dropped, characters DOS does not allow replaced by "_".

@@ -1,11 +1,14 @@
 // Standard output, program exit, and replacing the running program by a
-// game: a host program directly, a DOS program through DOSBox.
+// game: a host program directly, a DOS program through DOSBox, and when
+// the game directory has neither, the source port installed on the host.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dosbox_command.h"
 #include "platform/dos/process_backend.h"
+#include "platform/dos/program_start.h"
+#include "platform/dos/source_ports.h"
 #include "platform/dos/split_text.h"
 #include "platform/console/video_memory.h"
 
@@ -23,7 +26,13 @@ constexpr char COM_EXTENSION[] = ".COM";
 constexpr char EXE_EXTENSION[] = ".EXE";
 constexpr char DOSBOX_PROGRAM[] = "dosbox";
 
+constexpr char DOOM2_PROGRAM[] = "DOOM2";
+
 std::string lastFailure;
+// Whether a host program NAME may be taken from the game directory.
+bool hostProgramsTrusted = false;
+// Lines for the shell once the terminal is given back, after the final screen.
+std::vector<std::string> shellLines;
 
 enum class ProgramKind { Missing, Host, Dos, NotRunnable };
 
@@ -80,15 +89,10 @@ const DirEntryInfo* hostExecutableNamed(const DirListing& listing, const std::st
     return nullptr;
 }
 
-std::string lowerCaseAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// NAME.COM, then NAME.EXE, then a host program NAME in any case; a name
-// with an extension is tried alone.
-FoundProgram findProgram(const std::string& name, const DirListing& listing, std::string& lookedFor) {
+// NAME.COM, then NAME.EXE, then a host program NAME in any case when the
+// directory is trusted with one; a name with an extension is tried alone.
+FoundProgram findProgram(const std::string& name, const DirListing& listing, std::string& lookedFor,
+                         std::string& untrustedProgram) {
     std::vector<std::string> dosCandidates;
     if (name.find('.') != std::string::npos) {
         dosCandidates.push_back(upperCaseAscii(name));
@@ -101,11 +105,14 @@ FoundProgram findProgram(const std::string& name, const DirListing& listing, std
         const DirEntryInfo* entry = findEntryByDosName(listing, candidate);
         if (entry != nullptr && !(entry->attributes & ATTR_DIRECTORY)) return programFrom(listing, *entry);
     }
-    if (name.find('.') == std::string::npos) {
-        lookedFor += ", " + lowerCaseAscii(name);
-        if (const DirEntryInfo* entry = hostExecutableNamed(listing, name)) return programFrom(listing, *entry);
+    if (name.find('.') != std::string::npos) return {};
+    const DirEntryInfo* entry = hostExecutableNamed(listing, name);
+    if (!hostProgramsTrusted) {
+        if (entry != nullptr) untrustedProgram = entry->hostName;
+        return {};
     }
-    return {};
+    lookedFor += ", " + lowerCaseAscii(name);
+    return entry != nullptr ? programFrom(listing, *entry) : FoundProgram{};
 }
 
 std::string joinCommandLine(const char* const* arguments) {
@@ -133,38 +140,36 @@ std::vector<std::string> commandWords(const std::string& commandLine) {
     return splitAt(commandLine, " ", EmptyParts::Drop);
 }
 
-bool isExecutableFile(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-bool findOnPath(const char* program, std::string& found) {
-    const char* path = std::getenv("PATH");
-    for (const std::string& directory : splitAt(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin", ":", EmptyParts::Keep)) {
-        std::string candidate = joinHostPath(directory.empty() ? "." : directory, program);
-        if (isExecutableFile(candidate)) {
-            found = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string gameDirectoryHostPath() { return hostPathOf(driveCurrentDirectory(currentDriveIndex())); }
+std::string gameDirectoryDosPath() { return dosPathOf(driveCurrentDirectory(currentDriveIndex())); }
 
-std::string whereStarted(const FoundProgram& program) {
-    return program.hostName + " in " + dosPathOf(driveCurrentDirectory(currentDriveIndex())) + " not started: ";
+std::string notStarted(const std::string& program) { return program + " in " + gameDirectoryDosPath() + " not started: "; }
+
+ProgramPlan readyPlan(HostCommand command, const std::string& program) {
+    ProgramPlan plan;
+    plan.ready = true;
+    plan.command = std::move(command);
+    plan.program = program;
+    return plan;
 }
 
-void startHostProgram(const FoundProgram& program, const std::string& commandLine) {
+ProgramPlan refusedPlan(const std::string& failure) {
+    ProgramPlan plan;
+    plan.failure = failure;
+    return plan;
+}
+
+// The words of the command line with every DOS path of a file or
+// directory on a drive given as its host path.
+HostCommand hostCommandOf(const std::string& program, const std::vector<std::string>& leadingWords,
+                          const std::string& commandLine) {
     HostCommand command;
-    command.program = program.hostPath;
-    command.arguments.push_back(program.hostPath);
+    command.program = program;
+    command.arguments.push_back(program);
+    command.arguments.insert(command.arguments.end(), leadingWords.begin(), leadingWords.end());
     for (const std::string& word : commandWords(commandLine)) command.arguments.push_back(hostPathOfWord(word));
     command.workingDirectory = gameDirectoryHostPath();
-    std::string failure;
-    hostReplaceProgram(command, failure);
-    lastFailure = whereStarted(program) + failure;
+    return command;
 }
 
 bool headless() { return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr; }
@@ -175,22 +180,43 @@ DosboxWord dosboxWordOf(const std::string& word) {
     return {word, hostPathOf(location)};
 }
 
-void startDosProgram(const FoundProgram& program, const std::string& commandLine) {
+ProgramPlan planDosProgram(const FoundProgram& program, const std::string& commandLine) {
     DosboxRequest request;
-    findOnPath(DOSBOX_PROGRAM, request.dosbox);
+    findHostProgram(DOSBOX_PROGRAM, request.dosbox);
     request.programName = program.hostName;
     request.gameDirectory = gameDirectoryHostPath();
     request.commandLine = commandLine;
     for (const std::string& word : commandWords(commandLine)) request.words.push_back(dosboxWordOf(word));
     request.headless = headless();
-    DosboxPlan plan = planDosboxCommand(request);
-    if (!plan.ready) {
-        lastFailure = whereStarted(program) + plan.refusal;
-        return;
+    DosboxPlan dosbox = planDosboxCommand(request);
+    if (!dosbox.ready) return refusedPlan(notStarted(program.hostName) + dosbox.refusal);
+    return readyPlan(dosbox.command, program.hostName);
+}
+
+bool holdsIwadWord(const std::string& commandLine) {
+    for (const std::string& word : commandWords(commandLine))
+        if (lowerCaseAscii(word) == "-iwad") return true;
+    return false;
+}
+
+std::string baseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Nothing to start in the game directory: the source port of the host,
+// with the game's IWAD unless the command line names one.
+ProgramPlan planSourcePort(const std::string& name, const std::string& commandLine, const std::string& lookedFor,
+                           const std::string& untrustedProgram) {
+    std::string missing = name + " not found in " + gameDirectoryDosPath() + " (looked for " + lookedFor + ")";
+    if (!untrustedProgram.empty())
+        missing += "; the program " + untrustedProgram + " there was not run, as KERDAL.CFG does not name that directory";
+    HostFileChoice port = chooseSourcePort();
+    if (!port.found) return refusedPlan(missing + ", and " + port.failure + ".");
+    std::vector<std::string> leadingWords;
+    if (!holdsIwadWord(commandLine)) {
+        HostFileChoice iwad = chooseIwad(upperCaseAscii(name) == DOOM2_PROGRAM, gameDirectoryHostPath());
+        if (!iwad.found) return refusedPlan(baseNameOf(port.path) + " is installed, but " + iwad.failure + ".");
+        leadingWords = {"-iwad", iwad.path};
     }
-    std::string failure;
-    hostReplaceProgram(plan.command, failure);
-    lastFailure = whereStarted(program) + failure;
+    return readyPlan(hostCommandOf(port.path, leadingWords, commandLine), baseNameOf(port.path));
 }
 
 } // namespace
@@ -199,30 +225,44 @@ void writeOutput(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) putConsoleByte(static_cast<uint8_t>(*p));
 }
 
-void replaceProgram(const char* name, const char* const* arguments) {
-    lastFailure.clear();
+void setHostProgramsTrusted(bool trusted) { hostProgramsTrusted = trusted; }
+
+ProgramPlan planProgramStart(const char* name, const char* const* arguments) {
     std::string programName = name == nullptr ? "" : name;
-    const DosLocation& here = driveCurrentDirectory(currentDriveIndex());
-    std::string directory = dosPathOf(here);
-    auto listing = listHostDirectory(hostPathOf(here));
+    auto listing = listHostDirectory(gameDirectoryHostPath());
     std::string lookedFor;
+    std::string untrustedProgram;
     FoundProgram program;
-    if (listing) program = findProgram(programName, *listing, lookedFor);
+    if (listing) program = findProgram(programName, *listing, lookedFor, untrustedProgram);
     std::string commandLine = joinCommandLine(arguments);
     switch (program.kind) {
-    case ProgramKind::Missing:
-        lastFailure = programName + " not found in " + directory + " (looked for " + lookedFor + ")";
-        return;
+    case ProgramKind::Missing: return planSourcePort(programName, commandLine, lookedFor, untrustedProgram);
     case ProgramKind::NotRunnable:
-        lastFailure = program.hostName + " in " + directory + " not started: it is not a program that can be run";
-        return;
-    case ProgramKind::Host:
-        return startHostProgram(program, commandLine);
-    case ProgramKind::Dos:
-        return startDosProgram(program, commandLine);
+        return refusedPlan(program.hostName + " in " + gameDirectoryDosPath() +
+                           " not started: it is not a program that can be run");
+    case ProgramKind::Host: return readyPlan(hostCommandOf(program.hostPath, {}, commandLine), program.hostName);
+    case ProgramKind::Dos: return planDosProgram(program, commandLine);
     }
+    return {};
+}
+
+void replaceProgram(const char* name, const char* const* arguments) {
+    ProgramPlan plan = planProgramStart(name, arguments);
+    if (!plan.ready) {
+        lastFailure = plan.failure;
+        return;
+    }
+    std::string failure;
+    hostReplaceProgram(plan.command, failure);
+    lastFailure = notStarted(plan.program) + failure;
 }
 
 const char* programStartFailure() { return lastFailure.c_str(); }
 
-void exitProgram(int code) { hostExitProgram(code); }
+std::string hostPathOfCurrentDirectory() { return gameDirectoryHostPath(); }
+
+void queueShellLine(const std::string& line) { shellLines.push_back(line); }
+
+const std::vector<std::string>& queuedShellLines() { return shellLines; }
+
+void exitProgram(int code) { hostExitProgram(code, shellLines); }

@@ -34,29 +34,40 @@ size_t utf8Character(std::string_view text, char32_t& codePoint) {
 
 } // namespace
 
+namespace {
+
+// Whether the character at the position may reach a terminal as it is, and
+// how many bytes it takes (1 for a byte that starts no valid character).
+bool safeCharacterAt(std::string_view text, size_t position, size_t& length) {
+    unsigned char byte = static_cast<unsigned char>(text[position]);
+    length = 1;
+    if (byte < 0x80) return byte >= FIRST_PRINTABLE && byte != DELETE;
+    char32_t codePoint = 0;
+    size_t characterLength = utf8Character(text.substr(position), codePoint);
+    if (characterLength == 0) return false;
+    length = characterLength;
+    return codePoint < FIRST_C1_CONTROL || codePoint > LAST_C1_CONTROL;
+}
+
+} // namespace
+
 std::string escapedForTerminal(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            if (byte < FIRST_PRINTABLE || byte == DELETE) {
-                appendEscaped(out, byte);
-            } else {
-                out += static_cast<char>(byte);
-                if (byte == '\\' && i + 1 < text.size() && text[i + 1] == 'x') out += '\\';
-            }
-            ++i;
-            continue;
+        size_t length = 1;
+        if (safeCharacterAt(text, i, length)) {
+            out.append(text.substr(i, length));
+            if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'x') out += '\\';
+        } else {
+            for (size_t j = 0; j < length; ++j) appendEscaped(out, static_cast<unsigned char>(text[i + j]));
         }
-        char32_t codePoint = 0;
-        size_t length = utf8Character(text.substr(i), codePoint);
-        if (length == 0 || (codePoint >= FIRST_C1_CONTROL && codePoint <= LAST_C1_CONTROL)) {
-            for (size_t j = 0; j < (length == 0 ? 1 : length); ++j) appendEscaped(out, static_cast<unsigned char>(text[i + j]));
-            i += length == 0 ? 1 : length;
-            continue;
-        }
-        out.append(text.substr(i, length));
         i += length;
     }
     return out;
+}
+
+bool isSafeForTerminal(std::string_view text) {
+    for (size_t i = 0, length = 1; i < text.size(); i += length)
+        if (!safeCharacterAt(text, i, length)) return false;
+    return true;
 }

@@ -7,3 +7,5 @@
 // bytes that are not valid UTF-8 are written as \xNN, and a backslash
 // before "x" is doubled so that the escapes cannot be forged.
 std::string escapedForTerminal(std::string_view text);
+// True when the text holds only valid UTF-8 printable characters.
+bool isSafeForTerminal(std::string_view text);

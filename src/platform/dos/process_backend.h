@@ -14,4 +14,5 @@ struct HostCommand {
 
 // Replaces the running program; returns only on failure, with the reason.
 void hostReplaceProgram(const HostCommand& command, std::string& failure);
-[[noreturn]] void hostExitProgram(int code);
+// Ends the program; the shell lines follow the final screen on standard output.
+[[noreturn]] void hostExitProgram(int code, const std::vector<std::string>& shellLines);

@@ -33,8 +33,10 @@ void hostReplaceProgram(const HostCommand& command, std::string& failure) {
     failure = std::strerror(errno);
 }
 
-void hostExitProgram(int code) {
+void hostExitProgram(int code, const std::vector<std::string>& shellLines) {
     backendRelease();
     printFinalScreen(backendOutputTakesColors());
+    for (const std::string& line : shellLines) std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
     std::exit(code);
 }
