@@ -1,5 +1,7 @@
 #include "kerdal_harness.h"
 
+#include "test_game_places.h"
+
 #include "platform/dos/dos.h"
 #include "shell/run_kerdal.h"
 #include "state/program_state.h"
@@ -26,6 +28,7 @@ void resetTestRun() {
     // The user's own configuration never reaches a test.
     setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
     setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
+    setTestGamePlaces({}, {});
 }
 
 RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse) {

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/game_places.h"
 #include "platform/dos/host_places.h"
 #include "platform/dos/split_text.h"
 
@@ -20,12 +21,8 @@ constexpr char PORT_LINK[] = "/.doomport";
 // tries, then two more that Debian packages.
 constexpr const char* WELL_KNOWN_PORTS[] = {"doom",           "odamex",      "gzdoom",    "crispy-doom",
                                             "chocolate-doom", "prboom-plus", "dsda-doom", "woof"};
-// Where games live on Debian; root's PATH lacks them.
-constexpr const char* GAME_PROGRAM_DIRECTORIES[] = {"/usr/local/games", "/usr/games"};
 constexpr const char* DOOM1_IWADS[] = {"doom.wad", "doomu.wad", "freedoom1.wad"};
 constexpr const char* DOOM2_IWADS[] = {"doom2.wad", "freedoom2.wad"};
-constexpr const char* SYSTEM_IWAD_DIRECTORIES[] = {"/usr/local/share/games/doom", "/usr/local/share/doom",
-                                                   "/usr/share/games/doom", "/usr/share/doom"};
 
 bool isRunnable(const std::string& path) {
     struct stat status;
@@ -37,7 +34,7 @@ std::vector<std::string> programDirectories() {
     std::vector<std::string> directories;
     for (std::string& directory : splitAt(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin", ":", EmptyParts::Keep))
         directories.push_back(directory.empty() ? "." : directory);
-    for (const char* directory : GAME_PROGRAM_DIRECTORIES) directories.push_back(directory);
+    for (const std::string& directory : gameProgramDirectories()) directories.push_back(directory);
     return directories;
 }
 
@@ -83,7 +80,7 @@ std::vector<std::string> iwadDirectories(const std::string& gameDirectory) {
     directories.push_back((dataHome != nullptr && dataHome[0] == '/' ? std::string(dataHome)
                                                                         : homeDirectory() + "/.local/share") +
                           "/games/doom");
-    for (const char* directory : SYSTEM_IWAD_DIRECTORIES) directories.push_back(directory);
+    for (const std::string& directory : systemIwadDirectories()) directories.push_back(directory);
     return directories;
 }
 
@@ -136,8 +133,8 @@ HostFileChoice chooseSourcePort() {
         if (findHostProgram(name, path)) return chosen(path);
     }
     return notChosen("no source port is installed (looked for " + listed(WELL_KNOWN_PORTS, " and ") +
-                     " on the PATH, in /usr/local/games and in /usr/games); install one, such as chocolate-doom, or "
-                     "name one in DOOMPORT");
+                     " on the PATH and in " + listed(gameProgramDirectories()) +
+                     "); install one, such as chocolate-doom, or name one in DOOMPORT");
 }
 
 HostFileChoice chooseIwad(bool doom2, const std::string& gameDirectory) {

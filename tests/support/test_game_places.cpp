@@ -1,0 +1,17 @@
+// The host's game places as the tests set them: none unless a test names some.
+#include "test_game_places.h"
+
+#include "platform/dos/game_places.h"
+
+namespace {
+std::vector<std::string> programDirectories;
+std::vector<std::string> iwadDirectories;
+} // namespace
+
+void setTestGamePlaces(const std::vector<std::string>& programs, const std::vector<std::string>& iwads) {
+    programDirectories = programs;
+    iwadDirectories = iwads;
+}
+
+const std::vector<std::string>& gameProgramDirectories() { return programDirectories; }
+const std::vector<std::string>& systemIwadDirectories() { return iwadDirectories; }

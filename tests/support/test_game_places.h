@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The fixed game and IWAD directories of the host, for the tests' own machine.
+void setTestGamePlaces(const std::vector<std::string>& programs, const std::vector<std::string>& iwads);
