@@ -14,7 +14,8 @@ build:
 run: build
 	rm -rf $(DEMO_DIR)
 	$(BUILD_DIR)/make_demo_wads $(DEMO_DIR)
-	cd $(DEMO_DIR) && ../kerdal
+	@# Esc ends with status 1 and Enter on an empty directory with 0: both are a normal end.
+	cd $(DEMO_DIR) && ../kerdal || [ $$? -eq 1 ]
 
 test:
 	@./tools/install-deps

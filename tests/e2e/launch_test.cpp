@@ -172,6 +172,104 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
     kill(pty->child, SIGKILL);
 }
 
+// No link, no KERDAL.CFG: the port installed on the machine is found and
+// gets Freedoom's IWAD of the file's game.
+struct FallbackCase {
+    const char* lump; // music of one game alone
+    const char* iwad;
+    const char* warp;
+};
+
+class RealFallback : public RealLaunch, public testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(RealFallback, ChocolateDoomIsFoundWithTheGamesIwad) {
+    const char* engine = "/usr/games/chocolate-doom";
+    std::string iwad = std::string("/usr/share/games/doom/") + GetParam().iwad;
+    if (!std::filesystem::exists(engine) || !std::filesystem::exists(iwad))
+        GTEST_SKIP() << "chocolate-doom or freedoom is not installed";
+    tree.writeFile("c/start/MUSIC.WAD", buildWad({{GetParam().lump, {0}}}));
+    tree.makeDirectory("home");
+    tree.makeDirectory("d");
+    // Only the PATH of root, which lacks /usr/games; the port named, as the
+    // machine's own choice (the doom alternative) may be another port.
+    auto pty = std::make_unique<PtyTerminal>(
+        25, 80, tree.path("c/start"),
+        std::vector<std::pair<std::string, std::string>>{{"KERDAL_DRIVES", "C=" + tree.path("c")},
+                                                         {"HOME", tree.path("home")},
+                                                         {"SDL_AUDIODRIVER", "dummy"},
+                                                         {"SDL_VIDEODRIVER", "dummy"},
+                                                         {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
+                                                         {"DOOMPORT", "chocolate-doom"}},
+        std::vector<std::string>{KERDAL_BINARY});
+    ASSERT_TRUE(pty->waitForText(3, 1, "MUSIC"));
+    pty->send("\r");
+    std::string seen;
+    for (int i = 0; i < 100 && seen != engine; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty->pump(0);
+        std::error_code error;
+        seen = std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/exe", error).string();
+    }
+    EXPECT_EQ(seen, engine);
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/cwd").string(),
+              tree.path("c/start"));
+    EXPECT_EQ(commandLineOf(pty->child), std::string(engine) + " -iwad " + iwad + " -warp " + GetParam().warp +
+                                             " -file " + tree.path("c/start/MUSIC.WAD") + " ");
+    kill(pty->child, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, RealFallback,
+                         testing::Values(FallbackCase{"D_E1M1", "freedoom1.wad", "1 1"},
+                                         FallbackCase{"D_RUNNIN", "freedoom2.wad", "01"}));
+
+// The lines left in the shell after Esc, from the output after the
+// alternate screen was left.
+std::vector<std::string> shellLinesOf(const std::string& output) {
+    std::string shell = output.substr(output.rfind("\033[?1049l"));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = shell.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(shell.substr(start, end - start));
+    return lines;
+}
+
+// Pasted into sh, the command after Esc starts what Enter starts: the same
+// arguments in the same directory, for a name with blanks and a quote.
+TEST_F(RealLaunch, TheShellLineAfterEscStartsWhatEnterStarts) {
+    tree.writeFile("c/wads/It's My Level.wad", buildWad(levelLumps("MAP07", {})));
+    installGame("c/games/doom2/doom2");
+    std::string config = "C:\\WADS\n\nC:\\GAMES\\DOOM2\n-skill 4 -file \"two words\" $HOME;ls -warp-and-some-more-words\n";
+    auto entered = start(config);
+    ASSERT_TRUE(entered->waitForText(3, 1, "IT'SMY~1"));
+    entered->send("\r");
+    ASSERT_EQ(entered->waitForExit(), 0);
+    std::string byEnter = record();
+
+    auto escaped = start(config);
+    ASSERT_TRUE(escaped->waitForText(3, 1, "IT'SMY~1"));
+    escaped->send("\033");
+    ASSERT_EQ(escaped->waitForExit(), 1);
+    std::vector<std::string> lines = shellLinesOf(escaped->output);
+    std::string hint, command;
+    for (const std::string& line : lines) {
+        if (line.find("Type : DOOM2") != std::string::npos) hint = line;
+        if (line.rfind("  cd ", 0) == 0) command = line;
+    }
+    // The hint is longer than a row and still one line.
+    EXPECT_GT(hint.size(), 90u) << hint;
+    EXPECT_NE(hint.find("-warp-and-some-more-words"), std::string::npos) << hint;
+    ASSERT_FALSE(command.empty()) << escaped->output.substr(escaped->output.rfind("\033[?1049l"));
+    std::filesystem::remove(tree.path("record.txt"));
+    std::string shellCommand = "cd '" + tree.path("c/start") + "' && RECORD='" + tree.path("record.txt") + "' sh -c " +
+                               "'" + std::string("eval \"$0\"") + "' " + "'" + [&] {
+                                   std::string quoted;
+                                   for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+                                   return quoted;
+                               }() + "'";
+    ASSERT_EQ(std::system(shellCommand.c_str()), 0) << shellCommand;
+    EXPECT_EQ(record(), byEnter);
+}
+
 TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
     // A tiny DOS program that writes its command tail into TAIL.TXT:

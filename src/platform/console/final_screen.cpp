@@ -36,12 +36,13 @@ void printFinalScreen(bool withColors) {
     bool utf8 = localeIsUtf8();
     std::string out;
     int lastRow = textRow();
+    // A colour runs on over a row that wraps into the next one.
+    bool colorShown = false;
+    TextColor shownColor = TextColor::Black;
     for (int row = printedRow; row <= lastRow; ++row) {
         bool wrapped = row < lastRow && rowWrapsOn(row);
         int firstColumn = row == printedRow ? printedColumn : 1;
         int columns = row < lastRow ? (wrapped ? SCREEN_COLUMNS : usedColumns(row, SCREEN_COLUMNS)) : textColumn() - 1;
-        bool colorShown = false;
-        TextColor shownColor = TextColor::Black;
         for (int column = firstColumn; column <= columns; ++column) {
             const Cell& cell = screenCell(row, column);
             if (withColors && (!colorShown || cell.color != shownColor)) {
@@ -51,8 +52,10 @@ void printFinalScreen(bool withColors) {
             }
             out += utf8Of(displayedCharacter(cell.character, utf8));
         }
+        if (wrapped) continue;
         if (colorShown) out += "\033[0m";
-        if (row < lastRow && !wrapped) out += '\n';
+        colorShown = false;
+        if (row < lastRow) out += '\n';
     }
     if (lastRow > printedRow || (lastRow == printedRow && textColumn() > printedColumn)) {
         printedRow = lastRow;
