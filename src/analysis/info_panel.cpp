@@ -78,10 +78,11 @@ void showFindings(const WadFindings& findings) {
     if (findings.difficultyUsed == 1) writeAt(DIFFICULTY_ROW, PANEL_COLUMN, "Difficulty");
 }
 
-void showVerdict() {
-    const char* verdict = " DOOM ? ";
-    if (doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_POSSIBLE) verdict = "DOOM 1+2";
-    else if (doom1Possible == GAME_POSSIBLE) verdict = " DOOM 1 ";
-    else if (doom2Possible == GAME_POSSIBLE) verdict = " DOOM 2 ";
-    writeAt(PANEL_VERDICT_ROW, PANEL_VERDICT_COLUMN, verdict);
+const char* verdictOfFlags() {
+    if (doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_POSSIBLE) return "DOOM 1+2";
+    if (doom1Possible == GAME_POSSIBLE) return " DOOM 1 ";
+    if (doom2Possible == GAME_POSSIBLE) return " DOOM 2 ";
+    return " DOOM ? ";
 }
+
+void showVerdict() { writeAt(PANEL_VERDICT_ROW, PANEL_VERDICT_COLUMN, verdictOfFlags()); }

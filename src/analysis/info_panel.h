@@ -26,3 +26,6 @@ constexpr int FILE_TIME_ROW = 25;
 void drawInfoPanel(uint8_t game);
 void showFindings(const WadFindings& findings);
 void showVerdict();
+// The verdict the panel shows for the game flags: " DOOM 1 ", " DOOM 2 ",
+// "DOOM 1+2" or " DOOM ? ".
+const char* verdictOfFlags();

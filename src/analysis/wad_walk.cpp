@@ -13,7 +13,12 @@
 #include "platform/dos/dos.h"
 #include "state/file_page.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+constexpr size_t SIGNATURE_LENGTH = 4;
 
 // The signed 16-bit entry counter of the walk ends it at this entry.
 constexpr int32_t LAST_WALKED_ENTRY = 32767;
@@ -25,8 +30,18 @@ void startAnalysis(WadFindings& findings) {
     warpLevel[0] = '\0';
 }
 
+bool hasWadSignature(DosFile* file) {
+    char signature[SIGNATURE_LENGTH];
+    if (seekFile(file, 0) != 0 || readRecords(signature, SIGNATURE_LENGTH, 1, file) != 1) return false;
+    return std::memcmp(signature, "IWAD", SIGNATURE_LENGTH) == 0 || std::memcmp(signature, "PWAD", SIGNATURE_LENGTH) == 0;
+}
+
+void noteLevel(std::vector<std::string>& levels, const char* name) {
+    if (std::find(levels.begin(), levels.end(), name) == levels.end()) levels.emplace_back(name);
+}
+
 // False when a read came up short: the file ends inside what it describes.
-bool walkDirectory(DosFile* file, WadFindings& findings) {
+bool walkDirectory(DosFile* file, WadFindings& findings, std::vector<std::string>& levels) {
     ThingsLedger ledger;
     startThingsLedger(ledger);
     uint32_t lumpCount = 0;
@@ -39,6 +54,7 @@ bool walkDirectory(DosFile* file, WadFindings& findings) {
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
         if (seekFile(file, namePosition) != 0 || readRecords(lumpName, LUMP_NAME_LENGTH, 1, file) != 1) return false;
         LevelOutcome level = detectLevel(lumpName, file, namePosition, findings, ledger);
+        if (level != LevelOutcome::NotLevel) noteLevel(levels, lumpName);
         if (level == LevelOutcome::ReadFailed) return false;
         if (level == LevelOutcome::Level) {
             namePosition += LEVEL_LUMP_SPAN * LUMP_ENTRY_SIZE;
@@ -54,22 +70,27 @@ bool walkDirectory(DosFile* file, WadFindings& findings) {
 
 } // namespace
 
-void analyseWad(uint16_t index) {
-    WadFindings findings;
-    startAnalysis(findings);
+WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName) {
+    WadAnalysis analysis;
+    startAnalysis(analysis.findings);
     drawInfoPanel(panelGame);
-    const FileEntry& entry = filePage[index];
     printFileInformation(entry);
     setTextColor(TextColor::LightGrey);
 
-    DosFile* file = openFile(wadFileNameOf(entry.name).c_str(), "rb");
-    bool complete = file != nullptr && walkDirectory(file, findings);
+    DosFile* file = openFile(fileName.c_str(), "rb");
+    if (file != nullptr) {
+        analysis.wadSignature = hasWadSignature(file);
+        analysis.end = walkDirectory(file, analysis.findings, analysis.levels) ? WalkEnd::Complete : WalkEnd::ShortRead;
+    }
     closeFile(file);
-    if (!complete) {
+    if (analysis.end != WalkEnd::Complete) {
         // A file that cannot be read to its end cannot be told to fit either game.
         doom1Possible = GAME_RULED_OUT;
         doom2Possible = GAME_RULED_OUT;
     }
-    showFindings(findings);
+    showFindings(analysis.findings);
     showVerdict();
+    return analysis;
 }
+
+void analyseWad(uint16_t index) { analyseEntry(filePage[index], wadFileNameOf(filePage[index].name)); }

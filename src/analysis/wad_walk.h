@@ -1,5 +1,24 @@
 #pragma once
-#include <cstdint>
+#include "analysis/wad_findings.h"
+#include "state/file_page.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class WalkEnd { Complete, NotOpened, ShortRead };
+
+// Everything one analysis learnt about a file; the panel shows the same.
+struct WadAnalysis {
+    WadFindings findings{};
+    std::vector<std::string> levels; // each level once, in directory order
+    WalkEnd end = WalkEnd::NotOpened;
+    bool wadSignature = false;       // the file starts with "IWAD" or "PWAD"
+};
+
+// Analyses the file of that DOS name in the current directory, with the
+// entry's size and stamps, and fills the info panel; the game flags and
+// warpLevel are left for the launcher.
+WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName);
 // Analyses the WAD of the page entry and fills the info panel.
 void analyseWad(uint16_t index);

@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/escaped_text.h"
+#include "report/wad_report.h"
 #include "shell/run_kerdal.h"
 #include "state/config_state.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     case RunMode::Help: std::fputs(usageText(), stdout); return 0;
     case RunMode::Version: std::puts(versionText().c_str()); return 0;
     case RunMode::BadUsage: return failWithUsage(line.problem);
-    case RunMode::Report: return failWithUsage("--info is not built yet");
+    case RunMode::Report: return printReport(reportOn(line.paths), line.json);
     case RunMode::Screen: return runScreen(line);
     }
     return 0;

@@ -23,6 +23,11 @@ int cursorColumnIndex = 0; // 0-based
 TextColor currentColor = DEFAULT_COLOR;
 bool cursorShown = true;
 bool changed = true;
+bool offTerminal = false;
+
+void openTerminal() {
+    if (!offTerminal) backendOpen();
+}
 
 void blankRow(int rowIndex) {
     for (Cell& cell : video[rowIndex]) cell = Cell{BLANK, DEFAULT_COLOR};
@@ -87,13 +92,15 @@ void resetVideoMemory() {
     changed = true;
 }
 
+void keepScreenOffTerminal() { offTerminal = true; }
+
 void setTextMode() {
-    backendOpen();
+    openTerminal();
     resetVideoMemory();
 }
 
 void clearScreen() {
-    backendOpen();
+    openTerminal();
     for (int row = 0; row < SCREEN_ROWS; ++row) blankRow(row);
     cursorRowIndex = 0;
     cursorColumnIndex = 0;
@@ -113,7 +120,7 @@ void setTextPosition(int row, int column) {
 // Every byte of the text is a character here, control codes included:
 // the system writes text at positions, never line structure.
 void outText(const char* text) {
-    backendOpen();
+    openTerminal();
     for (const char* p = text; *p != '\0'; ++p) putCharacter(static_cast<uint8_t>(*p));
     changed = true;
 }

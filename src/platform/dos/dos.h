@@ -37,6 +37,13 @@ static_assert(sizeof(FindRecord) == 43, "the DOS search record is 43 bytes");
 // Sets up the drive map (KERDAL_DRIVES, else C: = /) and the current drive
 // and directory from the host working directory.
 void initDosLayer();
+// For work on host paths without a screen: drive C: is the host root,
+// whatever KERDAL_DRIVES says, and the working directory is current.
+void initDosLayerOnHostRoot();
+// Makes the directory that holds the file current and fills the search
+// record of the file, given by its host path. False, with the reason,
+// when it is no regular file there.
+bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason);
 
 int findFirst(const char* pattern, uint8_t attributes, FindRecord* record);
 int findNext(FindRecord* record);
@@ -49,6 +56,8 @@ void releaseText(char* text);
 // currentDirectory's new string, released at once).
 std::string currentDirectoryText();
 int changeDirectory(const char* path);
+// The host path a DOS path names, or empty when it names nothing.
+std::string hostPathOfDosPath(const char* path);
 // The DOS path of a directory named on the command line or in a
 // configuration line: an absolute host path is placed on the drive that
 // holds it, anything else is taken as a DOS path. False, with nothing

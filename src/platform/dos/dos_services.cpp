@@ -1,12 +1,15 @@
 // Current drive and directory services, and the start of the DOS layer.
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/escaped_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +24,42 @@ void initDosLayer() {
         std::fprintf(stderr, "kerdal: the working directory %s lies on no mapped drive; starting at %c:\\\n",
                      here != nullptr ? escapedForTerminal(here).c_str() : "(unknown)", 'A' + currentDriveIndex());
     std::free(here);
+}
+
+void initDosLayerOnHostRoot() {
+    configureDrives(nullptr);
+    char* here = getcwd(nullptr, 0);
+    if (here != nullptr) setCurrentFromHost(here);
+    std::free(here);
+}
+
+bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason) {
+    struct stat status;
+    if (stat(hostPath.c_str(), &status) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = S_ISDIR(status.st_mode) ? "a directory" : "not a regular file";
+        return false;
+    }
+    size_t slash = hostPath.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    DosLocation location;
+    auto listing = locateHostPath(directory, location) ? listHostDirectory(hostPathOf(location)) : nullptr;
+    const DirEntryInfo* entry = listing ? findEntryByHostName(*listing, name) : nullptr;
+    if (entry == nullptr) {
+        reason = "its directory cannot be listed";
+        return false;
+    }
+    setDriveCurrentDirectory(location);
+    selectDrive(location.driveIndex);
+    if (findFirst(entry->dosName.c_str(), ATTR_HIDDEN, &record) != 0) {
+        reason = "it cannot be found again in its directory";
+        return false;
+    }
+    return true;
 }
 
 char* currentDirectory(char* buffer, size_t size) {
@@ -67,6 +106,11 @@ bool dosPathOfDirectory(const std::string& path, std::string& dosPath) {
     if (!found || !canBeCurrent(location)) return false;
     dosPath = dosPathOf(location);
     return true;
+}
+
+std::string hostPathOfDosPath(const char* path) {
+    DosLocation location;
+    return path != nullptr && resolveDosPath(path, location) ? hostPathOf(location) : std::string{};
 }
 
 void setDrive(int driveNumber) { selectDrive(driveNumber - 1); }

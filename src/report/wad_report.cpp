@@ -1,0 +1,229 @@
+#include "report/wad_report.h"
+
+#include "analysis/info_panel.h"
+#include "analysis/level_detection.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/escaped_text.h"
+#include "state/findings_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char WAD_PATTERN[] = "*.WAD";
+constexpr size_t SHORTEST_RANGE = 3;
+constexpr char NO_VALUE[] = "-";
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+void stamp(ReportEntry& entry) {
+    struct stat status;
+    if (stat(entry.path.c_str(), &status) != 0) return;
+    entry.stamped = true;
+    entry.size = static_cast<uint64_t>(status.st_size);
+    entry.modified = status.st_mtim.tv_sec;
+}
+
+std::string errorOf(const WadAnalysis& analysis) {
+    if (analysis.end == WalkEnd::NotOpened) return "cannot be opened";
+    if (!analysis.wadSignature) return "not a WAD: it does not start with IWAD or PWAD";
+    if (analysis.end == WalkEnd::ShortRead) return "short read: the file ends inside what its directory describes";
+    return {};
+}
+
+ReportEntry analysedFile(const std::string& path) {
+    ReportEntry entry;
+    entry.path = path;
+    entry.game = "DOOM ?";
+    stamp(entry);
+    FindRecord record;
+    if (!enterDirectoryOfFile(path, record, entry.error)) return entry;
+    entry.analysis = analyseEntry(record, record.name);
+    entry.game = trimmed(verdictOfFlags());
+    entry.warp = warpLevel;
+    entry.error = errorOf(entry.analysis);
+    return entry;
+}
+
+// The host paths of a directory's WAD files, in the order of the listing.
+bool wadFilesOf(const std::string& directory, std::vector<std::string>& files) {
+    std::string dosPath;
+    if (!dosPathOfDirectory(directory, dosPath)) return false;
+    setDrive(driveNumberOfLetter(dosPath[0]));
+    changeDirectory(dosPath.c_str());
+    FindRecord record;
+    for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
+        files.push_back(hostPathOfDosPath(record.name));
+    return true;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The place of a level in game order: E1M1 to E3M9, then MAP01 to MAP32.
+int levelOrder(const std::string& level) {
+    if (level[0] == 'E') return (level[1] - '1') * 9 + (level[3] - '1');
+    return 27 + std::stoi(level.substr(3)) - 1;
+}
+
+std::string yesOrNo(bool value) { return value ? "true" : "false"; }
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        char escape[8];
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
+            out += escape;
+        } else if (byte < 0x80 || isSafeForTerminal(std::string_view(text).substr(i, length = 1 + (byte >= 0xC0) + (byte >= 0xE0) + (byte >= 0xF0)))) {
+            out.append(text, i, length);
+        } else {
+            // A byte that is no UTF-8 is kept as a lone surrogate, as
+            // Python's "surrogateescape" does, so that the name can be recovered.
+            length = 1;
+            std::snprintf(escape, sizeof(escape), "\\udc%02x", byte);
+            out += escape;
+        }
+        i += length;
+    }
+    return out + "\"";
+}
+
+std::string isoLocalTime(time_t moment) {
+    struct tm local {};
+    localtime_r(&moment, &local);
+    char text[40];
+    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string stamp = text;
+    if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":"); // +0100 as +01:00
+    return stamp;
+}
+
+std::string contentWords(const WadFindings& findings) {
+    std::string words;
+    auto add = [&](bool present, const char* word) {
+        if (present) words += (words.empty() ? "" : ",") + std::string(word);
+    };
+    add(findings.newGraphic == 1, "graphics");
+    add(findings.newSoundFx == 1, "sounds");
+    add(findings.newMusic == 1, "music");
+    add(findings.newDemo == 1, "demos");
+    return words.empty() ? NO_VALUE : words;
+}
+
+} // namespace
+
+std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
+    keepScreenOffTerminal();
+    initDosLayerOnHostRoot();
+    std::vector<ReportEntry> entries;
+    for (const std::string& path : paths) {
+        std::vector<std::string> files;
+        if (!isDirectory(path)) {
+            entries.push_back(analysedFile(path));
+        } else if (!wadFilesOf(path, files)) {
+            ReportEntry entry;
+            entry.path = path;
+            entry.game = "DOOM ?";
+            entry.error = "a directory that cannot be listed";
+            entries.push_back(entry);
+        } else {
+            for (const std::string& file : files) entries.push_back(analysedFile(file));
+        }
+    }
+    return entries;
+}
+
+std::string levelRanges(const std::vector<std::string>& levels) {
+    std::vector<std::string> sorted = levels;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string& a, const std::string& b) { return levelOrder(a) < levelOrder(b); });
+    std::string text;
+    for (size_t first = 0; first < sorted.size();) {
+        size_t last = first;
+        while (last + 1 < sorted.size() && levelOrder(sorted[last + 1]) == levelOrder(sorted[last]) + 1) ++last;
+        if (!text.empty()) text += ',';
+        if (last - first + 1 >= SHORTEST_RANGE) {
+            text += sorted[first] + "-" + sorted[last];
+        } else {
+            for (size_t i = first; i <= last; ++i) text += (i == first ? "" : ",") + sorted[i];
+        }
+        first = last + 1;
+    }
+    return text.empty() ? NO_VALUE : text;
+}
+
+std::vector<std::string> plainFields(const ReportEntry& entry) {
+    const WadFindings& findings = entry.analysis.findings;
+    auto count = [](const char* label, uint8_t value) {
+        return value > 0 ? std::string(label) + " " + std::to_string(value) : std::string(NO_VALUE);
+    };
+    std::vector<std::string> fields{escapedForTerminal(entry.path),
+                                    entry.game,
+                                    entry.warp.empty() ? NO_VALUE : entry.warp,
+                                    levelRanges(entry.analysis.levels),
+                                    findings.singlePlayer == 1 ? "single" : NO_VALUE,
+                                    count("coop", findings.coopPlayers),
+                                    count("dm", findings.deathmatchStarts),
+                                    findings.difficultyUsed == 1 ? "skill" : NO_VALUE,
+                                    contentWords(findings)};
+    if (!entry.error.empty()) fields.push_back("error: " + entry.error);
+    return fields;
+}
+
+std::string jsonLine(const ReportEntry& entry) {
+    const WadFindings& findings = entry.analysis.findings;
+    std::string levels;
+    for (const std::string& level : entry.analysis.levels) levels += (levels.empty() ? "" : ",") + jsonString(level);
+    return "{\"path\":" + jsonString(entry.path) +
+           ",\"size\":" + (entry.stamped ? std::to_string(entry.size) : "null") +
+           ",\"modified\":" + (entry.stamped ? jsonString(isoLocalTime(entry.modified)) : "null") +
+           ",\"game\":" + jsonString(entry.game) + ",\"warp\":" + (entry.warp.empty() ? "null" : jsonString(entry.warp)) +
+           ",\"levels\":[" + levels + "]" + ",\"single_player\":" + yesOrNo(findings.singlePlayer == 1) +
+           ",\"coop_players\":" + std::to_string(findings.coopPlayers) +
+           ",\"deathmatch_starts\":" + std::to_string(findings.deathmatchStarts) +
+           ",\"skill\":" + yesOrNo(findings.difficultyUsed == 1) + ",\"graphics\":" + yesOrNo(findings.newGraphic == 1) +
+           ",\"sounds\":" + yesOrNo(findings.newSoundFx == 1) + ",\"music\":" + yesOrNo(findings.newMusic == 1) +
+           ",\"demos\":" + yesOrNo(findings.newDemo == 1) +
+           ",\"error\":" + (entry.error.empty() ? "null" : jsonString(entry.error)) + "}";
+}
+
+int printReport(const std::vector<ReportEntry>& entries, bool json) {
+    bool allRead = true;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<size_t> widths;
+    for (const ReportEntry& entry : entries) {
+        allRead = allRead && entry.error.empty();
+        if (json) {
+            std::puts(jsonLine(entry).c_str());
+            continue;
+        }
+        rows.push_back(plainFields(entry));
+        for (size_t i = 0; i < rows.back().size(); ++i) {
+            if (widths.size() <= i) widths.push_back(0);
+            widths[i] = std::max(widths[i], rows.back()[i].size());
+        }
+    }
+    for (const std::vector<std::string>& row : rows) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i)
+            line += i + 1 == row.size() ? row[i] : row[i] + std::string(widths[i] - row[i].size() + 2, ' ');
+        std::puts(line.c_str());
+    }
+    return allRead ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// kerdal --info: the analysis that fills the panel, for files and
+// directories named on the command line, as lines for a reader or a script.
+#pragma once
+#include "analysis/wad_walk.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+struct ReportEntry {
+    std::string path;         // the host path
+    bool stamped = false;     // size and modified are known
+    uint64_t size = 0;
+    time_t modified = 0;
+    std::string game;         // "DOOM 1", "DOOM 2", "DOOM 1+2" or "DOOM ?"
+    std::string warp;         // the first level, or empty
+    WadAnalysis analysis;
+    std::string error;        // why the file could not be read to its end, or empty
+};
+
+// The files the paths stand for, each analysed: a directory stands for its
+// WAD files in the order of the listing.
+std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
+// Prints the entries and returns the exit status: 0 when every file was
+// read to its end, 1 otherwise.
+int printReport(const std::vector<ReportEntry>& entries, bool json);
+
+// One entry as the plain report's fields and as a JSON object.
+std::vector<std::string> plainFields(const ReportEntry& entry);
+std::string jsonLine(const ReportEntry& entry);
+// The levels in game order, with runs of three or more as ranges.
+std::string levelRanges(const std::vector<std::string>& levels);
