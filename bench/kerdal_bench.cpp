@@ -3,6 +3,7 @@
 #include "analysis/wad_walk.h"
 #include "analysis_fixture.h"
 #include "filelist/page_scan.h"
+#include "report/wad_report.h"
 #include "state/file_page.h"
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
@@ -265,6 +266,42 @@ void BM_PageStepAt90000(benchmark::State& state) {
     for (auto _ : state) scanPage(90000);
 }
 
+const char* const REAL_WADS = KERDAL_SOURCE_DIR "/../shared/real-wads";
+
+// kerdal --info: every file analysed and written as a JSON line.
+void reportOnce(benchmark::State& state, const std::string& directory) {
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (const ReportEntry& entry : reportOn({directory})) bytes += jsonLine(entry).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// The bytes of every file of the directory read once, whole.
+void readFilesOnce(benchmark::State& state, const std::string& directory) {
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const auto& file : std::filesystem::directory_iterator(directory)) {
+            int descriptor = open(file.path().c_str(), O_RDONLY);
+            for (ssize_t got; (got = read(descriptor, buffer.data(), buffer.size())) > 0;) total += static_cast<size_t>(got);
+            close(descriptor);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_ReportTwentyThousand(benchmark::State& state) { reportOnce(state, twentyThousandFiles()); }
+void BM_ReadTwentyThousandOnce(benchmark::State& state) { readFilesOnce(state, twentyThousandFiles()); }
+void BM_ReportRealWads(benchmark::State& state) {
+    if (!std::filesystem::is_directory(REAL_WADS)) return state.SkipWithError("the real WADs are not at hand");
+    reportOnce(state, REAL_WADS);
+}
+void BM_ReadRealWadsOnce(benchmark::State& state) {
+    if (!std::filesystem::is_directory(REAL_WADS)) return state.SkipWithError("the real WADs are not at hand");
+    readFilesOnce(state, REAL_WADS);
+}
+
 } // namespace
 
 BENCHMARK(BM_AnalyseFreedoom2)->Unit(benchmark::kMicrosecond);
@@ -281,6 +318,10 @@ BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStartupTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastPageTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTwentyThousandOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportRealWads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRealWadsOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserStepHundredThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageStepAt90000)->Unit(benchmark::kMillisecond);

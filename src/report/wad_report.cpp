@@ -39,13 +39,17 @@ std::string errorOf(const WadAnalysis& analysis) {
     return {};
 }
 
-ReportEntry analysedFile(const std::string& path) {
+ReportEntry unanalysed(const std::string& path) {
     ReportEntry entry;
     entry.path = path;
     entry.game = "DOOM ?";
+    return entry;
+}
+
+// The file of the search record, in the current directory.
+ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
+    ReportEntry entry = unanalysed(path);
     stamp(entry);
-    FindRecord record;
-    if (!enterDirectoryOfFile(path, record, entry.error)) return entry;
     entry.analysis = analyseEntry(record, record.name);
     entry.game = trimmed(verdictOfFlags());
     entry.warp = warpLevel;
@@ -53,15 +57,26 @@ ReportEntry analysedFile(const std::string& path) {
     return entry;
 }
 
-// The host paths of a directory's WAD files, in the order of the listing.
-bool wadFilesOf(const std::string& directory, std::vector<std::string>& files) {
+ReportEntry analysedFile(const std::string& path) {
+    FindRecord record;
+    ReportEntry entry = unanalysed(path);
+    if (!enterDirectoryOfFile(path, record, entry.error)) {
+        stamp(entry);
+        return entry;
+    }
+    return analysedRecord(path, record);
+}
+
+// A directory's WAD files, in the order of the listing; false when it
+// cannot be listed.
+bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& entries) {
     std::string dosPath;
     if (!dosPathOfDirectory(directory, dosPath)) return false;
     setDrive(driveNumberOfLetter(dosPath[0]));
     changeDirectory(dosPath.c_str());
     FindRecord record;
     for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
-        files.push_back(hostPathOfDosPath(record.name));
+        entries.push_back(analysedRecord(hostPathOfDosPath(record.name), record));
     return true;
 }
 
@@ -133,17 +148,11 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
     initDosLayerOnHostRoot();
     std::vector<ReportEntry> entries;
     for (const std::string& path : paths) {
-        std::vector<std::string> files;
         if (!isDirectory(path)) {
             entries.push_back(analysedFile(path));
-        } else if (!wadFilesOf(path, files)) {
-            ReportEntry entry;
-            entry.path = path;
-            entry.game = "DOOM ?";
-            entry.error = "a directory that cannot be listed";
-            entries.push_back(entry);
-        } else {
-            for (const std::string& file : files) entries.push_back(analysedFile(file));
+        } else if (!analyseDirectory(path, entries)) {
+            entries.push_back(unanalysed(path));
+            entries.back().error = "a directory that cannot be listed";
         }
     }
     return entries;

@@ -65,6 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads\n"},
                     ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}));
 
+TEST(InfoReport, NeedsNoTerminal) {
+    TempTree tree;
+    tree.writeFile("wads/ONE.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    tree.writeFile("wads/two.wad", buildWad({{"DSPISTOL", {0}}}));
+    Captured json = runWithoutTerminal("--info --json " + tree.path("wads"));
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"path\":\"" + tree.path("wads/ONE.WAD") + "\",", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("\n{\"path\":\"" + tree.path("wads/two.wad") + "\","), std::string::npos) << json.out;
+    Captured plain = runWithoutTerminal("--info " + tree.path("wads/ONE.WAD") + " /nonexistent.wad");
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.out.rfind(tree.path("wads/ONE.WAD") + "      DOOM 2  MAP01  MAP01  single", 0), 0u) << plain.out;
+    EXPECT_NE(plain.out.find("error: No such file or directory"), std::string::npos) << plain.out;
+}
+
 class DirectoryArgument : public testing::TestWithParam<std::string> {
   protected:
     TempTree tree;

@@ -26,7 +26,11 @@ struct ListingCache {
     struct timespec modified {};
 };
 
-ListingCache cache;
+// The last few listings, so that resolving a path through its parents does
+// not throw away the listing of the directory being worked in.
+constexpr size_t CACHED_LISTINGS = 4;
+ListingCache cache[CACHED_LISTINGS];
+size_t nextCacheSlot = 0;
 
 // The aliases taken so far, by family: the text around the number that
 // follows the last "~". Within a family a taken number points on towards
@@ -214,11 +218,15 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
 std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath) {
     struct stat status;
     if (stat(hostPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
-    if (cache.listing && cache.listing->hostPath == hostPath && cache.device == status.st_dev &&
-        cache.inode == status.st_ino && sameTime(cache.modified, status.st_mtim))
-        return cache.listing;
+    for (const ListingCache& cached : cache)
+        if (cached.listing && cached.listing->hostPath == hostPath && cached.device == status.st_dev &&
+            cached.inode == status.st_ino && sameTime(cached.modified, status.st_mtim))
+            return cached.listing;
     auto listing = buildListing(hostPath);
-    if (listing) cache = ListingCache{listing, status.st_dev, status.st_ino, status.st_mtim};
+    if (listing) {
+        cache[nextCacheSlot] = ListingCache{listing, status.st_dev, status.st_ino, status.st_mtim};
+        nextCacheSlot = (nextCacheSlot + 1) % CACHED_LISTINGS;
+    }
     return listing;
 }
 

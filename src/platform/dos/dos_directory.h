@@ -31,7 +31,7 @@ struct DirListing {
 
 // Regular files and directories only (links followed); FIFOs, sockets,
 // devices and broken links are left out. Null when the directory cannot
-// be read. The last listing is kept while the directory is unchanged.
+// be read. The last few listings are kept while their directories are unchanged.
 std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath);
 // DOS names for a set of host names: valid 8.3 names stand for themselves,
 // upper-cased; the rest get aliases numbered in bytewise order of the
