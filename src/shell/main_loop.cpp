@@ -12,6 +12,7 @@
 #include "state/config_state.h"
 #include "state/file_page.h"
 #include "state/navigation_state.h"
+#include "viewer/text_viewer.h"
 
 #include <limits>
 
@@ -103,6 +104,12 @@ void handleExtendedKey(uint8_t scanCode) {
     switch (scanCode) {
     case SCAN_F1:
         chooseAndListFirstPage(PointerMode::KeyboardAction);
+        break;
+    case SCAN_F2:
+        if (pageUsable()) {
+            HiddenPointer hidden(PointerMode::KeyboardAction);
+            viewCompanionText(wadFileNameOf(filePage[selectedIndex].name));
+        }
         break;
     case SCAN_UP:
         if (selectedIndex > 0 && pageUsable())

@@ -16,6 +16,7 @@ void deliver(const ScriptStep& step) {
     case ScriptStep::Kind::Key: queueKey(step.code); break;
     case ScriptStep::Kind::ExtendedKey: queueExtendedKey(step.code); break;
     case ScriptStep::Kind::Mouse: queueMouseEvent(step.buttons, step.column - 1, step.row - 1); break;
+    case ScriptStep::Kind::Wheel: queueWheelSteps(step.milliseconds); break;
     case ScriptStep::Kind::Idle: clockMilliseconds += static_cast<uint64_t>(step.milliseconds); break;
     }
 }
@@ -27,6 +28,12 @@ ScriptStep extendedKey(uint8_t scanCode) { return ScriptStep{ScriptStep::Kind::E
 ScriptStep mouseAt(uint16_t buttons, int column, int row) {
     return ScriptStep{ScriptStep::Kind::Mouse, 0, buttons, column, row};
 }
+ScriptStep wheel(int steps) {
+    ScriptStep step{ScriptStep::Kind::Wheel};
+    step.milliseconds = steps;
+    return step;
+}
+
 ScriptStep idle(int milliseconds) {
     ScriptStep step{ScriptStep::Kind::Idle};
     step.milliseconds = milliseconds;

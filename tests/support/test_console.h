@@ -8,7 +8,7 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { Key, ExtendedKey, Mouse, Idle } kind;
+    enum class Kind { Key, ExtendedKey, Mouse, Idle, Wheel } kind;
     uint8_t code = 0;
     uint16_t buttons = 0;
     int column = 1; // screen column and row, counted from 1
@@ -24,6 +24,8 @@ ScriptStep extendedKey(uint8_t scanCode);
 ScriptStep mouseAt(uint16_t buttons, int column, int row);
 // A pump with no input; the clock moves on by the milliseconds.
 ScriptStep idle(int milliseconds = 0);
+// The mouse wheel turned by steps (negative: up).
+ScriptStep wheel(int steps);
 std::vector<ScriptStep> typed(const std::string& text);
 // A left press and release at a screen cell.
 std::vector<ScriptStep> leftClick(int column, int row);

@@ -140,3 +140,24 @@ int textRow() { return cursorRowIndex + 1; }
 int textColumn() { return cursorColumnIndex + 1; }
 TextColor textColor() { return currentColor; }
 bool cursorVisible() { return cursorShown; }
+
+ScreenSnapshot takeScreenSnapshot() {
+    ScreenSnapshot snapshot{};
+    std::memcpy(snapshot.cells, video, sizeof(video));
+    snapshot.row = cursorRowIndex + 1;
+    snapshot.column = cursorColumnIndex + 1;
+    snapshot.color = currentColor;
+    snapshot.cursorShown = cursorShown;
+    return snapshot;
+}
+
+void restoreScreen(const ScreenSnapshot& snapshot) {
+    std::memcpy(video, snapshot.cells, sizeof(video));
+    for (bool& wraps : wrapsOn) wraps = false;
+    cursorRowIndex = snapshot.row - 1;
+    cursorColumnIndex = snapshot.column - 1;
+    currentColor = snapshot.color;
+    cursorShown = snapshot.cursorShown;
+    wrapPending = false;
+    changed = true;
+}

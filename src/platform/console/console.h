@@ -23,6 +23,7 @@ constexpr uint8_t KEY_ENTER_CODE = 13;
 constexpr uint8_t KEY_ESC_CODE = 27;
 constexpr uint8_t SCAN_SHIFT_TAB = 15;
 constexpr uint8_t SCAN_F1 = 59;
+constexpr uint8_t SCAN_F2 = 60;
 constexpr uint8_t SCAN_F10 = 68;
 constexpr uint8_t SCAN_HOME = 71;
 constexpr uint8_t SCAN_UP = 72;
@@ -85,6 +86,22 @@ void mouseShow();
 void mouseHide();
 MouseSample mouseState();
 void mouseMoveTo(int x, int y);
+
+// The whole screen, kept to be put back cell by cell.
+struct ScreenSnapshot {
+    Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+    int row;
+    int column;
+    TextColor color;
+    bool cursorShown;
+};
+ScreenSnapshot takeScreenSnapshot();
+void restoreScreen(const ScreenSnapshot& snapshot);
+
+// The mouse wheel: the steps turned since the last call (negative: up).
+int takeWheelSteps();
+// Mouse events that arrived are dropped unseen.
+void discardMouseEvents();
 
 // Video memory, as the terminal backend and the tests read it.
 const Cell& screenCell(int row, int column); // 1-based

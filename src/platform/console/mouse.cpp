@@ -22,6 +22,7 @@ size_t eventCount = 0;
 MouseSample state{0, 0, 0};
 int pointerCounter = -1; // hidden after reset, as a DOS driver leaves it
 bool available = false;
+int wheelSteps = 0;
 
 const MouseEvent& queuedEvent(size_t index) { return events[(eventHead + index) % MOUSE_QUEUE_SIZE]; }
 
@@ -56,6 +57,19 @@ void queueMouseEvent(uint16_t buttons, int column, int row) {
     ++eventCount;
 }
 
+void queueWheelSteps(int steps) { wheelSteps += steps; }
+
+int takeWheelSteps() {
+    if (wheelSteps == 0) backendPump(0);
+    int steps = wheelSteps;
+    wheelSteps = 0;
+    return steps;
+}
+
+void discardMouseEvents() {
+    while (eventCount > 0) applyNextEvent();
+}
+
 void setMouseAvailable(bool isAvailable) { available = isAvailable; }
 
 bool mouseEventQueued() { return eventCount > 0; }
@@ -67,6 +81,7 @@ void resetMouseDriver() {
     state = MouseSample{0, 0, 0};
     pointerCounter = -1;
     available = false;
+    wheelSteps = 0;
 }
 
 uint16_t mouseReset() {

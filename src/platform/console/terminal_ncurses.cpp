@@ -241,7 +241,9 @@ void queueDecoded(const std::vector<DecodedInput>& decoded) {
         case DecodedInput::Kind::Mouse:
             if (mouseEnabled) queueMouseEvent(input.buttonsHeld, input.column, input.row);
             break;
-        case DecodedInput::Kind::Wheel: break;
+        case DecodedInput::Kind::Wheel:
+            if (mouseEnabled) queueWheelSteps(input.wheelSteps);
+            break;
         }
     }
 }

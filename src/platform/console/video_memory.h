@@ -27,6 +27,7 @@ void resetKeyboard();
 // Mouse events delivered by the backend, applied to the mouse state one
 // per sample so that a short click between two samples is not lost.
 void queueMouseEvent(uint16_t buttons, int column, int row);
+void queueWheelSteps(int steps);
 void setMouseAvailable(bool available);
 bool mouseEventQueued();
 void resetMouseDriver();

@@ -71,6 +71,12 @@ int currentDrive(); // 1 = A
 inline int driveNumberOfLetter(char letter) { return static_cast<unsigned char>(letter) - DRIVE_LETTER_BASE; }
 
 DosFile* openFile(const char* name, const char* mode);
+// Why the last open failed, as the host says it.
+const char* openFailureReason();
+// The text file that came with a file of the current directory: the same
+// DOS base name with .TXT, or, for a long host name, the host name's stem
+// with .txt in any case. Empty when there is none; lookedFor names both.
+std::string companionTextFile(const std::string& dosFileName, std::string& lookedFor);
 // Opens a file by its host path, whatever the drive map.
 DosFile* openHostFile(const std::string& hostPath, const char* mode);
 void closeFile(DosFile* file);

@@ -2,6 +2,8 @@
 // that many small seeks and reads cost no system call while they stay
 // inside them.
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ constexpr int END_OF_FILE = -1;
 namespace {
 
 DosFile openFiles[OPEN_FILE_LIMIT];
+std::string lastOpenFailure;
 
 DosFile* freeSlot() {
     for (DosFile& file : openFiles)
@@ -105,9 +108,13 @@ int openRegularFile(const std::string& hostPath) {
     // Non-blocking, so that a FIFO that slipped past the listing cannot
     // hang the open; anything but a regular file is refused after it.
     int descriptor = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) return -1;
+    if (descriptor < 0) {
+        lastOpenFailure = std::strerror(errno);
+        return -1;
+    }
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        lastOpenFailure = "not a regular file";
         close(descriptor);
         return -1;
     }
@@ -119,7 +126,10 @@ int openRegularFile(const std::string& hostPath) {
 DosFile* openFile(const char* name, const char* mode) {
     if (name == nullptr || mode == nullptr) return nullptr;
     DosLocation location;
-    if (!resolveDosPath(name, location) || location.isDirectory) return nullptr;
+    if (!resolveDosPath(name, location) || location.isDirectory) {
+        lastOpenFailure = "no such file";
+        return nullptr;
+    }
     return openHostFile(hostPathOf(location), mode);
 }
 
@@ -142,6 +152,27 @@ DosFile* openHostFile(const std::string& hostPath, const char* mode) {
         window.lastUse = 0;
     }
     return file;
+}
+
+const char* openFailureReason() { return lastOpenFailure.c_str(); }
+
+std::string companionTextFile(const std::string& dosFileName, std::string& lookedFor) {
+    const DosLocation& here = driveCurrentDirectory(currentDriveIndex());
+    auto listing = listHostDirectory(hostPathOf(here));
+    std::string base = dosFileName.substr(0, dosFileName.find('.'));
+    std::string textName = base + ".TXT";
+    lookedFor = textName;
+    if (!listing) return {};
+    if (const DirEntryInfo* text = findEntryByDosName(*listing, textName); text != nullptr && !(text->attributes & ATTR_DIRECTORY))
+        return text->dosName;
+    const DirEntryInfo* file = findEntryByDosName(*listing, dosFileName);
+    if (file == nullptr || upperCaseAscii(file->hostName) == file->dosName) return {};
+    std::string stem = file->hostName.substr(0, file->hostName.rfind('.'));
+    lookedFor += " and " + stem + ".txt";
+    std::string wanted = lowerCaseAscii(stem + ".txt");
+    for (const DirEntryInfo& entry : listing->entries)
+        if (!(entry.attributes & ATTR_DIRECTORY) && lowerCaseAscii(entry.hostName) == wanted) return entry.dosName;
+    return {};
 }
 
 void closeFile(DosFile* file) {

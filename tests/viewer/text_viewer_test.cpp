@@ -1,0 +1,127 @@
+// F2: the WAD's text file on the whole screen, and the screen put back.
+#include "kerdal_harness.h"
+#include "wad_writer/wad_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const ScriptStep F2 = extendedKey(SCAN_F2);
+const ScriptStep ESC = key(KEY_ESC_CODE);
+
+std::vector<ScriptStep> times(int count, const ScriptStep& step) { return std::vector<ScriptStep>(count, step); }
+
+class TextViewer : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override { tree.writeFile("c/wads/T.WAD", buildWad(levelLumps("MAP01", {}))); }
+    // Runs the program on the listing until the script ends.
+    void run(const std::vector<ScriptStep>& script) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        runKerdalWith(script);
+    }
+    std::string numberedLines(int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+        return text;
+    }
+};
+
+TEST_F(TextViewer, ShowsTheTextAsDosWould) {
+    std::string art = "\xc9\xcd\xcd\xbb"; // a box corner in code page 437
+    tree.writeFile("c/wads/t.txt", "Title\r\n\tTabbed\r\n" + std::string(85, 'x') + "\n" + art + " \x01\x0d!\n" +
+                                       "Last\x1aHidden after Ctrl-Z\n");
+    run({F2});
+    EXPECT_EQ(screenText(1, 1, 2), "F2");
+    EXPECT_EQ(screenText(1, 38, 5), "T.TXT");
+    EXPECT_EQ(colorAt(1, 38), TextColor::Red);
+    EXPECT_EQ(screenText(2, 1, 6), "Title ");
+    EXPECT_EQ(screenText(3, 1, 15), "        Tabbed ");
+    EXPECT_EQ(screenRow(4), std::string(80, 'x'));
+    EXPECT_EQ(screenText(5, 1, 6), "xxxxx ");
+    EXPECT_EQ(screenText(6, 1, 8), art + " \x01\x0d!");
+    EXPECT_EQ(screenText(7, 1, 6), "Last  ");
+    EXPECT_EQ(screenText(25, 1, 36), "Up Down PgUp PgDn Home End  Esc back");
+    EXPECT_EQ(screenText(25, 67, 14), "line 1-6 of 6 ");
+    EXPECT_FALSE(cursorVisible());
+}
+
+TEST_F(TextViewer, AUtf8FileIsShownInCodePage437) {
+    tree.writeFile("c/wads/T.TXT", "caf\xc3\xa9 \xe2\x94\x80 \xe2\x82\xac\n");
+    run({F2});
+    EXPECT_EQ(screenText(2, 1, 8), "caf\x82 \xc4 ?");
+}
+
+TEST_F(TextViewer, ScrollsToBothEndsWithKeysAndWheel) {
+    tree.writeFile("c/wads/T.TXT", numberedLines(100));
+    run({F2, extendedKey(SCAN_END)});
+    EXPECT_EQ(screenText(2, 1, 7), "line 78");
+    EXPECT_EQ(screenText(24, 1, 8), "line 100");
+    EXPECT_EQ(screenText(25, 62, 18), "line 78-100 of 100");
+    EXPECT_EQ(colorAt(25, 62), TextColor::LightGrey);
+    run(std::vector<ScriptStep>{F2, extendedKey(SCAN_END), extendedKey(SCAN_HOME), extendedKey(SCAN_DOWN),
+                                extendedKey(SCAN_PAGE_DOWN), wheel(2), extendedKey(SCAN_UP)});
+    EXPECT_EQ(screenText(2, 1, 8), "line 30 ");
+    run(std::vector<ScriptStep>{F2} + times(6, extendedKey(SCAN_PAGE_DOWN)) + extendedKey(SCAN_PAGE_UP) +
+        extendedKey(SCAN_UP) + wheel(-50));
+    EXPECT_EQ(screenText(2, 1, 7), "line 1 ");
+}
+
+TEST_F(TextViewer, EscOrF2PutsTheScreenBackCellByCell) {
+    tree.writeFile("c/wads/OTHER.WAD", buildWad(levelLumps("E1M1", {})));
+    tree.writeFile("c/wads/T.TXT", numberedLines(40));
+    run({extendedKey(SCAN_DOWN)});
+    std::vector<std::string> before;
+    for (int row = 1; row <= 25; ++row) before.push_back(screenRow(row) + screenColors(row, 1, 80));
+    for (const ScriptStep& leave : {ESC, F2}) {
+        run({extendedKey(SCAN_DOWN), F2, extendedKey(SCAN_PAGE_DOWN), leave});
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(screenRow(row) + screenColors(row, 1, 80), before[row - 1]) << row;
+    }
+}
+
+TEST_F(TextViewer, ALongHostNameFindsTheTextOfTheSameStem) {
+    tree.writeFile("c/wads/My Level Pack.wad", buildWad({}));
+    tree.writeFile("c/wads/My Level Pack.TXT", "The pack\n");
+    run({F2});
+    EXPECT_EQ(screenText(2, 1, 8), "The pack");
+}
+
+TEST_F(TextViewer, NoTextFileSaysWhichNamesWereLookedFor) {
+    tree.writeFile("c/wads/My Level Pack.wad", buildWad({}));
+    run({F2});
+    EXPECT_EQ(screenText(2, 1, 64), "No text file: looked for MYLEVE~1.TXT and My Level Pack.txt     ");
+    run({extendedKey(SCAN_DOWN), F2});
+    EXPECT_EQ(screenText(2, 1, 31), "No text file: looked for T.TXT ");
+}
+
+// Root reads any file, so the unreadable one is opened as an ordinary user.
+TEST_F(TextViewer, AnUnreadableTextSaysWhy) {
+    constexpr uid_t NOBODY = 65534;
+    tree.writeFile("c/wads/T.TXT", "secret\n");
+    chmod(tree.path("c/wads/T.TXT").c_str(), 0);
+    chmod(tree.root.c_str(), 0755);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(2);
+        run({F2});
+        bool said = screenText(2, 1, 39) == "T.TXT cannot be read: Permission denied";
+        if (!said) fprintf(stderr, "[%s]\n", screenRow(2).c_str());
+        _exit(said ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(TextViewer, NothingHappensWithoutAWadFile) {
+    tree.makeDirectory("c/empty");
+    tree.writeFile("c/empty/README.TXT", "not shown\n");
+    startDosAt("C=" + tree.path("c"), tree.path("c/empty"));
+    runKerdalWith({F2});
+    EXPECT_EQ(screenText(3, 1, 19), "No WAD-File found !");
+}
+
+} // namespace
