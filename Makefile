@@ -4,7 +4,7 @@ TEST_BUILD_DIR := build-test
 DEMO_DIR := $(BUILD_DIR)/demo
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build
+.PHONY: run test build screenshot
 
 build:
 	@./tools/install-deps --build-only
@@ -22,3 +22,11 @@ test:
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKERDAL_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 120
+
+# Regenerates the README's picture from the real program's screen.
+screenshot:
+	cmake -S . -B build-tools -DCMAKE_BUILD_TYPE=Release -DKERDAL_TESTS=OFF -DKERDAL_TOOLS=ON >/dev/null
+	cmake --build build-tools --target kerdal_screenshot make_demo_wads -j$(JOBS)
+	rm -rf build-tools/demo
+	build-tools/make_demo_wads build-tools/demo
+	build-tools/tools/screenshot/kerdal_screenshot build-tools/demo > doc/screenshot.svg

@@ -266,6 +266,45 @@ void BM_PageStepAt90000(benchmark::State& state) {
     for (auto _ : state) scanPage(90000);
 }
 
+// A text of 50 MB beside a WAD: F2 shows its first screen at once; End
+// finds every row once.
+const std::string& hugeTextDirectory() {
+    static std::string directory;
+    if (!directory.empty()) return directory;
+    directory = benchTree().path("text");
+    benchTree().writeFile("text/BIG.WAD", buildWad({}));
+    std::string line = "Levels 1 to 32, a tab\there, and text up to the end of the line.\r\n";
+    std::string text;
+    while (text.size() < 50000000) text += line;
+    benchTree().writeFile("text/BIG.TXT", text);
+    return directory;
+}
+
+void BM_ViewerFirstScreenOfFiftyMegabytes(benchmark::State& state) {
+    for (auto _ : state) {
+        startDosAt("C=" + hugeTextDirectory(), hugeTextDirectory());
+        runKerdalWith({extendedKey(SCAN_F2)});
+    }
+}
+
+void BM_ViewerEndOfFiftyMegabytes(benchmark::State& state) {
+    for (auto _ : state) {
+        startDosAt("C=" + hugeTextDirectory(), hugeTextDirectory());
+        runKerdalWith({extendedKey(SCAN_F2), extendedKey(SCAN_END)});
+    }
+}
+
+void BM_ReadFiftyMegabytesOnce(benchmark::State& state) {
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        int descriptor = open((hugeTextDirectory() + "/BIG.TXT").c_str(), O_RDONLY);
+        size_t total = 0;
+        for (ssize_t got; (got = read(descriptor, buffer.data(), buffer.size())) > 0;) total += static_cast<size_t>(got);
+        close(descriptor);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 const char* const REAL_WADS = KERDAL_SOURCE_DIR "/../shared/real-wads";
 
 // kerdal --info: every file analysed and written as a JSON line.
@@ -322,6 +361,9 @@ BENCHMARK(BM_ReportTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTwentyThousandOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportRealWads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealWadsOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFirstScreenOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerEndOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserStepHundredThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageStepAt90000)->Unit(benchmark::kMillisecond);

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     writeBytes(directory / "MEGAWAD.WAD", doom2Megawad());
     writeBytes(directory / "arena deathmatch.wad", deathmatchPack());
     writeBytes(directory / "SOUNDS.WAD", soundAndMusicPack());
+    std::string about = "MEGAWAD.WAD - a demo megawad for Kerdal\r\n\r\nLevels:\tMAP01 to MAP32\r\nPlay:\tsingle player, "
+                        "cooperative for 4, deathmatch\r\nNeeds:\tDOOM 2 or Freedoom: Phase 2\r\n";
+    writeBytes(directory / "MEGAWAD.TXT", std::vector<uint8_t>(about.begin(), about.end()));
     std::string text = "This is a text file, not a WAD.\n";
     writeBytes(directory / "README.WAD", std::vector<uint8_t>(text.begin(), text.end()));
     std::filesystem::create_directories(directory / "MORE");

@@ -106,3 +106,28 @@ TEST_F(RealInput, HoldingTheNextPageArrowRepeatsAtAPaceAHandCanSteer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RealViewer, F2ShowsTheTextTheWheelScrollsItAndEscPutsTheListBack) {
+    TempTree tree;
+    tree.writeFile("c/wads/ALPHA.WAD", buildWad(levelLumps("MAP01", {})));
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "row " + std::to_string(i) + "\r\n";
+    tree.writeFile("c/wads/alpha.txt", text);
+    PtyTerminal pty(25, 80, tree.path("c/wads"), {{"KERDAL_DRIVES", "C=" + tree.path("c")}}, {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 69, " DOOM 2 "));
+    pty.send("\033OQ"); // F2
+    ASSERT_TRUE(pty.waitForText(2, 1, "row 1 "));
+    EXPECT_TRUE(pty.waitForText(25, 1, "Up Down PgUp PgDn Home End  Esc back"));
+    pty.send(sgrMouse(65, 10, 10, true)); // the wheel, down
+    EXPECT_TRUE(pty.waitForText(2, 1, "row 4 "));
+    pty.send(sgrMouse(0, 10, 10, true) + sgrMouse(0, 10, 10, false)); // a click is ignored
+    pty.send("\033");
+    EXPECT_TRUE(pty.waitForText(3, 1, "ALPHA"));
+    EXPECT_TRUE(pty.waitForText(3, 69, " DOOM 2 "));
+    pty.send("\033");
+    EXPECT_EQ(pty.waitForExit(), 1);
+}
+
+} // namespace
