@@ -18,25 +18,19 @@ int byteAt(DosFile* file, uint32_t position) {
 
 bool endsText(int byte) { return byte == NO_BYTE || byte == END_OF_TEXT; }
 
-size_t utf8Length(int lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The UTF-8 character at the position, as a code point; 0 when the bytes there are no character.
-char32_t utf8CharacterAt(DosFile* file, uint32_t position, size_t& length) {
-    int lead = byteAt(file, position);
-    length = utf8Length(lead);
-    if (length == 0) return 0;
-    char32_t value = static_cast<char32_t>(lead) & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        int byte = byteAt(file, position + static_cast<uint32_t>(i));
-        if (byte == NO_BYTE || (byte & 0xC0) != 0x80) return 0;
-        value = (value << 6) | static_cast<char32_t>(byte & 0x3F);
+// The UTF-8 character at the position, as a code point; 0 when the bytes
+// there are no character (or the text ends inside it).
+char32_t fileCharacterAt(DosFile* file, uint32_t position, size_t& length) {
+    char bytes[4];
+    size_t got = 0;
+    for (; got < sizeof(bytes); ++got) {
+        int byte = byteAt(file, position + static_cast<uint32_t>(got));
+        if (byte == NO_BYTE) break;
+        bytes[got] = static_cast<char>(byte);
     }
-    return value;
+    char32_t character = 0;
+    if (got == 0 || utf8CharacterAt(std::string_view(bytes, got), character, length) != Utf8Result::Character) return 0;
+    return character;
 }
 
 bool sampleIsUtf8(DosFile* file) {
@@ -48,8 +42,8 @@ bool sampleIsUtf8(DosFile* file) {
             ++position;
             continue;
         }
-        size_t length = 0;
-        if (utf8CharacterAt(file, position, length) == 0) {
+        size_t length = 1;
+        if (fileCharacterAt(file, position, length) == 0) {
             // A character cut by the end of the sample still counts as valid.
             return position + 4 > UTF8_SAMPLE && beyondAscii;
         }
@@ -99,7 +93,7 @@ DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
             continue;
         }
         size_t length = 1;
-        char32_t character = rows.utf8 && byte >= 0x80 ? utf8CharacterAt(rows.file, position, length) : 0;
+        char32_t character = rows.utf8 && byte >= 0x80 ? fileCharacterAt(rows.file, position, length) : 0;
         if (character != 0) {
             int code = unicodeToCp437(character);
             row.text += code > 0 ? static_cast<char>(code) : UNSHOWN;

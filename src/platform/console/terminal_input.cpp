@@ -171,51 +171,17 @@ void decodeCharacter(char32_t character, std::vector<DecodedInput>& decoded) {
     }
 }
 
-size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0; // not a lead byte
-}
-
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Decodes the UTF-8 character at the start of text. Returns the bytes it
-// takes, 0 while it is unfinished; an invalid byte is taken alone and
-// gives no character.
-size_t decodeUtf8(std::string_view text, char32_t& character, bool& valid) {
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    size_t length = utf8Length(lead);
-    valid = false;
-    if (length == 0) return 1;
-    if (length == 1) {
-        character = lead;
-        valid = true;
-        return 1;
-    }
-    char32_t value = lead & (0xFF >> (length + 1));
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= text.size()) return 0;
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (!isContinuation(byte)) return i;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    character = value;
-    valid = !(length == 3 && value < 0x800) && !(length == 4 && (value < 0x10000 || value > 0x10FFFF)) &&
-            !(value >= 0xD800 && value <= 0xDFFF);
-    return length;
-}
-
 // Decodes the input at the start of text; returns the bytes it took, 0
 // when it is unfinished.
 size_t decodeOne(InputDecoder& decoder, std::string_view text, std::vector<DecodedInput>& decoded) {
     if (text[0] != ESC) {
         char32_t character = 0;
-        bool valid = false;
-        size_t taken = decodeUtf8(text, character, valid);
-        if (taken > 0 && valid) decodeCharacter(character, decoded);
-        return taken;
+        size_t length = 1;
+        Utf8Result result = utf8CharacterAt(text, character, length);
+        if (result == Utf8Result::Unfinished) return 0;
+        // An invalid byte is taken alone and gives no character.
+        if (result == Utf8Result::Character) decodeCharacter(character, decoded);
+        return length;
     }
     std::string_view afterEscape = text.substr(1);
     if (afterEscape.empty()) return 0;

@@ -61,8 +61,11 @@ struct PresetSequence {
 PresetSequence resetSequence{};   // everything back, for the end of the program
 PresetSequence suspendSequence{}; // what ncurses does not undo itself on Ctrl-Z
 
+// A capability the terminal has: tigetstr gives null or -1 for the others.
+bool present(const char* text) { return text != nullptr && text != reinterpret_cast<const char*>(-1) && text[0] != '\0'; }
+
 void append(PresetSequence& sequence, const char* text) {
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    if (!present(text)) return;
     size_t length = std::strlen(text);
     if (sequence.length + length >= sizeof(sequence.bytes)) return;
     std::memcpy(sequence.bytes + sequence.length, text, length);
@@ -123,8 +126,6 @@ void installSignalHandlers() {
     if (cursesSuspendHandler == SIG_ERR) cursesSuspendHandler = SIG_DFL;
     std::atexit(restoreAtExit);
 }
-
-bool present(const char* text) { return text != nullptr && text != reinterpret_cast<const char*>(-1) && text[0] != '\0'; }
 
 // A full-screen program needs to move the cursor and clear the screen.
 bool canAddressTheCursor() { return present(capability("cup")) && present(capability("clear")); }
@@ -187,7 +188,7 @@ void sendButtonTrackingIfPending() {
 }
 
 void writeRaw(const char* text) {
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    if (!present(text)) return;
     std::fflush(stdout);
     ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
     (void)ignored;
@@ -198,7 +199,7 @@ void writeRaw(const char* text) {
 void setUnderlineCursorOnce() {
     if (underlineCursorSet) return;
     const char* setShape = capability("Ss");
-    if (setShape == nullptr || setShape == reinterpret_cast<const char*>(-1)) return;
+    if (!present(setShape)) return;
     writeRaw(tiparm(setShape, UNDERLINE_CURSOR_STYLE));
     underlineCursorSet = true;
 }
@@ -250,8 +251,7 @@ void queueDecoded(const std::vector<DecodedInput>& decoded) {
 
 // The terminal advertises a mouse with the key it reports it under.
 bool terminalHasMouse() {
-    const char* mouseKey = capability("kmous");
-    return mouseKey != nullptr && mouseKey != reinterpret_cast<const char*>(-1) && mouseKey[0] != '\0';
+    return present(capability("kmous"));
 }
 
 void enableMouse() {
@@ -276,7 +276,7 @@ void addTerminalKeySequences() {
     };
     for (const NamedKey& key : NAMED_KEYS) {
         const char* sequence = capability(key.capability);
-        if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1) || sequence[0] != '\033') continue;
+        if (!present(sequence) || sequence[0] != '\033') continue;
         addKeySequence(sequence + 1, key.scanCode);
     }
 }

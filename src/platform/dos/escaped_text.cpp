@@ -1,5 +1,7 @@
 #include "platform/dos/escaped_text.h"
 
+#include "platform/console/cp437.h"
+
 #include <cstdio>
 
 namespace {
@@ -15,23 +17,6 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out += escape;
 }
 
-// The length of the valid UTF-8 character at the start of text, and its
-// code point; 0 when the bytes are not one.
-size_t utf8Character(std::string_view text, char32_t& codePoint) {
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
-    if (length == 0 || text.size() < length) return 0;
-    codePoint = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-    bool outside = codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
-    return overlong || outside ? 0 : length;
-}
-
 } // namespace
 
 namespace {
@@ -43,9 +28,10 @@ bool safeCharacterAt(std::string_view text, size_t position, size_t& length) {
     length = 1;
     if (byte < 0x80) return byte >= FIRST_PRINTABLE && byte != DELETE;
     char32_t codePoint = 0;
-    size_t characterLength = utf8Character(text.substr(position), codePoint);
-    if (characterLength == 0) return false;
-    length = characterLength;
+    if (utf8CharacterAt(text.substr(position), codePoint, length) != Utf8Result::Character) {
+        length = 1;
+        return false;
+    }
     return codePoint < FIRST_C1_CONTROL || codePoint > LAST_C1_CONTROL;
 }
 
