@@ -59,52 +59,79 @@ struct DecodedRow {
     bool last = false;
 };
 
-// Takes a line end at the position, if one stands there.
-bool takeLineEnd(DosFile* file, uint32_t& position) {
-    int byte = byteAt(file, position);
+// The bytes a row can take at most: 80 characters of up to four bytes, a
+// line end, and the byte after it.
+constexpr size_t ROW_BYTES_AT_MOST = 4 * TEXT_ROW_WIDTH + 3;
+
+struct RowBytes {
+    uint8_t bytes[ROW_BYTES_AT_MOST];
+    size_t length;
+};
+
+RowBytes readRowBytes(DosFile* file, uint32_t position) {
+    RowBytes chunk;
+    chunk.length = seekFile(file, position) == 0 ? readRecords(chunk.bytes, 1, ROW_BYTES_AT_MOST, file) : 0;
+    return chunk;
+}
+
+int byteOf(const RowBytes& chunk, size_t index) { return index < chunk.length ? chunk.bytes[index] : NO_BYTE; }
+
+// Takes a line end at the index, if one stands there.
+bool takeLineEnd(const RowBytes& chunk, size_t& index) {
+    int byte = byteOf(chunk, index);
     if (byte == '\n') {
-        position += 1;
+        index += 1;
         return true;
     }
-    if (byte == '\r' && byteAt(file, position + 1) == '\n') {
-        position += 2;
+    if (byte == '\r' && byteOf(chunk, index + 1) == '\n') {
+        index += 2;
         return true;
     }
     return false;
 }
 
+// The character a byte of 80h and up begins, in code page 437; the byte
+// itself when it begins no UTF-8 character.
+char characterAt(const RowBytes& chunk, size_t index, bool utf8, size_t& length) {
+    length = 1;
+    char32_t character = 0;
+    std::string_view rest(reinterpret_cast<const char*>(chunk.bytes) + index, chunk.length - index);
+    if (!utf8 || utf8CharacterAt(rest, character, length) != Utf8Result::Character) {
+        length = 1;
+        return static_cast<char>(chunk.bytes[index]);
+    }
+    int code = unicodeToCp437(character);
+    return code > 0 ? static_cast<char>(code) : UNSHOWN;
+}
+
 DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
+    RowBytes chunk = readRowBytes(rows.file, position);
     DecodedRow row;
+    row.text.reserve(TEXT_ROW_WIDTH);
+    size_t index = 0;
     for (;;) {
         if (static_cast<int>(row.text.size()) == TEXT_ROW_WIDTH) {
-            takeLineEnd(rows.file, position); // a line of exactly 80 columns is one row
+            takeLineEnd(chunk, index); // a line of exactly 80 columns is one row
             break;
         }
-        int byte = byteAt(rows.file, position);
+        int byte = byteOf(chunk, index);
         if (endsText(byte)) {
             row.last = true;
             break;
         }
-        if (takeLineEnd(rows.file, position)) break;
+        if (takeLineEnd(chunk, index)) break;
         if (byte == '\t') {
             do row.text += ' ';
             while (row.text.size() % TAB_STOP != 0 && static_cast<int>(row.text.size()) < TEXT_ROW_WIDTH);
-            ++position;
+            ++index;
             continue;
         }
         size_t length = 1;
-        char32_t character = rows.utf8 && byte >= 0x80 ? fileCharacterAt(rows.file, position, length) : 0;
-        if (character != 0) {
-            int code = unicodeToCp437(character);
-            row.text += code > 0 ? static_cast<char>(code) : UNSHOWN;
-        } else {
-            length = 1;
-            row.text += static_cast<char>(byte);
-        }
-        position += static_cast<uint32_t>(length);
+        row.text += byte >= 0x80 ? characterAt(chunk, index, rows.utf8, length) : static_cast<char>(byte);
+        index += length;
     }
-    if (!row.last) row.last = endsText(byteAt(rows.file, position));
-    row.next = position;
+    if (!row.last) row.last = endsText(byteOf(chunk, index));
+    row.next = position + static_cast<uint32_t>(index);
     return row;
 }
 
