@@ -19,7 +19,7 @@ void sleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::millis
 class RealInput : public testing::Test {
   protected:
     TempTree tree;
-    std::unique_ptr<PtyTerminal> start(int wadCount, bool hangupBlocked = false) {
+    std::unique_ptr<PtyTerminal> start(int wadCount, Hangup hangup = Hangup::Signalled) {
         for (int i = 0; i < wadCount; ++i) {
             char name[16];
             std::snprintf(name, sizeof(name), "W%04d.WAD", i);
@@ -29,7 +29,7 @@ class RealInput : public testing::Test {
         auto pty = std::make_unique<PtyTerminal>(
             25, 80, tree.path("c/wads"),
             std::vector<std::pair<std::string, std::string>>{{"KERDAL_DRIVES", "C=" + tree.path("c")}},
-            std::vector<std::string>{KERDAL_BINARY}, hangupBlocked);
+            std::vector<std::string>{KERDAL_BINARY}, hangup);
         EXPECT_TRUE(pty->waitForOutput(MOUSE_ON));
         EXPECT_TRUE(pty->waitForText(3, 69, " DOOM 2 "));
         return pty;
@@ -63,14 +63,18 @@ TEST_F(RealInput, KeysThatAreNotEscDoNotEndTheProgram) {
     EXPECT_EQ(pty->waitForExit(), 1);
 }
 
-TEST_F(RealInput, ATerminalThatGoesAwayWithoutSighupEndsTheProgramAsAHangUp) {
-    auto pty = start(3, true);
+class TerminalGoneWithoutSighup : public RealInput, public testing::WithParamInterface<Hangup> {};
+
+TEST_P(TerminalGoneWithoutSighup, EndsTheProgramAsAHangUp) {
+    auto pty = start(3, GetParam());
     long ticks = cpuTicksOf(pty->child);
     sleepMs(1000);
     EXPECT_LE(cpuTicksOf(pty->child) - ticks, 5) << "idle before the hang-up";
     pty->hangUp();
     EXPECT_EQ(pty->waitForExit(3000), 129);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, TerminalGoneWithoutSighup, testing::Values(Hangup::Blocked, Hangup::Detached));
 
 TEST_F(RealInput, AnIdleProgramSleepsUntilInput) {
     auto pty = start(3);

@@ -51,7 +51,7 @@ bool pumpUntil(PtyTerminal& pty, int timeoutMs, Done done) {
 
 PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDirectory,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::vector<std::string>& command, bool hangupBlocked)
+                         const std::vector<std::string>& command, Hangup hangup)
     : rows(rows_), columns(columns_) {
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -68,11 +68,17 @@ PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDire
         // No source port of this machine starts unless a test asks for one.
         setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        if (hangupBlocked) {
-            sigset_t hangup;
-            sigemptyset(&hangup);
-            sigaddset(&hangup, SIGHUP);
-            sigprocmask(SIG_BLOCK, &hangup, nullptr);
+        if (hangup == Hangup::Blocked) {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGHUP);
+            sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        }
+        if (hangup == Hangup::Detached) {
+            // Giving up the controlling terminal signals the session, this process.
+            signal(SIGHUP, SIG_IGN);
+            ioctl(STDIN_FILENO, TIOCNOTTY);
+            signal(SIGHUP, SIG_DFL);
         }
         std::vector<char*> argv;
         for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));

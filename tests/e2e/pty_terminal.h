@@ -15,10 +15,15 @@ struct TerminalCell {
     bool bold;
 };
 
+// How the program meets a terminal that goes away: as usual, with SIGHUP
+// blocked by its parent, or without the terminal as its controlling one,
+// as after a setsid start.
+enum class Hangup { Signalled, Blocked, Detached };
+
 struct PtyTerminal {
     PtyTerminal(int rows, int columns, const std::string& workingDirectory,
                 const std::vector<std::pair<std::string, std::string>>& environment,
-                const std::vector<std::string>& command, bool hangupBlocked = false);
+                const std::vector<std::string>& command, Hangup hangup = Hangup::Signalled);
     ~PtyTerminal();
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
