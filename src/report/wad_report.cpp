@@ -3,6 +3,7 @@
 #include "analysis/info_panel.h"
 #include "analysis/level_detection.h"
 #include "platform/console/console.h"
+#include "platform/console/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/escaped_text.h"
 #include "state/findings_state.h"
@@ -95,26 +96,26 @@ std::string yesOrNo(bool value) { return value ? "true" : "false"; }
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
+    char escape[8];
+    for (size_t i = 0, length = 1; i < text.size(); i += length) {
         unsigned char byte = static_cast<unsigned char>(text[i]);
-        size_t length = 1;
-        char escape[8];
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
-            out += escape;
-        } else if (byte < 0x80 || isSafeForTerminal(std::string_view(text).substr(i, length = 1 + (byte >= 0xC0) + (byte >= 0xE0) + (byte >= 0xF0)))) {
-            out.append(text, i, length);
-        } else {
+        char32_t character = 0;
+        if (utf8CharacterAt(std::string_view(text).substr(i), character, length) != Utf8Result::Character) {
             // A byte that is no UTF-8 is kept as a lone surrogate, as
             // Python's "surrogateescape" does, so that the name can be recovered.
             length = 1;
             std::snprintf(escape, sizeof(escape), "\\udc%02x", byte);
             out += escape;
+        } else if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
+            // Controls, C1 ones included, never reach a terminal raw.
+            std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned>(character));
+            out += escape;
+        } else {
+            out.append(text, i, length);
         }
-        i += length;
     }
     return out + "\"";
 }

@@ -86,15 +86,15 @@ TEST(ReportFile, AShortReadAndAFileThatIsNoWadAreErrorsWithWhatWasFound) {
 TEST(ReportFile, AnyHostNameIsValidJson) {
     resetTestRun();
     TempTree tree;
-    std::string name = "My \"Level\" it's\nnew \xff\xfe.wad";
+    std::string name = "My \"Level\" it's\nnew \xff\xfe\xc2\x9b.wad";
     tree.writeFile("c/" + name, buildWad({}));
     std::vector<ReportEntry> entries = reportOn({tree.path("c/" + name)});
     ASSERT_EQ(entries.size(), 1u);
     std::string line = jsonLine(entries[0]);
     EXPECT_EQ(line.substr(0, line.find(",\"size\"")),
-              "{\"path\":\"" + tree.path("c/") + "My \\\"Level\\\" it's\\u000anew \\udcff\\udcfe.wad\"");
+              "{\"path\":\"" + tree.path("c/") + "My \\\"Level\\\" it's\\u000anew \\udcff\\udcfe\\u009b.wad\"");
     EXPECT_EQ(entries[0].error, "");
-    EXPECT_EQ(plainFields(entries[0])[0], tree.path("c/") + "My \"Level\" it's\\x0anew \\xff\\xfe.wad");
+    EXPECT_EQ(plainFields(entries[0])[0], tree.path("c/") + "My \"Level\" it's\\x0anew \\xff\\xfe\\xc2\\x9b.wad");
 }
 
 TEST(ReportFile, ADirectoryStandsForItsWadFilesInListingOrder) {

@@ -175,6 +175,14 @@ std::string joinHostPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
+std::string hostDirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string hostBaseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) {
     std::vector<size_t> order(hostNames.size());
     std::iota(order.begin(), order.end(), 0);

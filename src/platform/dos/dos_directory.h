@@ -41,3 +41,6 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
 const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_view name);
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name);
 std::string joinHostPath(const std::string& directory, std::string_view name);
+// The directory part and the last part of a host path ("/" for a file in the root, "." for a bare name).
+std::string hostDirectoryOf(const std::string& path);
+std::string hostBaseNameOf(const std::string& path);

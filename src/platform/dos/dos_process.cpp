@@ -199,8 +199,6 @@ bool holdsIwadWord(const std::string& commandLine) {
     return false;
 }
 
-std::string baseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // Nothing to start in the game directory: the source port of the host,
 // with the game's IWAD unless the command line names one.
 ProgramPlan planSourcePort(const std::string& name, const std::string& commandLine, const std::string& lookedFor,
@@ -213,10 +211,10 @@ ProgramPlan planSourcePort(const std::string& name, const std::string& commandLi
     std::vector<std::string> leadingWords;
     if (!holdsIwadWord(commandLine)) {
         HostFileChoice iwad = chooseIwad(upperCaseAscii(name) == DOOM2_PROGRAM, gameDirectoryHostPath());
-        if (!iwad.found) return refusedPlan(baseNameOf(port.path) + " is installed, but " + iwad.failure + ".");
+        if (!iwad.found) return refusedPlan(hostBaseNameOf(port.path) + " is installed, but " + iwad.failure + ".");
         leadingWords = {"-iwad", iwad.path};
     }
-    return readyPlan(hostCommandOf(port.path, leadingWords, commandLine), baseNameOf(port.path));
+    return readyPlan(hostCommandOf(port.path, leadingWords, commandLine), hostBaseNameOf(port.path));
 }
 
 } // namespace

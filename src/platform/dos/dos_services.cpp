@@ -43,11 +43,9 @@ bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::
         reason = S_ISDIR(status.st_mode) ? "a directory" : "not a regular file";
         return false;
     }
-    size_t slash = hostPath.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
-    std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    std::string name = hostBaseNameOf(hostPath);
     DosLocation location;
-    auto listing = locateHostPath(directory, location) ? listHostDirectory(hostPathOf(location)) : nullptr;
+    auto listing = locateHostPath(hostDirectoryOf(hostPath), location) ? listHostDirectory(hostPathOf(location)) : nullptr;
     const DirEntryInfo* entry = listing ? findEntryByHostName(*listing, name) : nullptr;
     if (entry == nullptr) {
         reason = "its directory cannot be listed";

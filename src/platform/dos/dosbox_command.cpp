@@ -1,6 +1,7 @@
 #include "platform/dos/dosbox_command.h"
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 
 namespace {
@@ -21,8 +22,6 @@ bool mountableInDosbox(const std::string& hostPath) {
     return true;
 }
 
-std::string directoryOf(const std::string& hostFile) { return hostFile.substr(0, hostFile.rfind('/')); }
-std::string fileNameOf(const std::string& hostFile) { return hostFile.substr(hostFile.rfind('/') + 1); }
 
 // Gives every file argument a drive of its own in DOSBox, so that the
 // program sees the file under its real name rather than an alias DOSBox
@@ -35,10 +34,9 @@ std::string mapFileArguments(const std::vector<DosboxWord>& words, std::vector<s
             programWords.push_back(word.text);
             continue;
         }
-        std::string fileName = fileNameOf(word.hostFile);
+        std::string fileName = hostBaseNameOf(word.hostFile);
         if (!isValidShortName(fileName)) return "the file " + fileName + " has no DOS name of its own";
-        std::string directory = directoryOf(word.hostFile);
-        if (directory.empty()) directory = "/";
+        std::string directory = hostDirectoryOf(word.hostFile);
         if (!mountableInDosbox(directory)) return "the directory " + directory + " cannot be mounted in DOSBox";
         size_t slot = 0;
         while (slot < mountedDirectories.size() && mountedDirectories[slot] != directory) ++slot;
