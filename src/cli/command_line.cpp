@@ -78,13 +78,20 @@ Keys:
 Files:
   ./KERDAL.CFG, else $XDG_CONFIG_HOME/kerdal/KERDAL.CFG
   (~/.config/kerdal/KERDAL.CFG): four lines, the listing directory, the DOOM
-  directory, the DOOM 2 directory, extra words for the game.
+  directory, the DOOM 2 directory, extra words for the game; a leading ~
+  on the first three is the home directory.
+  ~/.doomport    a link to the source port of your choice
 
 Environment:
   KERDAL_DRIVES  DOS drives, e.g. C=/srv/dos;D=/media/cdrom (default C=/)
-  DOOMPORT       the source port to start (a name on the PATH, or a path)
+  DOOMPORT       the source port to start (a name on the PATH, or a path);
+                 else ~/.doomport, else doom, odamex, gzdoom, crispy-doom,
+                 chocolate-doom, prboom-plus, dsda-doom, woof
   DOOMWADDIR, DOOMWADPATH
                  where the game's IWAD is looked for
+  XDG_CONFIG_HOME, XDG_DATA_HOME
+                 the configuration and data directories (~/.config,
+                 ~/.local/share)
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
 
 Exit status:

@@ -20,10 +20,7 @@ namespace {
 class RealLaunch : public testing::Test {
   protected:
     TempTree tree;
-    void installGame(const std::string& relative) {
-        tree.writeFile(relative, RECORDING_GAME);
-        chmod(tree.path(relative).c_str(), 0755);
-    }
+    void installGame(const std::string& relative) { tree.writeProgram(relative, RECORDING_GAME); }
     std::vector<std::pair<std::string, std::string>> extraEnvironment;
     std::unique_ptr<PtyTerminal> start(const std::string& config) {
         tree.writeFile("c/start/KERDAL.CFG", config);

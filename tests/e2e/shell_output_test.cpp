@@ -30,8 +30,7 @@ class ShellOutput : public testing::Test {
 };
 
 TEST_F(ShellOutput, AGameThatCannotBeExecutedLeavesTheTitleOnceAndTheReason) {
-    tree.writeFile("c/wads/doom2", ""); // executable, but no program
-    chmod(tree.path("c/wads/doom2").c_str(), 0755);
+    tree.writeProgram("c/wads/doom2", ""); // executable, but no program
     tree.writeFile("c/wads/KERDAL.CFG", "C:\\WADS\n\nC:\\WADS\n");
     auto pty = start(tree.path("c/wads"));
     ASSERT_TRUE(pty->waitForText(3, 69, " DOOM 2 "));

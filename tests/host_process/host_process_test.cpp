@@ -43,8 +43,7 @@ class HostProgramStart : public testing::Test {
     TempTree tree;
     void SetUp() override {
         resetTestConsole();
-        tree.writeFile("c/games/doom2/doom2", RECORDING_GAME);
-        chmod(tree.path("c/games/doom2/doom2").c_str(), 0755);
+        tree.writeProgram("c/games/doom2/doom2", RECORDING_GAME);
         tree.writeFile("c/wads/My Level Pack.wad", "PWAD");
         setenv("RECORD", tree.path("record.txt").c_str(), 1);
         setenv("KERDAL_DRIVES", ("C=" + tree.path("c")).c_str(), 1);

@@ -18,10 +18,7 @@ const ScriptStep ENTER = key(KEY_ENTER_CODE);
 class Launch : public testing::Test {
   protected:
     TempTree tree;
-    void install(const std::string& relative) {
-        tree.writeFile(relative, "#!/bin/sh\n");
-        chmod(tree.path(relative).c_str(), 0755);
-    }
+    void install(const std::string& relative) { tree.writeProgram(relative); }
     void startWith(const std::vector<uint8_t>& wad, const std::string& config, const std::string& name = "T.WAD") {
         tree.writeFile("c/wads/" + name, wad);
         install("c/games/doom1/doom");

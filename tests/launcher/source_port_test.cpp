@@ -34,10 +34,7 @@ class SourcePort : public testing::Test {
         unsetenv("DOOMWADPATH");
         setenv("XDG_DATA_HOME", tree.path("home/data").c_str(), 1);
     }
-    void install(const std::string& relative) {
-        tree.writeFile(relative, "#!/bin/sh\n");
-        chmod(tree.path(relative).c_str(), 0755);
-    }
+    void install(const std::string& relative) { tree.writeProgram(relative); }
     // DOOMPORT for the next run, or empty for none.
     std::string port;
     // Started in the listing directory without KERDAL.CFG, as a new user does.

@@ -31,6 +31,11 @@ void TempTree::writeFile(const std::string& relative, const std::string& content
     out << content;
 }
 
+void TempTree::writeProgram(const std::string& relative, const std::string& content) const {
+    writeFile(relative, content);
+    fs::permissions(path(relative), fs::perms(0755));
+}
+
 void TempTree::writeFile(const std::string& relative, const std::vector<uint8_t>& content) const {
     writeFile(relative, std::string(content.begin(), content.end()));
 }
