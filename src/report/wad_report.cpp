@@ -71,10 +71,7 @@ ReportEntry analysedFile(const std::string& path) {
 // A directory's WAD files, in the order of the listing; false when it
 // cannot be listed.
 bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& entries) {
-    std::string dosPath;
-    if (!dosPathOfDirectory(directory, dosPath)) return false;
-    setDrive(driveNumberOfLetter(dosPath[0]));
-    changeDirectory(dosPath.c_str());
+    if (!enterDirectoryArgument(directory)) return false;
     FindRecord record;
     for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
         entries.push_back(analysedRecord(hostPathOfDosPath(record.name), record));

@@ -63,6 +63,10 @@ std::string hostPathOfDosPath(const char* path);
 // holds it, anything else is taken as a DOS path. False, with nothing
 // changed, when it names no directory that can be made current.
 bool dosPathOfDirectory(const std::string& path, std::string& dosPath);
+// Makes such a directory current at once, from where it was found: a DOS
+// path written out and read back could name another directory when a
+// sibling comes or goes in between and the numbered short names move.
+bool enterDirectoryArgument(const std::string& path);
 void setDrive(int driveNumber);
 int currentDrive(); // 1 = A
 // The drive number a path's first character names, taken as it stands: a

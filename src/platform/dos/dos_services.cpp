@@ -87,6 +87,11 @@ bool canBeCurrent(const DosLocation& location) {
     return location.isDirectory && access(hostPathOf(location).c_str(), R_OK | X_OK) == 0;
 }
 
+bool locateDirectoryArgument(const std::string& path, DosLocation& location) {
+    bool found = !path.empty() && (path[0] == '/' ? locateHostPath(path, location) : resolveDosPath(path, location));
+    return found && canBeCurrent(location);
+}
+
 } // namespace
 
 int changeDirectory(const char* path) {
@@ -100,9 +105,16 @@ int changeDirectory(const char* path) {
 
 bool dosPathOfDirectory(const std::string& path, std::string& dosPath) {
     DosLocation location;
-    bool found = !path.empty() && (path[0] == '/' ? locateHostPath(path, location) : resolveDosPath(path, location));
-    if (!found || !canBeCurrent(location)) return false;
+    if (!locateDirectoryArgument(path, location)) return false;
     dosPath = dosPathOf(location);
+    return true;
+}
+
+bool enterDirectoryArgument(const std::string& path) {
+    DosLocation location;
+    if (!locateDirectoryArgument(path, location)) return false;
+    setDriveCurrentDirectory(location);
+    selectDrive(location.driveIndex);
     return true;
 }
 
