@@ -236,8 +236,7 @@ ProgramPlan planProgramStart(const char* name, const char* const* arguments) {
     switch (program.kind) {
     case ProgramKind::Missing: return planSourcePort(programName, commandLine, lookedFor, untrustedProgram);
     case ProgramKind::NotRunnable:
-        return refusedPlan(program.hostName + " in " + gameDirectoryDosPath() +
-                           " not started: it is not a program that can be run");
+        return refusedPlan(notStarted(program.hostName) + "it is not a program that can be run");
     case ProgramKind::Host: return readyPlan(hostCommandOf(program.hostPath, {}, commandLine), program.hostName);
     case ProgramKind::Dos: return planDosProgram(program, commandLine);
     }

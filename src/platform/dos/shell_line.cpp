@@ -15,7 +15,6 @@ bool needsNoQuotes(const std::string& word) {
     return true;
 }
 
-
 } // namespace
 
 std::string shellQuoted(const std::string& word) {
@@ -31,13 +30,11 @@ std::string shellLineOf(const ProgramPlan& plan, const std::string& startDirecto
     std::vector<std::string> words;
     for (const auto& [name, value] : command.environment) words.push_back(name + "=" + value);
     words.insert(words.end(), command.arguments.begin(), command.arguments.end());
-    words.push_back(command.workingDirectory);
+    // A name that would carry control characters to the terminal is not printed for pasting.
+    bool safe = isSafeForTerminal(command.workingDirectory);
+    for (const std::string& word : words) safe = safe && isSafeForTerminal(word);
+    if (!safe) return "# the command holds a name with control characters; start it with Enter";
     std::string line;
-    for (const std::string& word : words) {
-        // A name that would carry control characters to the terminal is not printed for pasting.
-        if (!isSafeForTerminal(word)) return "# the command holds a name with control characters; start it with Enter";
-    }
-    words.pop_back();
     for (const std::string& word : words) line += (line.empty() ? "" : " ") + shellQuoted(word);
     if (command.workingDirectory != startDirectory) line = "cd " + shellQuoted(command.workingDirectory) + " && " + line;
     return line;
