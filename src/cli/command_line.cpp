@@ -67,9 +67,11 @@ Options:
 Keys:
   Up, Down         previous / next file of the column
   Left, Right      one column left / right, scrolling at the edges
-  F1, click row 2  edit the path line (Down/Up browse subdirectories,
-                   Right enters, Left goes up, Enter settles)
+  F1, click row 2  edit the path line (type a path, Backspace erases, Del
+                   clears, Down/Up browse subdirectories, Right enters,
+                   Left goes up, Enter settles)
   F2               show the WAD's text file
+  click a name     highlight it and show what it holds
   Enter, right button
                    start the game on the highlighted file
   click > or <     next / previous page (hold to keep paging)
@@ -95,10 +97,13 @@ Environment:
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
 
 Exit status:
-  0  Enter with no WAD file listed; --info when every file was read
-  1  Esc; --info when a file could not be read
-  2  bad usage, a directory that cannot be listed, or no usable terminal
-  3  the game could not be started
+  0      Enter with no WAD file listed; --info when every file was read
+  1      Esc; --info when a file could not be read
+  2      bad usage, a directory that cannot be listed, or no usable terminal
+  3      the game could not be started
+  128+N  ended by signal N, the terminal restored first; 129 also when the
+         terminal goes away
+  Once the game starts it takes Kerdal's place: the status is the game's.
 )";
 }
 
