@@ -2,6 +2,8 @@
 
 #include "platform/console/cp437.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr uint8_t END_OF_TEXT = 0x1A;
@@ -10,45 +12,28 @@ constexpr size_t UTF8_SAMPLE = 64 * 1024;
 constexpr char UNSHOWN = '?';
 constexpr int NO_BYTE = -1;
 
-int byteAt(DosFile* file, uint32_t position) {
-    uint8_t byte = 0;
-    if (seekFile(file, position) != 0 || readRecords(&byte, 1, 1, file) != 1) return NO_BYTE;
-    return byte;
-}
-
 bool endsText(int byte) { return byte == NO_BYTE || byte == END_OF_TEXT; }
 
-// The UTF-8 character at the position, as a code point; 0 when the bytes
-// there are no character (or the text ends inside it).
-char32_t fileCharacterAt(DosFile* file, uint32_t position, size_t& length) {
-    char bytes[4];
-    size_t got = 0;
-    for (; got < sizeof(bytes); ++got) {
-        int byte = byteAt(file, position + static_cast<uint32_t>(got));
-        if (byte == NO_BYTE) break;
-        bytes[got] = static_cast<char>(byte);
-    }
-    char32_t character = 0;
-    if (got == 0 || utf8CharacterAt(std::string_view(bytes, got), character, length) != Utf8Result::Character) return 0;
-    return character;
-}
-
+// Whether the text's first 64 KB, up to a Ctrl-Z, are UTF-8 with more than
+// ASCII in them. A character cut by the end of the sample still counts.
 bool sampleIsUtf8(DosFile* file) {
+    std::string sample(UTF8_SAMPLE, '\0');
+    size_t got = seekFile(file, 0) == 0 ? readRecords(sample.data(), 1, UTF8_SAMPLE, file) : 0;
+    sample.resize(got);
+    if (size_t end = sample.find(static_cast<char>(END_OF_TEXT)); end != std::string::npos) sample.resize(end);
+    bool cutBySampleEnd = sample.size() == UTF8_SAMPLE;
     bool beyondAscii = false;
-    for (uint32_t position = 0; position < UTF8_SAMPLE;) {
-        int byte = byteAt(file, position);
-        if (endsText(byte)) break;
-        if (byte < 0x80) {
-            ++position;
+    for (std::string_view rest = sample; !rest.empty();) {
+        if (static_cast<unsigned char>(rest[0]) < 0x80) {
+            rest.remove_prefix(1);
             continue;
         }
+        char32_t character = 0;
         size_t length = 1;
-        if (fileCharacterAt(file, position, length) == 0) {
-            // A character cut by the end of the sample still counts as valid.
-            return position + 4 > UTF8_SAMPLE && beyondAscii;
-        }
+        Utf8Result result = utf8CharacterAt(rest, character, length);
+        if (result != Utf8Result::Character) return result == Utf8Result::Unfinished && cutBySampleEnd && beyondAscii;
         beyondAscii = true;
-        position += static_cast<uint32_t>(length);
+        rest.remove_prefix(length);
     }
     return beyondAscii;
 }
