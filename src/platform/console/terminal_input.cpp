@@ -191,9 +191,14 @@ size_t decodeOne(InputDecoder& decoder, std::string_view text, std::vector<Decod
         decodeEscapeSequence(decoder, afterEscape.substr(0, length), decoded);
         return 1 + length;
     }
-    // Alt and a key: the key itself (Alt and Esc, ESC ESC, is Esc).
-    size_t taken = decodeOne(decoder, afterEscape, decoded);
-    return taken == 0 ? 0 : 1 + taken;
+    // Alt and a key: the key itself (Alt and Esc, ESC ESC, is Esc). Of a
+    // run of ESC bytes only the last can begin a sequence; a run as long as
+    // no sequence is dropped, as an overlong sequence is.
+    size_t run = text.find_first_not_of(ESC);
+    if (run == std::string_view::npos) return text.size() >= LONGEST_SEQUENCE ? text.size() : 0;
+    std::string_view rest = run == 1 ? afterEscape : text.substr(run - 1);
+    size_t taken = decodeOne(decoder, rest, decoded);
+    return taken == 0 ? 0 : text.size() - rest.size() + taken;
 }
 
 } // namespace

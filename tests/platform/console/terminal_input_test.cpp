@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"a sequence broken by ESC", "\033[12\033[B", "X80"},
                     InputCase{"UTF-8 letters in code page 437", "\xc3\xa9\xc3\x9f", "K130 K225"},
                     InputCase{"invalid UTF-8 gives nothing", "\xff\xc3(", "K40"},
-                    InputCase{"NUL is no key", std::string(1, '\0') + "a", "K97"}));
+                    InputCase{"NUL is no key", std::string(1, '\0') + "a", "K97"},
+                    InputCase{"a flood of ESC bytes is dropped", std::string(1000000, '\033') + "a", "K97"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, TerminalInput,
