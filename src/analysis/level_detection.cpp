@@ -3,6 +3,7 @@
 
 #include "analysis/info_panel.h"
 #include "analysis/things_scan.h"
+#include "analysis/wad_reading.h"
 #include "platform/console/console.h"
 
 #include <cstring>
@@ -41,8 +42,38 @@ bool doom2Cell(const char* name, LevelCell& cell) {
 
 bool levelCellOf(const char* name, LevelCell& cell) { return doom1Cell(name, cell) || doom2Cell(name, cell); }
 
-LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings,
-                         ThingsLedger& ledger) {
+bool isLevelName(const char* name) {
+    LevelCell cell;
+    return levelCellOf(name, cell);
+}
+
+void findLevelEntries(DosFile* file, uint32_t markerPosition, uint32_t entriesAfter, LevelMap& map) {
+    map.format = MapFormat::Doom;
+    map.span = LEVEL_LUMP_SPAN;
+    char name[LUMP_NAME_BUFFER_SIZE] = {};
+    bool udmf = false;
+    uint32_t lookahead = HEXEN_LEVEL_LOOKAHEAD;
+    for (uint32_t after = 1; after <= entriesAfter && (udmf || after <= lookahead); ++after) {
+        if (!readLumpName(file, markerPosition + after * LUMP_ENTRY_SIZE, name)) return;
+        if (after == 1 && std::strcmp(name, "TEXTMAP") == 0) {
+            udmf = true;
+            map.format = MapFormat::Udmf;
+        }
+        if (isLevelName(name)) {
+            if (udmf || after < static_cast<uint32_t>(LEVEL_LUMP_SPAN)) map.span = after;
+            return;
+        }
+        if (udmf && std::strcmp(name, "ENDMAP") == 0) {
+            map.span = after + 1;
+            return;
+        }
+        if (!udmf && std::strcmp(name, "BEHAVIOR") == 0) map.format = MapFormat::Hexen;
+    }
+    if (udmf) map.span = entriesAfter + 1;
+}
+
+LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, uint32_t entriesAfter,
+                         WadFindings& findings, ThingsLedger& ledger, LevelMap& map) {
     LevelCell cell;
     if (!levelCellOf(name, cell)) return LevelOutcome::NotLevel;
     if (warpLevel[0] == '\0') std::strcpy(warpLevel, name);
@@ -54,5 +85,8 @@ LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition,
     }
     setTextPosition(cell.row, cell.column);
     outText(name);
-    return scanLevelThings(file, namePosition, findings, ledger) ? LevelOutcome::Level : LevelOutcome::ReadFailed;
+    map.level = name;
+    findLevelEntries(file, namePosition, entriesAfter, map);
+    bool complete = scanLevelThings(file, namePosition, map.format, findings, ledger, map.nameSpace);
+    return complete ? LevelOutcome::Level : LevelOutcome::ReadFailed;
 }

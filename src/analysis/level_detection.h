@@ -1,9 +1,11 @@
 #pragma once
 #include "analysis/things_scan.h"
 #include "analysis/wad_findings.h"
+#include "analysis/wad_format.h"
 #include "platform/dos/dos.h"
 
 #include <cstdint>
+#include <string>
 
 enum class LevelOutcome { NotLevel, Level, ReadFailed };
 
@@ -13,10 +15,26 @@ struct LevelCell {
     int column;
 };
 
+// One level marker of the directory and the entries that belong to it.
+struct LevelMap {
+    std::string level;      // ExMy or MAPnn
+    MapFormat format = MapFormat::Doom;
+    uint32_t markerIndex = 0; // 0-based place of the marker in the directory
+    uint32_t span = 0;        // the marker and its own entries
+    std::string nameSpace;  // of a UDMF level, lower case
+};
+
 // Whether the exact, case-sensitive name is one of the 59 level names,
 // and where its cell stands in the panel's level grid.
 bool levelCellOf(const char* name, LevelCell& cell);
+bool isLevelName(const char* name);
+// The format of the level whose marker name stands at markerPosition and
+// how many entries it spans, marker included, looking at no more than
+// entriesAfter entries after the marker. A UDMF level (TEXTMAP first)
+// runs to its ENDMAP, any other keeps its ten map lumps; neither reaches
+// past the next level marker. A name that cannot be read leaves the ten.
+void findLevelEntries(DosFile* file, uint32_t markerPosition, uint32_t entriesAfter, LevelMap& map);
 // Handles a level marker: warp target, grid switch, ruling out the other
-// game, its cell, and the scan of its THINGS.
-LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, WadFindings& findings,
-                         ThingsLedger& ledger);
+// game, its cell, its entries and the scan of its things.
+LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, uint32_t entriesAfter,
+                         WadFindings& findings, ThingsLedger& ledger, LevelMap& map);

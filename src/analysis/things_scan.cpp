@@ -2,7 +2,10 @@
 // use of skill levels.
 #include "analysis/things_scan.h"
 
+#include "analysis/udmf_text.h"
 #include "analysis/wad_reading.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -64,34 +67,76 @@ void foldCooperative(const LevelStarts& starts, WadFindings& findings) {
     if (findings.coopPlayers == 0 || findings.coopPlayers > count) findings.coopPlayers = count;
 }
 
+struct RecordLayout {
+    uint32_t size;
+    uint32_t typeOffset;
+    uint32_t optionsOffset;
+};
+
+constexpr RecordLayout DOOM_RECORD{THING_RECORD_SIZE, THING_TYPE_OFFSET, THING_OPTIONS_OFFSET};
+constexpr RecordLayout HEXEN_RECORD{HEXEN_THING_RECORD_SIZE, HEXEN_THING_TYPE_OFFSET, HEXEN_THING_OPTIONS_OFFSET};
+
+// Counts one thing; false once nothing more can change.
+bool countRecord(uint16_t type, uint16_t options, LevelStarts& starts, WadFindings& findings) {
+    countThing(type, starts, findings);
+    if (!isStart(type) && findings.difficultyUsed == 0 && dependsOnSkill(options)) findings.difficultyUsed = 1;
+    return !nothingMoreToLearn(starts, findings);
+}
+
 // Reads the records of one lump while the budget lasts; false on a short read.
-bool scanRecords(DosFile* file, uint32_t lumpStart, uint32_t lumpEnd, LevelStarts& starts, WadFindings& findings,
-                 uint32_t& recordsLeft) {
-    for (uint64_t readPosition = uint64_t{lumpStart} + THING_TYPE_OFFSET; readPosition < lumpEnd && recordsLeft > 0;
-         readPosition += THING_RECORD_SIZE, --recordsLeft) {
-        if (readPosition + THING_OPTIONS_OFFSET - THING_TYPE_OFFSET > LARGEST_FILE_POSITION) return false;
+bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
+                 WadFindings& findings, uint32_t& recordsLeft) {
+    const uint32_t optionsAfterType = layout.optionsOffset - layout.typeOffset;
+    for (uint64_t readPosition = uint64_t{lumpStart} + layout.typeOffset; readPosition < lumpEnd && recordsLeft > 0;
+         readPosition += layout.size, --recordsLeft) {
+        if (readPosition + optionsAfterType > LARGEST_FILE_POSITION) return false;
         uint32_t position = static_cast<uint32_t>(readPosition);
         uint16_t type = 0;
         if (!readWadShort(file, position, type)) return false;
-        countThing(type, starts, findings);
-        if (!isStart(type) && findings.difficultyUsed == 0) {
-            uint16_t options = 0;
-            if (!readWadShort(file, position + (THING_OPTIONS_OFFSET - THING_TYPE_OFFSET), options)) return false;
-            if (dependsOnSkill(options)) findings.difficultyUsed = 1;
-        }
-        if (nothingMoreToLearn(starts, findings)) break;
+        uint16_t options = 0;
+        // The options of starts, and once the skill use is known, are not read.
+        if (!isStart(type) && findings.difficultyUsed == 0 && !readWadShort(file, position + optionsAfterType, options))
+            return false;
+        if (!countRecord(type, options, starts, findings)) break;
     }
     return true;
 }
 
-const ScannedLump* alreadyScanned(const ThingsLedger& ledger, uint32_t start, uint32_t size) {
-    for (size_t i = 0; i < ledger.scannedCount; ++i)
-        if (ledger.scanned[i].start == start && ledger.scanned[i].size == size) return &ledger.scanned[i];
-    return nullptr;
+struct UdmfCount {
+    LevelStarts* starts;
+    WadFindings* findings;
+    uint32_t* recordsLeft;
+};
+
+constexpr int64_t LARGEST_THING_TYPE = 0xFFFF;
+
+bool countUdmfThing(const UdmfThing& thing, void* context) {
+    UdmfCount& count = *static_cast<UdmfCount*>(context);
+    if (*count.recordsLeft == 0) return false;
+    --*count.recordsLeft;
+    // A type beyond 16 bits is an ordinary thing, never a start.
+    uint16_t type = thing.type >= 0 && thing.type <= LARGEST_THING_TYPE ? static_cast<uint16_t>(thing.type) : 0;
+    return countRecord(type, thing.options, *count.starts, *count.findings);
 }
 
-void remember(ThingsLedger& ledger, uint32_t start, uint32_t size, const LevelStarts& starts) {
-    if (ledger.scannedCount < MOST_LEVELS_WALKED) ledger.scanned[ledger.scannedCount++] = ScannedLump{start, size, starts};
+// Reads the TEXTMAP within the byte budget and counts its things; false
+// when the file ends inside the lump.
+bool scanTextmap(DosFile* file, uint32_t lumpStart, uint32_t lumpSize, LevelStarts& starts, WadFindings& findings,
+                 ThingsLedger& ledger, std::string& nameSpace) {
+    uint32_t wanted = std::min(lumpSize, ledger.textBytesLeft);
+    ledger.text.resize(wanted);
+    size_t got = 0;
+    if (wanted > 0 && seekFile(file, lumpStart) == 0) got = readRecords(ledger.text.data(), 1, wanted, file);
+    ledger.textBytesLeft -= static_cast<uint32_t>(got);
+    UdmfCount count{&starts, &findings, &ledger.recordsLeft};
+    nameSpace = scanUdmfText(std::string_view(ledger.text.data(), got), countUdmfThing, &count).nameSpace;
+    return got == wanted;
+}
+
+uint64_t lumpKey(uint32_t start, uint32_t size) { return uint64_t{start} << 32 | size; }
+
+std::unordered_map<uint64_t, ScannedLump>& scannedOfFormat(ThingsLedger& ledger, MapFormat format) {
+    return ledger.scanned[static_cast<size_t>(format)];
 }
 
 void foldStarts(const LevelStarts& starts, WadFindings& findings) {
@@ -99,14 +144,28 @@ void foldStarts(const LevelStarts& starts, WadFindings& findings) {
     foldCooperative(starts, findings);
 }
 
+bool scanLump(DosFile* file, MapFormat format, uint32_t lumpStart, uint32_t lumpSize, LevelStarts& starts,
+              WadFindings& findings, ThingsLedger& ledger, std::string& nameSpace) {
+    // The end is taken in 64 bits: a lump that runs past 4 GB ends in a short read.
+    uint64_t lumpEnd = uint64_t{lumpStart} + lumpSize;
+    switch (format) {
+    case MapFormat::Doom: return scanRecords(file, DOOM_RECORD, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    case MapFormat::Hexen: return scanRecords(file, HEXEN_RECORD, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    case MapFormat::Udmf: return scanTextmap(file, lumpStart, lumpSize, starts, findings, ledger, nameSpace);
+    }
+    return true;
+}
+
 } // namespace
 
 void startThingsLedger(ThingsLedger& ledger) {
     ledger.recordsLeft = THINGS_RECORD_BUDGET;
-    ledger.scannedCount = 0;
+    ledger.textBytesLeft = TEXTMAP_BYTE_BUDGET;
+    for (auto& scanned : ledger.scanned) scanned.clear();
 }
 
-bool scanLevelThings(DosFile* file, uint32_t markerPosition, WadFindings& findings, ThingsLedger& ledger) {
+bool scanLevelThings(DosFile* file, uint32_t markerPosition, MapFormat format, WadFindings& findings,
+                     ThingsLedger& ledger, std::string& nameSpace) {
     uint32_t lumpStart = 0;
     uint32_t lumpSize = 0;
     if (!readWadLong(file, markerPosition + NEXT_ENTRY_POSITION_OFFSET, lumpStart) ||
@@ -114,14 +173,16 @@ bool scanLevelThings(DosFile* file, uint32_t markerPosition, WadFindings& findin
         return false;
     // The same records give the same starts; the player 1 start they hold
     // was counted by the first scan.
-    if (const ScannedLump* scanned = alreadyScanned(ledger, lumpStart, lumpSize)) {
-        foldStarts(scanned->starts, findings);
+    auto& scanned = scannedOfFormat(ledger, format);
+    auto found = scanned.find(lumpKey(lumpStart, lumpSize));
+    if (found != scanned.end()) {
+        foldStarts(found->second.starts, findings);
+        nameSpace = found->second.nameSpace;
         return true;
     }
-    uint32_t lumpEnd = lumpStart + lumpSize;
     LevelStarts starts;
-    bool complete = scanRecords(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    bool complete = scanLump(file, format, lumpStart, lumpSize, starts, findings, ledger, nameSpace);
     foldStarts(starts, findings);
-    if (complete) remember(ledger, lumpStart, lumpSize, starts);
+    if (complete) scanned.emplace(lumpKey(lumpStart, lumpSize), ScannedLump{starts, nameSpace});
     return complete;
 }

@@ -5,15 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-// One analysis reads at most this many THINGS records in all: far above
-// any real map, whose THINGS hold tens of thousands at most, and a bound
-// on the time that a crafted file can take.
+// One analysis reads at most this many things in all, THINGS records and
+// UDMF thing blocks alike: far above any real map, whose THINGS hold tens
+// of thousands at most, and a bound on the time that a crafted file can take.
 constexpr uint32_t THINGS_RECORD_BUDGET = 4000000;
-// The walk ends at entry 32767, so it meets at most this many levels.
-constexpr size_t MOST_LEVELS_WALKED = 32767 / LEVEL_LUMP_SPAN + 1;
+// One analysis reads at most this many bytes of TEXTMAP text in all: the
+// largest real maps are a few MB.
+constexpr uint32_t TEXTMAP_BYTE_BUDGET = 32u * 1024 * 1024;
 
-// The starts found in one level's THINGS.
+// The starts found in one level's things.
 struct LevelStarts {
     bool player2 = false;
     bool player3 = false;
@@ -22,23 +26,27 @@ struct LevelStarts {
 };
 
 struct ScannedLump {
-    uint32_t start;
-    uint32_t size;
     LevelStarts starts;
+    std::string nameSpace;
 };
 
-// What the THINGS scans of one analysis have read: the records still
-// allowed, and every lump already scanned, so that levels whose entries
-// point at the same lump are folded from what the first scan found.
+// What the THINGS scans of one analysis have read: the things and text
+// still allowed, and every lump already scanned, so that levels whose
+// entries point at the same lump are folded from what the first scan found.
 struct ThingsLedger {
     uint32_t recordsLeft;
-    size_t scannedCount;
-    ScannedLump scanned[MOST_LEVELS_WALKED];
+    uint32_t textBytesLeft;
+    // by position, size and format of the lump
+    std::unordered_map<uint64_t, ScannedLump> scanned[MAP_FORMAT_COUNT];
+    std::vector<char> text; // the TEXTMAP being read
 };
 
 void startThingsLedger(ThingsLedger& ledger);
-// Scans the THINGS lump of the level whose marker name stands at
-// markerPosition and folds its play modes into the findings. False when
-// a read came up short; what was read until then is folded all the same.
-// Once the ledger's budget is spent, no further record is read.
-bool scanLevelThings(DosFile* file, uint32_t markerPosition, WadFindings& findings, ThingsLedger& ledger);
+// Scans the things of the level whose marker name stands at markerPosition
+// (the entry after the marker: THINGS, or the TEXTMAP of a UDMF level) and
+// folds its play modes into the findings; a UDMF level's namespace is
+// kept in nameSpace. False when a read came up short; what was read until
+// then is folded all the same. Once the ledger's budget is spent, no
+// further thing is read.
+bool scanLevelThings(DosFile* file, uint32_t markerPosition, MapFormat format, WadFindings& findings,
+                     ThingsLedger& ledger, std::string& nameSpace);

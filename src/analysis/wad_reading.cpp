@@ -1,5 +1,7 @@
 #include "analysis/wad_reading.h"
 
+#include "analysis/wad_format.h"
+
 namespace {
 
 constexpr size_t LONG_SIZE = 4;
@@ -25,4 +27,8 @@ bool readWadShort(DosFile* file, uint32_t position, uint16_t& value) {
     if (seekFile(file, position) != 0 || readRecords(bytes, SHORT_SIZE, 1, file) != 1) return false;
     value = static_cast<uint16_t>(littleEndian(bytes, SHORT_SIZE));
     return true;
+}
+
+bool readLumpName(DosFile* file, uint32_t position, char* name) {
+    return seekFile(file, position) == 0 && readRecords(name, LUMP_NAME_LENGTH, 1, file) == 1;
 }

@@ -36,12 +36,19 @@ bool hasWadSignature(DosFile* file) {
     return std::memcmp(signature, "IWAD", SIGNATURE_LENGTH) == 0 || std::memcmp(signature, "PWAD", SIGNATURE_LENGTH) == 0;
 }
 
-void noteLevel(std::vector<std::string>& levels, const char* name) {
-    if (std::find(levels.begin(), levels.end(), name) == levels.end()) levels.emplace_back(name);
+void noteLevel(WadAnalysis& analysis, const LevelMap& map) {
+    if (std::find(analysis.levels.begin(), analysis.levels.end(), map.level) == analysis.levels.end())
+        analysis.levels.push_back(map.level);
+    analysis.maps.push_back(map);
+}
+
+uint32_t entriesAfter(int32_t entryNumber, uint32_t lumpCount) {
+    uint32_t lastEntry = std::min<uint32_t>(lumpCount, LAST_WALKED_ENTRY);
+    return lastEntry > static_cast<uint32_t>(entryNumber) ? lastEntry - static_cast<uint32_t>(entryNumber) : 0;
 }
 
 // False when a read came up short: the file ends inside what it describes.
-bool walkDirectory(DosFile* file, WadFindings& findings, std::vector<std::string>& levels) {
+bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     ThingsLedger ledger;
     startThingsLedger(ledger);
     uint32_t lumpCount = 0;
@@ -52,15 +59,18 @@ bool walkDirectory(DosFile* file, WadFindings& findings, std::vector<std::string
     uint32_t namePosition = directoryOffset + LUMP_NAME_OFFSET;
     char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
-        if (seekFile(file, namePosition) != 0 || readRecords(lumpName, LUMP_NAME_LENGTH, 1, file) != 1) return false;
-        LevelOutcome level = detectLevel(lumpName, file, namePosition, findings, ledger);
-        if (level != LevelOutcome::NotLevel) noteLevel(levels, lumpName);
+        if (!readLumpName(file, namePosition, lumpName)) return false;
+        LevelMap map;
+        map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
+        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
+                                         analysis.findings, ledger, map);
+        if (level != LevelOutcome::NotLevel) noteLevel(analysis, map);
         if (level == LevelOutcome::ReadFailed) return false;
         if (level == LevelOutcome::Level) {
-            namePosition += LEVEL_LUMP_SPAN * LUMP_ENTRY_SIZE;
-            entryNumber += LEVEL_LUMP_SPAN;
+            namePosition += map.span * LUMP_ENTRY_SIZE;
+            entryNumber += static_cast<int32_t>(map.span);
         } else {
-            classifyLumpName(lumpName, findings);
+            classifyLumpName(lumpName, analysis.findings);
             namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
         }
@@ -80,7 +90,7 @@ WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName) {
     DosFile* file = openFile(fileName.c_str(), "rb");
     if (file != nullptr) {
         analysis.wadSignature = hasWadSignature(file);
-        analysis.end = walkDirectory(file, analysis.findings, analysis.levels) ? WalkEnd::Complete : WalkEnd::ShortRead;
+        analysis.end = walkDirectory(file, analysis) ? WalkEnd::Complete : WalkEnd::ShortRead;
     }
     closeFile(file);
     if (analysis.end != WalkEnd::Complete) {

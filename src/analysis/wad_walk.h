@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/level_detection.h"
 #include "analysis/wad_findings.h"
 #include "state/file_page.h"
 
@@ -12,6 +13,7 @@ enum class WalkEnd { Complete, NotOpened, ShortRead };
 struct WadAnalysis {
     WadFindings findings{};
     std::vector<std::string> levels; // each level once, in directory order
+    std::vector<LevelMap> maps;      // every level marker, in directory order
     WalkEnd end = WalkEnd::NotOpened;
     bool wadSignature = false;       // the file starts with "IWAD" or "PWAD"
 };

@@ -55,6 +55,9 @@ ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
     entry.game = trimmed(verdictOfFlags());
     entry.warp = warpLevel;
     entry.error = errorOf(entry.analysis);
+    if (entry.analysis.end != WalkEnd::NotOpened)
+        entry.details = describeWad(record.name, entry.analysis, doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT);
+    entry.text = readTextTitle(record.name);
     return entry;
 }
 
@@ -115,6 +118,39 @@ std::string jsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+std::string jsonStringOrNull(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
+
+const char* formatName(MapFormat format) {
+    switch (format) {
+    case MapFormat::Doom: return "doom";
+    case MapFormat::Hexen: return "hexen";
+    case MapFormat::Udmf: return "udmf";
+    }
+    return "doom";
+}
+
+std::string jsonNeeds(const WadNeeds& needs) {
+    return std::string("{\"family\":\"") + familyName(needs.family) + "\",\"complevel\":" +
+           (needs.complevel == NO_COMPLEVEL ? "null" : std::to_string(needs.complevel)) +
+           ",\"reason\":" + jsonStringOrNull(needs.reason) + "}";
+}
+
+// Each level once, as it first stands in the directory.
+std::string jsonMaps(const ReportEntry& entry) {
+    std::string maps;
+    std::vector<std::string> listed;
+    for (const LevelMap& map : entry.analysis.maps) {
+        if (std::find(listed.begin(), listed.end(), map.level) != listed.end()) continue;
+        listed.push_back(map.level);
+        auto title = entry.details.levelTitles.find(map.level);
+        bool named = title != entry.details.levelTitles.end();
+        maps += std::string(maps.empty() ? "" : ",") + "{\"level\":" + jsonString(map.level) + ",\"format\":\"" +
+                formatName(map.format) + "\",\"name\":" + jsonStringOrNull(named ? title->second.name : "") +
+                ",\"author\":" + jsonStringOrNull(named ? title->second.author : "") + "}";
+    }
+    return "[" + maps + "]";
 }
 
 std::string isoLocalTime(time_t moment) {
@@ -182,6 +218,7 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
     };
     std::vector<std::string> fields{escapedForTerminal(entry.path),
                                     entry.game,
+                                    entry.analysis.end == WalkEnd::NotOpened ? NO_VALUE : familyName(entry.details.needs.family),
                                     entry.warp.empty() ? NO_VALUE : entry.warp,
                                     levelRanges(entry.analysis.levels),
                                     findings.singlePlayer == 1 ? "single" : NO_VALUE,
@@ -207,7 +244,9 @@ std::string jsonLine(const ReportEntry& entry) {
            ",\"skill\":" + yesOrNo(findings.difficultyUsed == 1) + ",\"graphics\":" + yesOrNo(findings.newGraphic == 1) +
            ",\"sounds\":" + yesOrNo(findings.newSoundFx == 1) + ",\"music\":" + yesOrNo(findings.newMusic == 1) +
            ",\"demos\":" + yesOrNo(findings.newDemo == 1) +
-           ",\"error\":" + (entry.error.empty() ? "null" : jsonString(entry.error)) + "}";
+           ",\"error\":" + jsonStringOrNull(entry.error) + ",\"needs\":" + (entry.analysis.end == WalkEnd::NotOpened ? "null" : jsonNeeds(entry.details.needs)) +
+           ",\"maps\":" + jsonMaps(entry) + ",\"title\":" + jsonStringOrNull(entry.text.title) +
+           ",\"author\":" + jsonStringOrNull(entry.text.author) + "}";
 }
 
 int printReport(const std::vector<ReportEntry>& entries, bool json) {

@@ -1,7 +1,9 @@
 // kerdal --info: the analysis that fills the panel, for files and
 // directories named on the command line, as lines for a reader or a script.
 #pragma once
+#include "analysis/wad_details.h"
 #include "analysis/wad_walk.h"
+#include "viewer/text_title.h"
 
 #include <cstdint>
 #include <ctime>
@@ -16,6 +18,8 @@ struct ReportEntry {
     std::string game;         // "DOOM 1", "DOOM 2", "DOOM 1+2" or "DOOM ?"
     std::string warp;         // the first level, or empty
     WadAnalysis analysis;
+    WadDetails details;
+    TextTitle text;           // from the text file beside it
     std::string error;        // why the file could not be read to its end, or empty
 };
 

@@ -135,19 +135,19 @@ TEST_F(WadAnalysis, ThingsLumpOfSeventeenBytesReadsTwoRecords) {
     EXPECT_EQ(litPanelText(16), "");
 }
 
-TEST_F(WadAnalysis, EntriesAfterAMarkerAreNotExaminedByName) {
+TEST_F(WadAnalysis, EntriesAfterAMarkerAreNotExaminedByNameUntilTheNextMarker) {
     std::vector<WadLump> lumps = levelLumps("E1M1", {});
-    lumps[5].name = "E1M2";     // within the ten lumps of E1M1
-    lumps[10].name = "TEXTURE2"; // likewise; examined, it would rule out DOOM 2
+    lumps[5].name = "E1M2";     // a short level never hides the next marker
+    lumps[10].name = "TEXTURE2"; // within the ten lumps of E1M2; examined, it would rule out DOOM 2
     analyseFixture(tree, buildWad(lumps));
-    EXPECT_EQ(litLevels(), (Levels{"E1M1"}));
+    EXPECT_EQ(litLevels(), (Levels{"E1M1", "E1M2"}));
     EXPECT_EQ(litPanelText(19), "");
     EXPECT_EQ(verdictText(), " DOOM 1 ");
     // A marker as the last entry is shown and scanned; its THINGS entry
     // would lie past the end of this file, so the game cannot be told.
     lumps.push_back({"E1M3", {}});
     analyseFixture(tree, buildWad(lumps));
-    EXPECT_EQ(litLevels(), (Levels{"E1M1", "E1M3"}));
+    EXPECT_EQ(litLevels(), (Levels{"E1M1", "E1M2", "E1M3"}));
     EXPECT_EQ(verdictText(), " DOOM ? ");
 }
 

@@ -75,7 +75,7 @@ TEST(InfoReport, NeedsNoTerminal) {
     EXPECT_NE(json.out.find("\n{\"path\":\"" + tree.path("wads/two.wad") + "\","), std::string::npos) << json.out;
     Captured plain = runWithoutTerminal("--info " + tree.path("wads/ONE.WAD") + " /nonexistent.wad");
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.out.rfind(tree.path("wads/ONE.WAD") + "  DOOM 2  MAP01  MAP01  single  coop 1  -  -  -\n", 0), 0u)
+    EXPECT_EQ(plain.out.rfind(tree.path("wads/ONE.WAD") + "  DOOM 2  vanilla  MAP01  MAP01  single  coop 1  -  -  -\n", 0), 0u)
         << plain.out;
     EXPECT_NE(plain.out.find("error: No such file or directory"), std::string::npos) << plain.out;
 }

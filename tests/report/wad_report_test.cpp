@@ -12,10 +12,12 @@
 
 namespace {
 
-// The JSON from "game" on: path, size and time are the file system's.
+// The JSON from "game" up to "needs", closed: path, size and time are the
+// file system's, and what the file needs has tests of its own.
 std::string findingsJson(const ReportEntry& entry) {
     std::string line = jsonLine(entry);
-    return line.substr(line.find(",\"game\""));
+    size_t start = line.find(",\"game\"");
+    return line.substr(start, line.find(",\"needs\"") - start) + "}";
 }
 
 struct ReportCase {

@@ -1,0 +1,62 @@
+#include "analysis/lump_directory.h"
+
+#include "analysis/wad_format.h"
+#include "analysis/wad_reading.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t ENTRIES_PER_READ = 4096;
+
+uint32_t littleLong(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, std::vector<LumpInfo>& entries) {
+    size_t wanted = std::min<size_t>(lumpCount, MOST_DIRECTORY_ENTRIES);
+    std::vector<uint8_t> block(ENTRIES_PER_READ * LUMP_ENTRY_SIZE);
+    uint64_t position = directoryOffset;
+    while (entries.size() < wanted && position <= UINT32_MAX) {
+        size_t count = std::min(ENTRIES_PER_READ, wanted - entries.size());
+        if (seekFile(file, static_cast<uint32_t>(position)) != 0) return;
+        size_t got = readRecords(block.data(), LUMP_ENTRY_SIZE, count, file);
+        for (size_t i = 0; i < got; ++i) {
+            const uint8_t* entry = block.data() + i * LUMP_ENTRY_SIZE;
+            LumpInfo lump{littleLong(entry), littleLong(entry + 4), {}};
+            std::memcpy(lump.name, entry + LUMP_NAME_OFFSET, LUMP_NAME_LENGTH);
+            entries.push_back(lump);
+        }
+        if (got < count) return;
+        position += uint64_t{count} * LUMP_ENTRY_SIZE;
+    }
+}
+
+} // namespace
+
+LumpReader startLumpReader(DosFile* file) {
+    LumpReader reader{file, {}, LUMP_READ_BUDGET};
+    uint32_t lumpCount = 0;
+    uint32_t directoryOffset = 0;
+    if (file != nullptr && readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) &&
+        readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset))
+        readEntries(file, directoryOffset, lumpCount, reader.entries);
+    return reader;
+}
+
+std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit) {
+    uint32_t wanted = std::min({lump.size, limit, reader.bytesLeft});
+    std::string bytes(wanted, '\0');
+    size_t got = 0;
+    if (wanted > 0 && seekFile(reader.file, lump.position) == 0) got = readRecords(bytes.data(), 1, wanted, reader.file);
+    bytes.resize(got);
+    reader.bytesLeft -= static_cast<uint32_t>(got);
+    return bytes;
+}
+
+long lastLumpNamed(const LumpReader& reader, const char* name) {
+    for (size_t i = reader.entries.size(); i-- > 0;)
+        if (std::strcmp(reader.entries[i].name, name) == 0) return static_cast<long>(i);
+    return -1;
+}

@@ -1,0 +1,41 @@
+#include "analysis/text_lines.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+} // namespace
+
+bool nextTextLine(std::string_view text, size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    line = text.substr(at, end - at);
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    at = end + 1;
+    return true;
+}
+
+std::string_view withoutLeadingBlanks(std::string_view text) {
+    size_t first = 0;
+    while (first < text.size() && isBlank(text[first])) ++first;
+    return text.substr(first);
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    text = withoutLeadingBlanks(text);
+    size_t length = text.size();
+    while (length > 0 && isBlank(text[length - 1])) --length;
+    return text.substr(0, length);
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+bool startsWithLetters(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && sameLetters(text.substr(0, prefix.size()), prefix);
+}

@@ -1,0 +1,31 @@
+// What a WAD needs of the port that plays it: the least capable family of
+// ports that can, with the first reason found.
+#pragma once
+#include "analysis/level_detection.h"
+#include "analysis/lump_directory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// In rising order of what a port must support.
+enum class PortFamily : uint8_t { Vanilla, LimitRemoving, Boom, Mbf, Mbf21, Eternity, Zdoom };
+constexpr size_t PORT_FAMILY_COUNT = 7;
+constexpr int NO_COMPLEVEL = -1;
+
+struct WadNeeds {
+    PortFamily family = PortFamily::Vanilla;
+    int complevel = NO_COMPLEVEL;
+    std::string reason; // empty for vanilla
+};
+
+// The family as --info writes it: "vanilla", "limit-removing", "boom", ...
+const char* familyName(PortFamily family);
+// The family as a sentence names it: "Vanilla", "Boom", "MBF21", "ZDoom", ...
+const char* familyTitle(PortFamily family);
+// The complevel of a family's ports; a vanilla file for DOOM 1 is 3.
+int complevelOf(PortFamily family, bool forDoom1);
+
+// Judges the file from its directory, its levels as the walk found them
+// and the lumps that tell.
+WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1);

@@ -1,0 +1,284 @@
+// What a WAD needs, its levels' formats and entries, and its level names,
+// from small fixtures through the report that --info prints.
+#include "analysis_fixture.h"
+#include "kerdal_harness.h"
+#include "report/wad_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void putShort(Bytes& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+Bytes text(const std::string& characters) { return Bytes(characters.begin(), characters.end()); }
+
+struct Line {
+    uint16_t flags;
+    uint16_t special;
+};
+
+Bytes linedefs(std::initializer_list<Line> lines) {
+    Bytes bytes;
+    for (const Line& line : lines) {
+        Bytes record(14, 0);
+        putShort(record, 4, line.flags);
+        putShort(record, 6, line.special);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
+}
+
+Bytes sectors(std::initializer_list<uint16_t> specials) {
+    Bytes bytes;
+    for (uint16_t special : specials) {
+        Bytes record(26, 0);
+        putShort(record, 22, special);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
+}
+
+// A Doom-format level with a player start, one of its lumps replaced.
+std::vector<WadLump> doomLevel(const std::string& marker, const std::string& lump = "", Bytes data = {}) {
+    std::vector<WadLump> lumps = levelLumps(marker, {{THING_PLAYER1}});
+    for (WadLump& each : lumps)
+        if (each.name == lump) each.data = data;
+    return lumps;
+}
+
+std::vector<WadLump> udmfLevel(const std::string& marker, const std::string& textmap) {
+    return {{marker, {}}, {"TEXTMAP", text(textmap)}, {"ZNODES", {}}, {"ENDMAP", {}}};
+}
+
+std::vector<WadLump> hexenLevel(const std::string& marker) {
+    Bytes thing(20, 0);
+    putShort(thing, 10, THING_PLAYER1);
+    putShort(thing, 12, 7);
+    std::vector<WadLump> lumps = levelLumps(marker, {});
+    lumps[1].data = thing;
+    lumps.push_back({"BEHAVIOR", {}});
+    return lumps;
+}
+
+std::vector<WadLump> joined(std::vector<std::vector<WadLump>> parts) {
+    std::vector<WadLump> lumps;
+    for (auto& part : parts) appendLumps(lumps, part);
+    return lumps;
+}
+
+const std::string PLAYER_START = "thing { x = 0; y = 0; type = 1; skill1 = true; skill2 = true; skill3 = true; "
+                                 "skill4 = true; skill5 = true; }\n";
+
+class Fixture : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override { resetTestRun(); }
+    ReportEntry report(const std::vector<WadLump>& lumps) {
+        tree.writeFile("c/T.WAD", buildWad(lumps));
+        return reportOn({tree.path("c/T.WAD")}).at(0);
+    }
+};
+
+struct NeedsCase {
+    const char* what;
+    std::vector<WadLump> lumps;
+    const char* family;
+    int complevel;
+    const char* reason;
+};
+
+class Needs : public Fixture, public testing::WithParamInterface<NeedsCase> {};
+
+TEST_P(Needs, NamesTheFamilyItsComplevelAndTheFirstReason) {
+    ReportEntry entry = report(GetParam().lumps);
+    EXPECT_STREQ(familyName(entry.details.needs.family), GetParam().family) << GetParam().what;
+    EXPECT_EQ(entry.details.needs.complevel, GetParam().complevel) << GetParam().what;
+    EXPECT_EQ(entry.details.needs.reason, GetParam().reason) << GetParam().what;
+}
+
+std::string dehacked(const std::string& lines) { return "Patch File for DeHackEd v3.0\n" + lines; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Needs,
+    testing::Values(
+        NeedsCase{"a plain DOOM 2 level", doomLevel("MAP01"), "vanilla", 2, ""},
+        NeedsCase{"a plain DOOM 1 level", doomLevel("E1M1"), "vanilla", 3, ""},
+        NeedsCase{"UDMF", udmfLevel("MAP01", "namespace = \"zdoom\";\n" + PLAYER_START), "zdoom", -1, "MAP01: UDMF map"},
+        NeedsCase{"UDMF for Eternity", udmfLevel("MAP01", "namespace = \"Eternity\";\n" + PLAYER_START), "eternity", -1,
+                  "MAP01: UDMF map (namespace eternity)"},
+        NeedsCase{"Hexen format", hexenLevel("MAP02"), "zdoom", -1, "MAP02: Hexen-format map"},
+        NeedsCase{"DECORATE", joined({doomLevel("MAP01"), {{"DECORATE", {}}}}), "zdoom", -1, "lump DECORATE"},
+        NeedsCase{"A_START", {{"A_START", {}}, {"A_END", {}}}, "zdoom", -1, "lump A_START"},
+        NeedsCase{"EMAPINFO", {{"EMAPINFO", {}}}, "eternity", -1, "lump EMAPINFO"},
+        NeedsCase{"Doom version 2021", {{"DEHACKED", text(dehacked("Doom version = 2021  \n"))}}, "mbf21", 21,
+                  "DEHACKED: Doom version = 2021"},
+        NeedsCase{"Doom version 2021 and more", {{"DEHACKED", text(dehacked("Doom version = 2021 x\n"))}}, "vanilla", 2, ""},
+        NeedsCase{"an MBF21 key, indented, any case", {{"DEHACKED", text(dehacked("Thing 1\n\t  mbf21 bits = FORCERADIUSDMG\n"))}},
+                  "mbf21", 21, "DEHACKED: MBF21 Bits"},
+        NeedsCase{"a key without =", {{"DEHACKED", text(dehacked("Melee range 64\n"))}}, "vanilla", 2, ""},
+        NeedsCase{"an MBF21 code pointer without A_", {{"DEHACKED", text(dehacked("[CODEPTR]\nFRAME 12 = jumpiftargetinsight\n"))}},
+                  "mbf21", 21, "DEHACKED: code pointer A_JumpIfTargetInSight"},
+        NeedsCase{"an MBF code pointer", {{"DEHACKED", text(dehacked("[CODEPTR]\r\nFrame 3 = A_Mushroom\r\n"))}}, "mbf", 11,
+                  "DEHACKED: code pointer A_Mushroom"},
+        NeedsCase{"a code pointer after the section", {{"DEHACKED", text(dehacked("[CODEPTR]\n[PARS]\nFRAME 3 = A_Mushroom\n"))}},
+                  "boom", 9, "DEHACKED: [CODEPTR]"},
+        NeedsCase{"only strings", {{"DEHACKED", text(dehacked("[STRINGS]\nHUSTR_1 = The Start\n"))}}, "vanilla", 2, ""},
+        NeedsCase{"linedef special 271", doomLevel("MAP03", "LINEDEFS", linedefs({{0, 1}, {0, 271}})), "mbf", 11,
+                  "MAP03: linedef special 271"},
+        NeedsCase{"linedef special 242", doomLevel("MAP03", "LINEDEFS", linedefs({{0, 242}})), "boom", 9,
+                  "MAP03: linedef special 242"},
+        NeedsCase{"a generalised linedef", doomLevel("MAP03", "LINEDEFS", linedefs({{0, 0x3000}})), "boom", 9,
+                  "MAP03: linedef special 12288"},
+        NeedsCase{"linedef flag 0x2000", doomLevel("MAP01", "LINEDEFS", linedefs({{0x2001, 0}})), "mbf21", 21,
+                  "MAP01: linedef flag 0x2000"},
+        NeedsCase{"linedef flag 0x1000 beside 0x8000", doomLevel("MAP01", "LINEDEFS", linedefs({{0x9000, 0}})), "vanilla", 2, ""},
+        NeedsCase{"linedef flag 0x200", doomLevel("MAP01", "LINEDEFS", linedefs({{0x200, 0}})), "boom", 9,
+                  "MAP01: linedef flag 0x200"},
+        NeedsCase{"sector special 0x1000", doomLevel("MAP01", "SECTORS", sectors({9, 0x1000})), "mbf21", 21,
+                  "MAP01: sector special 4096"},
+        NeedsCase{"sector special 33", doomLevel("MAP01", "SECTORS", sectors({17, 33})), "boom", 9, "MAP01: sector special 33"},
+        NeedsCase{"thing type 888", levelLumps("MAP01", {{THING_PLAYER1}, {888}}), "mbf", 11, "MAP01: thing type 888"},
+        NeedsCase{"thing flag 0x80", levelLumps("MAP01", {{THING_PLAYER1, 0x87}}), "mbf", 11, "MAP01: thing flag 0x80"},
+        NeedsCase{"thing flag 0x20 with 0x100", levelLumps("MAP01", {{THING_PLAYER1, 0x127}}), "vanilla", 2, ""},
+        NeedsCase{"thing type 5001", levelLumps("E1M1", {{THING_PLAYER1}, {5001}}), "boom", 9, "E1M1: thing type 5001"},
+        NeedsCase{"SWITCHES", {{"SWITCHES", {}}}, "boom", 9, "lump SWITCHES"},
+        NeedsCase{"OPTIONS", {{"OPTIONS", {}}}, "mbf", 11, "lump OPTIONS"},
+        NeedsCase{"ZDoom extended nodes", doomLevel("MAP01", "NODES", text("ZNOD....")), "limit-removing", 2,
+                  "MAP01: extended nodes (ZNOD)"},
+        NeedsCase{"DeePBSP nodes", doomLevel("MAP01", "NODES", Bytes{'x', 'N', 'd', '4', 0, 0, 0, 0}), "limit-removing", 2,
+                  "MAP01: extended nodes (xNd4)"},
+        NeedsCase{"GL nodes in SSECTORS", doomLevel("E1M1", "SSECTORS", text("XGL3")), "limit-removing", 3,
+                  "E1M1: extended nodes (XGL3)"},
+        NeedsCase{"a ZNODES lump", joined({doomLevel("MAP01"), {{"ZNODES", {}}}}), "limit-removing", 2, "MAP01: ZNODES lump"},
+        NeedsCase{"32768 vertexes", doomLevel("MAP01", "VERTEXES", Bytes(32768 * 4)), "limit-removing", 2,
+                  "MAP01: 32768 vertexes"},
+        NeedsCase{"65 scrollers", doomLevel("MAP01", "LINEDEFS", linedefs({{0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48},
+                  {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48},
+                  {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48},
+                  {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48},
+                  {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48},
+                  {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}, {0, 48}})),
+                  "limit-removing", 2, "MAP01: 65 linedefs of special 48"},
+        NeedsCase{"the highest family wins, with its first reason",
+                  joined({doomLevel("MAP01", "LINEDEFS", linedefs({{0, 242}})), {{"OPTIONS", {}}},
+                          doomLevel("MAP02", "LINEDEFS", linedefs({{0, 272}}))}),
+                  "mbf", 11, "lump OPTIONS"},
+        NeedsCase{"a ZMAPINFO alone", joined({doomLevel("MAP01"), {{"ZMAPINFO", text("map MAP01 \"X\" {}")}}}), "vanilla", 2, ""},
+        NeedsCase{"COMPLVL lowers", joined({doomLevel("MAP01", "LINEDEFS", linedefs({{0, 242}})), {{"COMPLVL", text(" Vanilla\r\n")}}}),
+                  "vanilla", 2, "COMPLVL: Vanilla"},
+        NeedsCase{"the last COMPLVL counts", {{"COMPLVL", text("boom")}, {"COMPLVL", text("mbf21\n")}}, "mbf21", 21, "COMPLVL: mbf21"},
+        NeedsCase{"COMPLVL of another text", {{"COMPLVL", text("prboom")}}, "vanilla", 2, ""},
+        NeedsCase{"COMPLVL never lowers ZDoom", joined({udmfLevel("MAP01", PLAYER_START), {{"COMPLVL", text("boom")}}}), "zdoom",
+                  -1, "MAP01: UDMF map"}));
+
+struct LevelCase {
+    const char* what;
+    std::vector<WadLump> lumps;
+    std::vector<std::string> levels; // level:format
+    bool graphics;
+};
+
+class LevelEntries : public Fixture, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelEntries, AreFoundByFormatAndNeverHideTheNextMarker) {
+    ReportEntry entry = report(GetParam().lumps);
+    std::vector<std::string> levels;
+    for (const LevelMap& map : entry.analysis.maps)
+        levels.push_back(map.level + ":" + (map.format == MapFormat::Udmf ? "udmf" : map.format == MapFormat::Hexen ? "hexen" : "doom"));
+    EXPECT_EQ(levels, GetParam().levels) << GetParam().what;
+    EXPECT_EQ(entry.analysis.findings.newGraphic == 1, GetParam().graphics) << GetParam().what;
+    EXPECT_EQ(entry.error, "") << GetParam().what;
+}
+
+std::vector<WadLump> withoutNodes(const std::string& marker) {
+    return {{marker, thingsLumpData({{THING_PLAYER1}})}, {"THINGS", thingsLumpData({{THING_PLAYER1}})},
+            {"LINEDEFS", {}}, {"SIDEDEFS", {}}, {"VERTEXES", {}}, {"SECTORS", {}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walk, LevelEntries,
+    testing::Values(
+        LevelCase{"UDMF levels one after another",
+                  joined({udmfLevel("MAP01", PLAYER_START), udmfLevel("MAP02", PLAYER_START), udmfLevel("MAP03", PLAYER_START)}),
+                  {"MAP01:udmf", "MAP02:udmf", "MAP03:udmf"}, false},
+        LevelCase{"UDMF with more lumps before ENDMAP, then a graphic",
+                  joined({{{"MAP01", {}}, {"TEXTMAP", text(PLAYER_START)}, {"BEHAVIOR", {}}, {"DIALOGUE", {}}, {"ZNODES", {}},
+                           {"REJECT", {}}, {"BLOCKMAP", {}}, {"SCRIPTS", {}}, {"LEFTOVER", {}}, {"STUFF", {}}, {"MORE", {}},
+                           {"ENDMAP", {}}},
+                          {{"TITLEPIC", {0}}}}),
+                  {"MAP01:udmf"}, true},
+        LevelCase{"a UDMF level without ENDMAP stops before the next marker",
+                  joined({{{"MAP01", {}}, {"TEXTMAP", text(PLAYER_START)}}, udmfLevel("MAP02", PLAYER_START)}),
+                  {"MAP01:udmf", "MAP02:udmf"}, false},
+        LevelCase{"levels saved without nodes", joined({withoutNodes("MAP01"), withoutNodes("MAP02"), withoutNodes("MAP03")}),
+                  {"MAP01:doom", "MAP02:doom", "MAP03:doom"}, false},
+        LevelCase{"a Hexen-format level", joined({hexenLevel("MAP01"), doomLevel("MAP02")}), {"MAP01:hexen", "MAP02:doom"}, false},
+        LevelCase{"a Doom-format level keeps its ten entries", joined({doomLevel("MAP01"), {{"TITLEPIC", {0}}}}),
+                  {"MAP01:doom"}, true}));
+
+TEST_F(Fixture, UdmfThingsGiveThePlayModesAndTheSkillUse) {
+    std::string things = "namespace = \"zdoom\";\n"
+                         "thing { type = 1; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; }\n"
+                         "THING { Type = 2; } thing { type = 0x3; } thing { type = 04; }\n"
+                         "thing { type = 11; } thing { type = 011; } // octal 9: an ordinary thing\n"
+                         "thing { type = 11; }\n"
+                         "thing { type = 2001; skill3 = true; skill4 = TRUE; }\n";
+    ReportEntry entry = report(udmfLevel("MAP01", things));
+    const WadFindings& findings = entry.analysis.findings;
+    EXPECT_EQ(findings.singlePlayer, 1);
+    EXPECT_EQ(findings.coopPlayers, 4);
+    EXPECT_EQ(findings.deathmatchStarts, 2);
+    EXPECT_EQ(findings.difficultyUsed, 1);
+    EXPECT_EQ(entry.analysis.maps.at(0).nameSpace, "zdoom");
+    // A thing on the easy skills is no sign of the skill's use.
+    entry = report(udmfLevel("MAP01", "thing { type = 3004; skill2 = true; skill3 = true; }"));
+    EXPECT_EQ(entry.analysis.findings.difficultyUsed, 0);
+}
+
+TEST_F(Fixture, ATextmapCutShortIsAShortReadWithWhatCameBefore) {
+    std::vector<WadLump> lumps = udmfLevel("MAP01", PLAYER_START + PLAYER_START);
+    Bytes bytes = buildWad(lumps);
+    // The TEXTMAP claims a kilobyte more than the file holds.
+    uint32_t directory = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<uint32_t>(bytes[11]) << 24;
+    bytes[directory + 16 + 4 + 2] += 0x10; // a megabyte more
+    tree.writeFile("c/T.WAD", bytes);
+    ReportEntry entry = reportOn({tree.path("c/T.WAD")}).at(0);
+    EXPECT_EQ(entry.error, "short read: the file ends inside what its directory describes");
+    EXPECT_EQ(entry.analysis.findings.singlePlayer, 1);
+}
+
+TEST_F(Fixture, LevelNamesComeFromTheFirstLumpThatNamesThem) {
+    std::vector<WadLump> lumps = joined({doomLevel("MAP01"), doomLevel("MAP02"), doomLevel("MAP03"), doomLevel("MAP04")});
+    appendLumps(lumps, {{"UMAPINFO", text("map map01 { LevelName = \"Old\" }")},
+                        {"UMAPINFO", text("// the last counts\nMAP MAP01\n{\n  levelname = \"Gate {;}\"\n"
+                                          "  author = \"Ann\"\n  intertext = \"a\", \"b\"\n}\n")},
+                        {"MAPINFO", text("map MAP01 \"Not this\"\nmap 2 \"Second\" ; comment\n"
+                                         "map MAP03 lookup HUSTR_3\n")},
+                        {"DEHACKED", text("[STRINGS]\nHUSTR_3 = level 3: th\\\n  ird\nHUSTR_4 = level 4\n")}});
+    ReportEntry entry = report(lumps);
+    std::string json = jsonLine(entry);
+    EXPECT_NE(json.find("\"maps\":[{\"level\":\"MAP01\",\"format\":\"doom\",\"name\":\"Gate {;}\",\"author\":\"Ann\"},"
+                        "{\"level\":\"MAP02\",\"format\":\"doom\",\"name\":\"Second\",\"author\":null},"
+                        "{\"level\":\"MAP03\",\"format\":\"doom\",\"name\":\"level 3: third\",\"author\":null},"
+                        "{\"level\":\"MAP04\",\"format\":\"doom\",\"name\":\"level 4\",\"author\":null}]"),
+              std::string::npos)
+        << json;
+}
+
+TEST_F(Fixture, TheTextFileGivesTitleAndAuthor) {
+    tree.writeFile("c/T.TXT", "===\nTitle                   : The Gate\r\nFilename : t.wad\n"
+                              "AUTHOR: Ann \x8e\n Title: second\n");
+    ReportEntry entry = report(doomLevel("MAP01"));
+    EXPECT_EQ(entry.text.title, "The Gate");
+    EXPECT_EQ(entry.text.author, "Ann \xc3\x84"); // code page 437's Ä
+    std::string json = jsonLine(entry);
+    EXPECT_NE(json.find("\"needs\":{\"family\":\"vanilla\",\"complevel\":2,\"reason\":null}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"title\":\"The Gate\",\"author\":\"Ann \xc3\x84\"}"), std::string::npos) << json;
+}
+
+} // namespace
