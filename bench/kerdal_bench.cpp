@@ -1,5 +1,6 @@
 // Speed of the analysis, the directory search and the page scan, each
 // beside the cost of reading the same bytes or names once.
+#include "analysis/wad_details.h"
 #include "analysis/wad_walk.h"
 #include "analysis_fixture.h"
 #include "filelist/page_scan.h"
@@ -145,6 +146,60 @@ void BM_ReadOnceRecordBudget(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
         close(descriptor);
     }
+}
+
+// The largest UDMF map of the real WADs (a 1 MB TEXTMAP) against reading
+// its file once; what freedoom2 needs of a port against reading it once.
+constexpr char LARGEST_UDMF_WAD[] = KERDAL_SOURCE_DIR "/../shared/real-wads/R029.WAD";
+
+void readWholeFileOnce(benchmark::State& state, const std::string& path) {
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        int descriptor = open(path.c_str(), O_RDONLY);
+        size_t total = 0;
+        for (ssize_t got; (got = read(descriptor, buffer.data(), buffer.size())) > 0;) total += static_cast<size_t>(got);
+        close(descriptor);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_AnalyseLargestUdmf(benchmark::State& state) {
+    if (!std::filesystem::exists(LARGEST_UDMF_WAD)) return state.SkipWithError("the real WADs are not at hand");
+    analyse(state, KERDAL_SOURCE_DIR "/../shared/real-wads", "R029");
+}
+void BM_ReadLargestUdmfOnce(benchmark::State& state) {
+    if (!std::filesystem::exists(LARGEST_UDMF_WAD)) return state.SkipWithError("the real WADs are not at hand");
+    readWholeFileOnce(state, LARGEST_UDMF_WAD);
+}
+
+void BM_NeedsOfFreedoom2(benchmark::State& state) {
+    if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
+    resetTestRun();
+    listFile("/usr/share/games/doom", "FREEDO~2");
+    WadAnalysis analysis = analyseEntry(filePage[0], "FREEDO~2.WAD");
+    for (auto _ : state) benchmark::DoNotOptimize(describeWad("FREEDO~2.WAD", analysis, false));
+}
+void BM_ReadFreedoom2Once(benchmark::State& state) {
+    if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
+    readWholeFileOnce(state, FREEDOOM2);
+}
+
+// Crafted UDMF: one TEXTMAP as long as the text budget of short
+// assignments, and one of things that never end the scan early.
+void writeLongTextmap(const char* name, const std::string& unit) {
+    std::string text;
+    while (text.size() < TEXTMAP_BYTE_BUDGET) text += unit;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    benchTree().writeFile(std::string("c/") + name + ".WAD",
+                          buildWad({{"MAP01", {}}, {"TEXTMAP", bytes}, {"ENDMAP", {}}}));
+}
+void BM_AnalyseHostileTextmapAssignments(benchmark::State& state) {
+    writeLongTextmap("ASSIGN", "a=1;");
+    analyse(state, benchTree().path("c"), "ASSIGN");
+}
+void BM_AnalyseHostileTextmapThings(benchmark::State& state) {
+    writeLongTextmap("THINGS", "thing{type=2001;}");
+    analyse(state, benchTree().path("c"), "THINGS");
 }
 
 const std::string& twentyThousandFiles() {
@@ -352,6 +407,12 @@ BENCHMARK(BM_AnalyseHostileSharedLump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseHostileHugeLump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseHostileDistinctLumps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOnceRecordBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseLargestUdmf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLargestUdmfOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NeedsOfFreedoom2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFreedoom2Once)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyseHostileTextmapAssignments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseHostileTextmapThings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTwentyThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "analysis/wad_reading.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -119,17 +120,29 @@ bool countUdmfThing(const UdmfThing& thing, void* context) {
     return countRecord(type, thing.options, *count.starts, *count.findings);
 }
 
+// Room for a TEXTMAP, kept from one analysis to the next: a fresh block
+// of megabytes would cost a page fault for every page.
+char* textBuffer(size_t size) {
+    static std::unique_ptr<char[]> buffer;
+    static size_t capacity = 0;
+    if (capacity < size) {
+        buffer.reset(new char[size]);
+        capacity = size;
+    }
+    return buffer.get();
+}
+
 // Reads the TEXTMAP within the byte budget and counts its things; false
 // when the file ends inside the lump.
 bool scanTextmap(DosFile* file, uint32_t lumpStart, uint32_t lumpSize, LevelStarts& starts, WadFindings& findings,
                  ThingsLedger& ledger, std::string& nameSpace) {
     uint32_t wanted = std::min(lumpSize, ledger.textBytesLeft);
-    ledger.text.resize(wanted);
+    char* text = textBuffer(wanted);
     size_t got = 0;
-    if (wanted > 0 && seekFile(file, lumpStart) == 0) got = readRecords(ledger.text.data(), 1, wanted, file);
+    if (wanted > 0 && seekFile(file, lumpStart) == 0) got = readRecords(text, 1, wanted, file);
     ledger.textBytesLeft -= static_cast<uint32_t>(got);
     UdmfCount count{&starts, &findings, &ledger.recordsLeft};
-    nameSpace = scanUdmfText(std::string_view(ledger.text.data(), got), countUdmfThing, &count).nameSpace;
+    nameSpace = scanUdmfText(std::string_view(text, got), countUdmfThing, &count).nameSpace;
     return got == wanted;
 }
 

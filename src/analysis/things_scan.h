@@ -14,8 +14,9 @@
 // of thousands at most, and a bound on the time that a crafted file can take.
 constexpr uint32_t THINGS_RECORD_BUDGET = 4000000;
 // One analysis reads at most this many bytes of TEXTMAP text in all: the
-// largest real maps are a few MB.
-constexpr uint32_t TEXTMAP_BYTE_BUDGET = 32u * 1024 * 1024;
+// largest real maps are a few MB, and a crafted file of nothing but
+// things takes no longer than the THINGS budget does.
+constexpr uint32_t TEXTMAP_BYTE_BUDGET = 8u * 1024 * 1024;
 
 // The starts found in one level's things.
 struct LevelStarts {
@@ -38,7 +39,6 @@ struct ThingsLedger {
     uint32_t textBytesLeft;
     // by position, size and format of the lump
     std::unordered_map<uint64_t, ScannedLump> scanned[MAP_FORMAT_COUNT];
-    std::vector<char> text; // the TEXTMAP being read
 };
 
 void startThingsLedger(ThingsLedger& ledger);

@@ -1,6 +1,15 @@
 // A reader of UDMF 1.1 text: `key = value;` assignments and `name { ... }`
 // blocks of assignments, with // and /* */ comments, names in any case.
+//
+// Only thing blocks and the namespace matter here, and maps are mostly
+// other blocks, so everything else is passed over by jumping from one byte
+// that can change the meaning (a brace, a quote, a slash) to the next, with
+// the next place of each found by memchr and kept until it is passed.
 #include "analysis/udmf_text.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -24,33 +33,114 @@ bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool isNameCharacter(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// The bytes that a jump stops at.
+enum Landmark { OPEN_BRACE, CLOSE_BRACE, QUOTE, SLASH, LANDMARK_COUNT };
+constexpr char LANDMARK_BYTES[LANDMARK_COUNT] = {'{', '}', '"', '/'};
+
 struct Cursor {
     const char* at;
     const char* end;
+    // Where each landmark next stands at or after the place it was looked
+    // for from; end when there is none. Looked for again once passed.
+    const char* next[LANDMARK_COUNT];
+    bool looked[LANDMARK_COUNT];
 };
 
-// Skips blanks and comments; false when an unterminated block comment
-// runs to the end.
-bool skipSpace(Cursor& cursor) {
-    while (cursor.at < cursor.end) {
-        char c = *cursor.at;
-        if (isBlank(c)) {
-            ++cursor.at;
-        } else if (c == '/' && cursor.end - cursor.at >= 2 && cursor.at[1] == '/') {
-            while (cursor.at < cursor.end && *cursor.at != '\n') ++cursor.at;
-        } else if (c == '/' && cursor.end - cursor.at >= 2 && cursor.at[1] == '*') {
-            cursor.at += 2;
-            while (cursor.end - cursor.at >= 2 && !(cursor.at[0] == '*' && cursor.at[1] == '/')) ++cursor.at;
-            if (cursor.end - cursor.at < 2) {
-                cursor.at = cursor.end;
-                return false;
-            }
-            cursor.at += 2;
-        } else {
+Cursor cursorOver(std::string_view text) {
+    Cursor cursor{text.data(), text.data() + text.size(), {}, {}};
+    return cursor;
+}
+
+const char* nextLandmark(Cursor& cursor, Landmark landmark) {
+    if (!cursor.looked[landmark] || cursor.next[landmark] < cursor.at) {
+        const void* found = std::memchr(cursor.at, LANDMARK_BYTES[landmark], static_cast<size_t>(cursor.end - cursor.at));
+        cursor.next[landmark] = found == nullptr ? cursor.end : static_cast<const char*>(found);
+        cursor.looked[landmark] = true;
+    }
+    return cursor.next[landmark];
+}
+
+// Past a comment that begins at the cursor's slash; false when it is no
+// comment. A block comment that runs to the end leaves unterminated set.
+bool skipComment(Cursor& cursor, bool& unterminated) {
+    if (cursor.end - cursor.at < 2) return false;
+    if (cursor.at[1] == '/') {
+        const void* lineEnd = std::memchr(cursor.at, '\n', static_cast<size_t>(cursor.end - cursor.at));
+        cursor.at = lineEnd == nullptr ? cursor.end : static_cast<const char*>(lineEnd);
+        return true;
+    }
+    if (cursor.at[1] != '*') return false;
+    for (const char* at = cursor.at + 2; at < cursor.end;) {
+        const void* star = std::memchr(at, '*', static_cast<size_t>(cursor.end - at));
+        if (star == nullptr) break;
+        at = static_cast<const char*>(star) + 1;
+        if (at < cursor.end && *at == '/') {
+            cursor.at = at + 1;
             return true;
         }
     }
+    cursor.at = cursor.end;
+    unterminated = true;
     return true;
+}
+
+// Past the slash at the cursor: a whole comment, or the slash alone.
+// False when a block comment runs to the end.
+bool passSlash(Cursor& cursor, bool& wasComment) {
+    bool unterminated = false;
+    wasComment = skipComment(cursor, unterminated);
+    if (!wasComment) ++cursor.at;
+    return !unterminated;
+}
+
+// Skips blanks and comments; false when a block comment runs to the end.
+bool skipSpace(Cursor& cursor) {
+    while (cursor.at < cursor.end) {
+        if (isBlank(*cursor.at)) {
+            ++cursor.at;
+            continue;
+        }
+        bool unterminated = false;
+        if (*cursor.at != '/' || !skipComment(cursor, unterminated)) return true;
+        if (unterminated) return false;
+    }
+    return true;
+}
+
+// Past the closing quote of the string that begins at the cursor; false
+// when the text ends first.
+bool skipString(Cursor& cursor) {
+    for (const char* at = cursor.at + 1; at < cursor.end;) {
+        const void* quote = std::memchr(at, '"', static_cast<size_t>(cursor.end - at));
+        if (quote == nullptr) break;
+        const char* found = static_cast<const char*>(quote);
+        size_t backslashes = 0;
+        while (found - backslashes > at && found[-1 - static_cast<ptrdiff_t>(backslashes)] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) {
+            cursor.at = found + 1;
+            return true;
+        }
+        at = found + 1;
+    }
+    cursor.at = cursor.end;
+    return false;
+}
+
+// Past the `}` of a block whose keys do not matter, minding strings and
+// comments; false when the text ends first.
+bool skipBlock(Cursor& cursor) {
+    for (;;) {
+        const char* landmark =
+            std::min({nextLandmark(cursor, CLOSE_BRACE), nextLandmark(cursor, QUOTE), nextLandmark(cursor, SLASH)});
+        if (landmark == cursor.end) return false;
+        cursor.at = landmark;
+        bool wasComment = false;
+        if (*landmark == '}') {
+            ++cursor.at;
+            return true;
+        }
+        if (*landmark == '"' ? !skipString(cursor) : !passSlash(cursor, wasComment)) return false;
+    }
 }
 
 bool readName(Cursor& cursor, std::string_view& name) {
@@ -79,12 +169,8 @@ bool readValue(Cursor& cursor, std::string_view& value, bool& quoted) {
     const char* start = cursor.at;
     quoted = *start == '"';
     if (quoted) {
-        ++cursor.at;
-        while (cursor.at < cursor.end && *cursor.at != '"')
-            cursor.at += *cursor.at == '\\' && cursor.end - cursor.at >= 2 ? 2 : 1;
-        if (cursor.at >= cursor.end) return false;
-        value = std::string_view(start + 1, static_cast<size_t>(cursor.at - start - 1));
-        ++cursor.at;
+        if (!skipString(cursor)) return false;
+        value = std::string_view(start + 1, static_cast<size_t>(cursor.at - start - 2));
     } else {
         while (cursor.at < cursor.end && !endsPlainValue(*cursor.at)) ++cursor.at;
         if (cursor.at == start) return false;
@@ -109,9 +195,9 @@ void noteThingKey(std::string_view key, std::string_view value, bool quoted, Thi
         block.thing.options |= SKILL_BIT_OF_KEY[key[5] - '1'];
 }
 
-// The assignments of a block up to its `}`; false when the text breaks
-// off or breaks the grammar first.
-bool readBlock(Cursor& cursor, bool isThing, ThingBlock& block) {
+// The assignments of a thing block up to its `}`; false when the text
+// breaks off or breaks the grammar first.
+bool readThingBlock(Cursor& cursor, ThingBlock& block) {
     for (;;) {
         if (!skipSpace(cursor) || cursor.at >= cursor.end) return false;
         if (*cursor.at == '}') {
@@ -122,7 +208,7 @@ bool readBlock(Cursor& cursor, bool isThing, ThingBlock& block) {
         std::string_view value;
         bool quoted = false;
         if (!readName(cursor, key) || !takeSymbol(cursor, '=') || !readValue(cursor, value, quoted)) return false;
-        if (isThing) noteThingKey(key, value, quoted, block);
+        noteThingKey(key, value, quoted, block);
     }
 }
 
@@ -137,6 +223,27 @@ int digitValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
+}
+
+// The name that a run of plain text (no comment, string or brace) ends
+// with, before blanks; a run of blanks keeps the name before it.
+std::string_view trailingName(const char* start, const char* end, std::string_view before) {
+    const char* last = end;
+    while (last > start && isBlank(last[-1])) --last;
+    if (last == start) return before;
+    const char* first = last;
+    while (first > start && isNameCharacter(first[-1])) --first;
+    if (first == last || !isNameStart(*first)) return {};
+    if (first > start && !isBlank(first[-1]) && first[-1] != ';' && first[-1] != '}') return {};
+    return std::string_view(first, static_cast<size_t>(last - first));
+}
+
+// Whether the plain text before a quote ends in `namespace =`.
+bool assignsNamespace(const char* start, const char* quote) {
+    const char* last = quote;
+    while (last > start && isBlank(last[-1])) --last;
+    if (last == start || last[-1] != '=') return false;
+    return sameName(trailingName(start, last - 1, {}), "namespace");
 }
 
 } // namespace
@@ -170,26 +277,39 @@ bool parseUdmfInteger(std::string_view text, int64_t& value) {
 
 UdmfScan scanUdmfText(std::string_view text, UdmfThingVisitor visitor, void* context) {
     UdmfScan scan;
-    Cursor cursor{text.data(), text.data() + text.size()};
-    while (skipSpace(cursor) && cursor.at < cursor.end) {
-        std::string_view name;
-        if (!readName(cursor, name) || !skipSpace(cursor) || cursor.at >= cursor.end) break;
-        if (*cursor.at == '{') {
-            ++cursor.at;
-            bool isThing = sameName(name, "thing");
-            ThingBlock block;
-            if (!readBlock(cursor, isThing, block)) break;
-            if (isThing && block.hasType && !visitor(block.thing, context)) {
-                scan.stopped = true;
-                break;
-            }
-        } else if (*cursor.at == '=') {
-            ++cursor.at;
-            std::string_view value;
-            bool quoted = false;
-            if (!readValue(cursor, value, quoted)) break;
-            if (quoted && sameName(name, "namespace")) scan.nameSpace = lowerCopy(value);
-        } else {
+    Cursor cursor = cursorOver(text);
+    std::string_view name; // the name that the plain text so far ends with
+    for (;;) {
+        const char* plain = cursor.at;
+        const char* landmark =
+            std::min({nextLandmark(cursor, OPEN_BRACE), nextLandmark(cursor, QUOTE), nextLandmark(cursor, SLASH)});
+        name = trailingName(plain, landmark, name);
+        if (landmark == cursor.end) break;
+        cursor.at = landmark;
+        bool wasComment = false;
+        if (*landmark == '/') {
+            if (!passSlash(cursor, wasComment)) break;
+            if (!wasComment) name = {};
+            continue;
+        }
+        if (*landmark == '"') {
+            bool isNamespace = assignsNamespace(plain, landmark);
+            if (!skipString(cursor)) break;
+            if (isNamespace) scan.nameSpace = lowerCopy(std::string_view(landmark + 1, static_cast<size_t>(cursor.at - landmark - 2)));
+            name = {};
+            continue;
+        }
+        ++cursor.at;
+        bool isThing = sameName(name, "thing");
+        name = {};
+        if (!isThing) {
+            if (!skipBlock(cursor)) break;
+            continue;
+        }
+        ThingBlock block;
+        if (!readThingBlock(cursor, block)) break;
+        if (block.hasType && !visitor(block.thing, context)) {
+            scan.stopped = true;
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "report/wad_report.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,6 +188,24 @@ TEST(ReportAndPanel, AgreeOnTheRealWads) {
     if (!std::filesystem::is_directory(realWads)) GTEST_SKIP() << "the real WADs are not at hand";
     resetTestRun();
     expectReportsMatchPanels({realWads});
+}
+
+// What --info said of each real WAD when its output was last checked by
+// hand; a change of the analysis that moves any of it shows here.
+TEST(ReportOfTheRealWads, IsWhatWasCheckedByHand) {
+    const std::string realWads = KERDAL_SOURCE_DIR "/../shared/real-wads";
+    if (!std::filesystem::is_directory(realWads)) GTEST_SKIP() << "the real WADs are not at hand";
+    resetTestRun();
+    std::ifstream expected(KERDAL_SOURCE_DIR "/tests/report/real_wads_expected.jsonl");
+    size_t checked = 0;
+    for (std::string line; std::getline(expected, line); ++checked) {
+        std::string file = line.substr(9, line.find('"', 9) - 9);
+        std::vector<ReportEntry> entries = reportOn({realWads + "/" + file});
+        ASSERT_EQ(entries.size(), 1u);
+        std::string json = jsonLine(entries[0]);
+        EXPECT_EQ("{\"file\":\"" + file + "\"" + json.substr(json.find(",\"game\"")), line);
+    }
+    EXPECT_EQ(checked, 155u);
 }
 
 } // namespace

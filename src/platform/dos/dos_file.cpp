@@ -70,6 +70,14 @@ bool selectWindowAtPosition(DosFile* file) {
 size_t readBytes(DosFile* file, uint8_t* destination, size_t length) {
     size_t copied = 0;
     while (copied < length) {
+        if (!windowHolds(*file->current, file->position) && length - copied >= READ_WINDOW_SIZE) {
+            // A long read goes straight to its destination, past the windows.
+            ssize_t got = readAt(file->descriptor, destination + copied, length - copied, file->position);
+            if (got <= 0) break;
+            copied += static_cast<size_t>(got);
+            file->position += static_cast<size_t>(got);
+            continue;
+        }
         if (!windowHolds(*file->current, file->position) && !selectWindowAtPosition(file)) break;
         const ReadWindow& window = *file->current;
         size_t offset = static_cast<size_t>(file->position - window.start);
