@@ -1,7 +1,7 @@
 // The kerdal command: the screen, or the help, the version or the report.
 #include "cli/command_line.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/escaped_text.h"
+#include "platform/text/escaped_text.h"
 #include "report/wad_report.h"
 #include "shell/run_kerdal.h"
 #include "state/config_state.h"

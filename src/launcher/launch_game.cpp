@@ -7,7 +7,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/program_start.h"
+#include "platform/host/program_start.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 

@@ -5,7 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/escaped_text.h"
+#include "platform/text/escaped_text.h"
 #include "state/findings_state.h"
 
 #include <algorithm>

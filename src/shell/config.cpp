@@ -3,7 +3,7 @@
 #include "shell/config.h"
 
 #include "platform/dos/dos.h"
-#include "platform/dos/host_places.h"
+#include "platform/host/host_places.h"
 #include "state/config_state.h"
 
 #include <cstring>

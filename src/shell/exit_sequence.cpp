@@ -6,7 +6,7 @@
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/program_start.h"
+#include "platform/host/program_start.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 

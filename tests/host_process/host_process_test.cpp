@@ -1,7 +1,7 @@
 // Starting real host programs: a script that records its arguments and
 // working directory replaces a child of the test.
 #include "platform/dos/dos.h"
-#include "platform/dos/program_start.h"
+#include "platform/host/program_start.h"
 #include "recording_game.h"
 #include "temp_tree.h"
 #include "test_console.h"

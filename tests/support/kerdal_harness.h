@@ -1,6 +1,6 @@
 // Runs the whole program on the test console in a temporary directory tree.
 #pragma once
-#include "platform/dos/process_backend.h"
+#include "platform/host/process_backend.h"
 #include "temp_tree.h"
 #include "test_console.h"
 

@@ -1,7 +1,7 @@
 // The host's game places as the tests set them: none unless a test names some.
 #include "test_game_places.h"
 
-#include "platform/dos/game_places.h"
+#include "platform/host/game_places.h"
 
 namespace {
 std::vector<std::string> programDirectories;

@@ -1,6 +1,6 @@
 // The recording process backend of the tests.
 #pragma once
-#include "platform/dos/process_backend.h"
+#include "platform/host/process_backend.h"
 
 #include <string>
 

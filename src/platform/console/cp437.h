@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/text/utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,11 +19,3 @@ bool localeIsUtf8();
 // in a UTF-8 locale; elsewhere printable ASCII as it is, a blank for byte 0
 // and "?" for every other byte.
 char32_t displayedCharacter(uint8_t byte, bool utf8);
-
-enum class Utf8Result { Character, Invalid, Unfinished };
-
-// The UTF-8 character at the start of the text: its code point and length
-// in bytes. Invalid for a byte that starts none (length 1) or a sequence
-// that is broken, overlong or outside Unicode; Unfinished when the text
-// ends inside a character that may still be valid.
-Utf8Result utf8CharacterAt(std::string_view text, char32_t& codePoint, size_t& length);

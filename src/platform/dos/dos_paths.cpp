@@ -4,8 +4,8 @@
 #include "platform/console/cp437.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/escaped_text.h"
-#include "platform/dos/split_text.h"
+#include "platform/text/escaped_text.h"
+#include "platform/text/split_text.h"
 
 #include <climits>
 #include <cstdio>

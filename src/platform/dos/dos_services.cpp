@@ -2,7 +2,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/escaped_text.h"
+#include "platform/text/escaped_text.h"
 
 #include <cerrno>
 #include <cstdio>

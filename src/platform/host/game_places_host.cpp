@@ -1,5 +1,5 @@
 // Where Debian installs games and IWADs.
-#include "platform/dos/game_places.h"
+#include "platform/host/game_places.h"
 
 const std::vector<std::string>& gameProgramDirectories() {
     static const std::vector<std::string> directories{"/usr/local/games", "/usr/games"};

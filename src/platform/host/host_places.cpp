@@ -1,4 +1,4 @@
-#include "platform/dos/host_places.h"
+#include "platform/host/host_places.h"
 
 #include <cstdlib>
 #include <pwd.h>

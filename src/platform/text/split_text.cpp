@@ -1,4 +1,4 @@
-#include "platform/dos/split_text.h"
+#include "platform/text/split_text.h"
 
 std::vector<std::string> splitAt(std::string_view text, std::string_view separators, EmptyParts empty) {
     std::vector<std::string> parts;

@@ -1,5 +1,5 @@
-#include "platform/dos/escaped_text.h"
-#include "platform/dos/program_start.h"
+#include "platform/text/escaped_text.h"
+#include "platform/host/program_start.h"
 
 namespace {
 

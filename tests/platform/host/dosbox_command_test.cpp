@@ -1,7 +1,7 @@
 // The DOSBox command for a DOS program: the mounts, the -c commands, and
 // every reason it is refused, from one table.
-#include "platform/dos/dosbox_command.h"
-#include "platform/dos/split_text.h"
+#include "platform/host/dosbox_command.h"
+#include "platform/text/split_text.h"
 
 #include <gtest/gtest.h>
 

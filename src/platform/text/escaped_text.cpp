@@ -1,6 +1,6 @@
-#include "platform/dos/escaped_text.h"
+#include "platform/text/escaped_text.h"
 
-#include "platform/console/cp437.h"
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 

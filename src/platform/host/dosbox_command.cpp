@@ -1,4 +1,4 @@
-#include "platform/dos/dosbox_command.h"
+#include "platform/host/dosbox_command.h"
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"

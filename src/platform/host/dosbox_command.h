@@ -1,7 +1,7 @@
 // The DOSBox command that runs a DOS program in a host directory, built
 // from what the DOS layer has resolved, or the reason it cannot be built.
 #pragma once
-#include "platform/dos/process_backend.h"
+#include "platform/host/process_backend.h"
 
 #include <string>
 #include <vector>

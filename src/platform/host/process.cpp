@@ -5,11 +5,11 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/dosbox_command.h"
-#include "platform/dos/process_backend.h"
-#include "platform/dos/program_start.h"
-#include "platform/dos/source_ports.h"
-#include "platform/dos/split_text.h"
+#include "platform/host/dosbox_command.h"
+#include "platform/host/process_backend.h"
+#include "platform/host/program_start.h"
+#include "platform/host/source_ports.h"
+#include "platform/text/split_text.h"
 #include "platform/console/video_memory.h"
 
 #include <cstdlib>

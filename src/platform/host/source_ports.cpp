@@ -1,10 +1,10 @@
-#include "platform/dos/source_ports.h"
+#include "platform/host/source_ports.h"
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/game_places.h"
-#include "platform/dos/host_places.h"
-#include "platform/dos/split_text.h"
+#include "platform/host/game_places.h"
+#include "platform/host/host_places.h"
+#include "platform/text/split_text.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // What replaceProgram would start, worked out without starting it, and the
 // shell command line that starts the same.
 #pragma once
-#include "platform/dos/process_backend.h"
+#include "platform/host/process_backend.h"
 
 #include <string>
 #include <vector>

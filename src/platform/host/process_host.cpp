@@ -2,7 +2,7 @@
 // the running program is replaced or ends.
 #include "platform/console/console_backend.h"
 #include "platform/console/final_screen.h"
-#include "platform/dos/process_backend.h"
+#include "platform/host/process_backend.h"
 
 #include <cerrno>
 #include <cstdio>
