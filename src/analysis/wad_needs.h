@@ -3,15 +3,12 @@
 #pragma once
 #include "analysis/level_detection.h"
 #include "analysis/lump_directory.h"
+#include "platform/host/port_families.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// In rising order of what a port must support.
-enum class PortFamily : uint8_t { Vanilla, LimitRemoving, Boom, Mbf, Mbf21, Eternity, Zdoom };
-constexpr size_t PORT_FAMILY_COUNT = 7;
-constexpr int NO_COMPLEVEL = -1;
 
 struct WadNeeds {
     PortFamily family = PortFamily::Vanilla;
@@ -19,10 +16,6 @@ struct WadNeeds {
     std::string reason; // empty for vanilla
 };
 
-// The family as --info writes it: "vanilla", "limit-removing", "boom", ...
-const char* familyName(PortFamily family);
-// The family as a sentence names it: "Vanilla", "Boom", "MBF21", "ZDoom", ...
-const char* familyTitle(PortFamily family);
 // The complevel of a family's ports; a vanilla file for DOOM 1 is 3.
 int complevelOf(PortFamily family, bool forDoom1);
 

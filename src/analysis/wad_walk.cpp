@@ -103,4 +103,10 @@ WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName) {
     return analysis;
 }
 
-void analyseWad(uint16_t index) { analyseEntry(filePage[index], wadFileNameOf(filePage[index].name)); }
+namespace {
+WadAnalysis lastAnalysis;
+} // namespace
+
+void analyseWad(uint16_t index) { lastAnalysis = analyseEntry(filePage[index], wadFileNameOf(filePage[index].name)); }
+
+const WadAnalysis& lastWadAnalysis() { return lastAnalysis; }

@@ -24,3 +24,6 @@ struct WadAnalysis {
 WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName);
 // Analyses the WAD of the page entry and fills the info panel.
 void analyseWad(uint16_t index);
+// What the last analyseWad found, for the launcher and the screens that
+// show more of the highlighted file.
+const WadAnalysis& lastWadAnalysis();

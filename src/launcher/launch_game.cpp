@@ -3,11 +3,13 @@
 #include "launcher/launch_game.h"
 
 #include "launcher/extra_words.h"
+#include "launcher/file_needs.h"
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/program_start.h"
+#include "platform/text/escaped_text.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -84,18 +86,34 @@ void enterGameDirectory(const char* directory) {
     setDrive(driveNumberOfLetter(directory[0]));
     bool entered = changeDirectory(directory) == 0 &&
                    (!namesADrive(directory) || currentDrive() == driveNumberOfLetter(upperAscii(directory[0])));
-    // A program of the host is taken only from a directory the configuration names.
-    setHostProgramsTrusted(configurationFileFound && entered);
+    // A program of the host is taken only from a directory that the user's
+    // own configuration names.
+    setHostProgramsTrusted(userConfigurationRead && entered);
 }
 
-GameCommand gameCommandFor(bool doom1, const std::string& wadPath) {
-    if (doom1) {
-        Doom1Warp warp = doom1WarpArguments(warpLevel);
-        return {"DOOM", config.doom1Directory,
-                withExtraWords({"DOOM", "-warp", warp.episode, warp.mission, "-file", wadPath})};
+// The game warps to the file's first level; a file without levels (a
+// sound or graphics add-on) starts as the game does.
+GameCommand gameCommandFor(bool doom1, const std::string& wadPath, WadKind kind) {
+    std::vector<std::string> arguments{doom1 ? "DOOM" : "DOOM2"};
+    if (warpLevel[0] != '\0') {
+        arguments.push_back("-warp");
+        if (doom1) {
+            Doom1Warp warp = doom1WarpArguments(warpLevel);
+            arguments.push_back(warp.episode);
+            arguments.push_back(warp.mission);
+        } else {
+            arguments.push_back(doom2WarpArgument(warpLevel));
+        }
     }
-    return {"DOOM2", config.doom2Directory,
-            withExtraWords({"DOOM2", "-warp", doom2WarpArgument(warpLevel), "-file", wadPath})};
+    // An IWAD is the game itself, not an add-on to another one.
+    arguments.push_back(kind == WadKind::Iwad ? "-iwad" : "-file");
+    arguments.push_back(wadPath);
+    return {doom1 ? "DOOM" : "DOOM2", doom1 ? config.doom1Directory : config.doom2Directory,
+            withExtraWords(std::move(arguments))};
+}
+
+std::string notAWadReason(const std::string& wadPath) {
+    return escapedForTerminal(hostFileNameOf(wadPath)) + " is not a WAD file: it does not start with IWAD or PWAD";
 }
 
 std::vector<const char*> argumentVector(const GameCommand& command) {
@@ -107,15 +125,15 @@ std::vector<const char*> argumentVector(const GameCommand& command) {
 
 namespace {
 
-void startGame(bool doom1, const std::string& wadPath) {
-    GameCommand command = gameCommandFor(doom1, wadPath);
+void startGame(bool doom1, const std::string& wadPath, WadKind kind) {
+    GameCommand command = gameCommandFor(doom1, wadPath, kind);
     enterGameDirectory(command.directory);
     replaceProgram(command.program, argumentVector(command).data());
 }
 
-[[noreturn]] void endWithFailure() {
+[[noreturn]] void endWithFailure(const char* reason) {
     setTextColor(TextColor::LightGrey);
-    outText(programStartFailure());
+    outText(reason);
     writeOutput("\n");
     exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
 }
@@ -133,7 +151,11 @@ void launchGame(uint16_t withoutMouse, uint16_t selected) {
         exitProgram(EXIT_STATUS_NOTHING_STARTED);
     }
     std::string wadPath = wadPathOf(listingDirectory, filePage[selected].name);
+    WadKind kind = wadKindOf(wadPath);
+    if (kind == WadKind::NotWad) endWithFailure(notAWadReason(wadPath).c_str());
     if (doom1Possible == doom2Possible) askWhichGame();
-    startGame(doom1Possible == GAME_POSSIBLE, wadPath);
-    endWithFailure();
+    bool doom1 = doom1Possible == GAME_POSSIBLE;
+    setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
+    startGame(doom1, wadPath, kind);
+    endWithFailure(programStartFailure());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "launcher/file_needs.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +18,9 @@ struct GameCommand {
 
 // The listing directory, a backslash and the file's name.
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName);
-GameCommand gameCommandFor(bool doom1, const std::string& wadPath);
+GameCommand gameCommandFor(bool doom1, const std::string& wadPath, WadKind kind);
+// Why Enter starts nothing on a file that is no WAD.
+std::string notAWadReason(const std::string& wadPath);
 // The arguments as replaceProgram takes them, ended by a null.
 std::vector<const char*> argumentVector(const GameCommand& command);
 // Makes the game's directory current as the launcher does; only a

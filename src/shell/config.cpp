@@ -38,8 +38,9 @@ void expandHomeDirectory(char* field) {
     if (dosPath.size() < CONFIG_FIELD_SIZE) copyField(field, dosPath.c_str());
 }
 
-DosFile* openConfigurationFile() {
+DosFile* openConfigurationFile(bool& userPlace) {
     DosFile* file = openFile(CONFIG_FILE_NAME, "rt");
+    userPlace = file == nullptr;
     return file != nullptr ? file : openHostFile(userConfigurationPath(), "rt");
 }
 
@@ -48,7 +49,9 @@ DosFile* openConfigurationFile() {
 void readConfiguration() {
     config = Config{};
     configurationFileFound = false;
-    DosFile* file = openConfigurationFile();
+    userConfigurationRead = false;
+    bool userPlace = false;
+    DosFile* file = openConfigurationFile(userPlace);
     if (file == nullptr) {
         copyField(config.listingDirectory, startupDirectory);
         copyField(config.doom1Directory, startupDirectory);
@@ -56,6 +59,7 @@ void readConfiguration() {
         return;
     }
     configurationFileFound = true;
+    userConfigurationRead = userPlace;
     readField(config.listingDirectory, file);
     readField(config.doom1Directory, file);
     readField(config.doom2Directory, file);

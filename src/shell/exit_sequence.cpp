@@ -23,19 +23,19 @@ std::string fileAndParameters(const char* baseName, const char* extraParameters)
 
 // "Type : DOOM -warp 2 3 -file MYLEVEL.WAD " with the extra parameters at
 // the end. The level digits are those the launcher passes; a file without
-// levels leaves a single space, where the launcher starts at the first level.
+// levels has no -warp, as the launcher starts it without one.
 std::string doom1HintLine(const char* baseName) {
-    std::string line = "Type : DOOM -warp ";
+    std::string line = "Type : DOOM";
     if (warpLevel[0] != '\0') {
         Doom1Warp warp = doom1WarpArguments(warpLevel);
-        line += warp.episode + " " + warp.mission;
+        line += " -warp " + warp.episode + " " + warp.mission;
     }
     return line + fileAndParameters(baseName, config.extraParameters);
 }
 
 std::string doom2HintLine(const char* baseName) {
-    std::string line = "Type : DOOM2 -warp ";
-    if (warpLevel[0] != '\0') line += doom2WarpArgument(warpLevel);
+    std::string line = "Type : DOOM2";
+    if (warpLevel[0] != '\0') line += " -warp " + doom2WarpArgument(warpLevel);
     return line + fileAndParameters(baseName, config.extraParameters);
 }
 
@@ -53,8 +53,14 @@ void enterDirectory(const std::string& directory) {
 // worked out from the start directory, as the launcher does it.
 void queueShellLineFor(bool doom1, const std::string& startDirectory, const std::string& wadPath) {
     enterDirectory(startDirectory);
+    WadKind kind = wadKindOf(wadPath);
+    if (kind == WadKind::NotWad) {
+        queueShellLine("# " + notAWadReason(wadPath));
+        return;
+    }
+    setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
     std::string startHostDirectory = hostPathOfCurrentDirectory();
-    GameCommand command = gameCommandFor(doom1, wadPath);
+    GameCommand command = gameCommandFor(doom1, wadPath, kind);
     enterGameDirectory(command.directory);
     queueShellLine(shellLineOf(planProgramStart(command.program, argumentVector(command).data()), startHostDirectory));
 }

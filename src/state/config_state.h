@@ -16,6 +16,10 @@ struct Config {
 extern Config config;
 // True when a KERDAL.CFG was read, so that its directories are the user's own.
 extern bool configurationFileFound;
+// The file read was the user's own, in the XDG configuration place, which
+// no unpacked archive can plant; only its game directories may hold a host
+// program that Enter runs.
+extern bool userConfigurationRead;
 // The directory named on the command line, as a DOS path; listed at start
 // in place of the first line of KERDAL.CFG. Empty when none was named.
 extern std::string listingDirectoryArgument;

@@ -4,6 +4,7 @@
 
 Config config;
 bool configurationFileFound = false;
+bool userConfigurationRead = false;
 std::string listingDirectoryArgument;
 char* startupDirectory = nullptr;
 uint16_t mouseAbsent = 1;
@@ -24,6 +25,7 @@ uint8_t panelGame = GAME_DOOM1;
 void resetProgramState() {
     config = Config{};
     configurationFileFound = false;
+    userConfigurationRead = false;
     releaseText(startupDirectory);
     startupDirectory = nullptr;
     mouseAbsent = 1;

@@ -22,10 +22,14 @@ class RealLaunch : public testing::Test {
     TempTree tree;
     void installGame(const std::string& relative) { tree.writeProgram(relative, RECORDING_GAME); }
     std::vector<std::pair<std::string, std::string>> extraEnvironment;
+    // The configuration is the user's own: only it lets a game directory
+    // hold a host program.
     std::unique_ptr<PtyTerminal> start(const std::string& config) {
-        tree.writeFile("c/start/KERDAL.CFG", config);
+        tree.makeDirectory("c/start");
+        tree.writeFile("xdg/kerdal/KERDAL.CFG", config);
         std::vector<std::pair<std::string, std::string>> environment{
-            {"KERDAL_DRIVES", "C=" + tree.path("c") + ";D=" + tree.path("d")}, {"RECORD", tree.path("record.txt")}};
+            {"KERDAL_DRIVES", "C=" + tree.path("c") + ";D=" + tree.path("d")}, {"RECORD", tree.path("record.txt")},
+            {"XDG_CONFIG_HOME", tree.path("xdg")}};
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         return std::make_unique<PtyTerminal>(25, 80, tree.path("c/start"), environment,
                                              std::vector<std::string>{KERDAL_BINARY});
@@ -71,7 +75,7 @@ TEST_F(RealLaunch, QuestionAnsweredTwoStartsDoomTwo) {
     ASSERT_TRUE(pty->waitForText(2, 1, "Play DOOM 1 or 2 : "));
     pty->send("2");
     EXPECT_EQ(pty->waitForExit(), 0);
-    EXPECT_EQ(record(), tree.path("c/games") + "\n[-warp]\n[01]\n[-file]\n[" + tree.path("c/wads/SOUNDS.WAD") + "]\n");
+    EXPECT_EQ(record(), tree.path("c/games") + "\n[-file]\n[" + tree.path("c/wads/SOUNDS.WAD") + "]\n");
 }
 
 // A virtual X display for the game window, when Xvfb is installed. Xvfb
@@ -135,8 +139,8 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
         GTEST_SKIP() << "chocolate-doom or freedoom is not installed";
     tree.makeDirectory("c/games/doom2");
     std::filesystem::create_symlink(engine, tree.path("c/games/doom2/doom2"));
-    // New music only: a DOOM 2 file without levels, so the game starts at
-    // MAP01 of the IWAD, a level it can really load.
+    // New music only: a DOOM 2 file without levels, so the game starts
+    // without -warp, on the IWAD's own levels.
     tree.writeFile("c/wads/LEVEL.WAD", buildWad({{"D_RUNNIN", {0}}}));
     VirtualDisplay display;
     tree.makeDirectory("home");
@@ -154,7 +158,7 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
     EXPECT_EQ(seen, engine);
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/cwd").string(),
               tree.path("c/games/doom2"));
-    EXPECT_EQ(commandLineOf(pty->child), tree.path("c/games/doom2/doom2") + " -warp 01 -file " +
+    EXPECT_EQ(commandLineOf(pty->child), tree.path("c/games/doom2/doom2") + " -file " +
                                              tree.path("c/wads/LEVEL.WAD") + " -iwad " + iwad +
                                              " -nosound -nomusic ");
     if (display.available()) {
@@ -174,7 +178,6 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
 struct FallbackCase {
     const char* lump; // music of one game alone
     const char* iwad;
-    const char* warp;
 };
 
 class RealFallback : public RealLaunch, public testing::WithParamInterface<FallbackCase> {};
@@ -210,14 +213,14 @@ TEST_P(RealFallback, ChocolateDoomIsFoundWithTheGamesIwad) {
     EXPECT_EQ(seen, engine);
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/cwd").string(),
               tree.path("c/start"));
-    EXPECT_EQ(commandLineOf(pty->child), std::string(engine) + " -iwad " + iwad + " -warp " + GetParam().warp +
-                                             " -file " + tree.path("c/start/MUSIC.WAD") + " ");
+    EXPECT_EQ(commandLineOf(pty->child),
+              std::string(engine) + " -iwad " + iwad + " -file " + tree.path("c/start/MUSIC.WAD") + " ");
     kill(pty->child, SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, RealFallback,
-                         testing::Values(FallbackCase{"D_E1M1", "freedoom1.wad", "1 1"},
-                                         FallbackCase{"D_RUNNIN", "freedoom2.wad", "01"}));
+                         testing::Values(FallbackCase{"D_E1M1", "freedoom1.wad"},
+                                         FallbackCase{"D_RUNNIN", "freedoom2.wad"}));
 
 // The lines left in the shell after Esc, from the output after the
 // alternate screen was left.

@@ -31,15 +31,15 @@ class ShellOutput : public testing::Test {
 
 TEST_F(ShellOutput, AGameThatCannotBeExecutedLeavesTheTitleOnceAndTheReason) {
     tree.writeProgram("c/wads/doom2", ""); // executable, but no program
-    tree.writeFile("c/wads/KERDAL.CFG", "C:\\WADS\n\nC:\\WADS\n");
-    auto pty = start(tree.path("c/wads"));
+    tree.writeFile("xdg/kerdal/KERDAL.CFG", "C:\\WADS\n\nC:\\WADS\n");
+    auto pty = start(tree.path("c/wads"), {{"XDG_CONFIG_HOME", tree.path("xdg")}});
     ASSERT_TRUE(pty->waitForText(3, 69, " DOOM 2 "));
     pty->send("\r");
     EXPECT_EQ(pty->waitForExit(), 3);
     EXPECT_EQ(occurrences(pty->output, "\033[?1049h"), 1u);
     std::string shell = pty->output.substr(pty->output.rfind("\033[?1049l"));
     EXPECT_EQ(occurrences(shell, TITLE), 1u);
-    EXPECT_NE(shell.find(std::string(TITLE) + "\033[0m\r\n\033[0;37mdoom2 in C:\\WADS not started: Exec format error"),
+    EXPECT_NE(shell.find(std::string(TITLE) + "\033[0m\r\n\033[0;37mdoom2 (" + tree.path("c/wads/doom2") + ") could not be started: Exec format error"),
               std::string::npos)
         << shell;
     EXPECT_EQ(shell.find("\033]104"), std::string::npos);

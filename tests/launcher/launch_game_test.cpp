@@ -23,7 +23,9 @@ class Launch : public testing::Test {
         tree.writeFile("c/wads/" + name, wad);
         install("c/games/doom1/doom");
         install("c/games/doom2/DOOM2");
-        tree.writeFile("c/start/KERDAL.CFG", config);
+        // Only the user's own configuration lets a game directory hold a host program.
+        tree.makeDirectory("c/start");
+        writeUserConfiguration(tree, config);
         tree.makeDirectory("d");
         startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("c/start"));
     }
@@ -62,8 +64,7 @@ TEST_F(Launch, FileForBothGamesAsksAndDiscardsKeysTypedAhead) {
     EXPECT_EQ(screenText(2, 1, 20), "Play DOOM 1 or 2 : 1");
     EXPECT_EQ(screenColors(2, 1, 20), "3333333333B3333B3333");
     EXPECT_EQ(textRow(), 3);
-    EXPECT_EQ(argumentsOf(outcome),
-              (Arguments{"-warp", "1", "1", "-file", tree.path("c/wads/T.WAD"), "-fast", "-nomonsters"}));
+    EXPECT_EQ(argumentsOf(outcome), (Arguments{"-file", tree.path("c/wads/T.WAD"), "-fast", "-nomonsters"}));
 }
 
 TEST_F(Launch, FileForNeitherGameTakesTheFixedPositionsOfTheLevel) {
@@ -77,9 +78,11 @@ TEST_F(Launch, FileForNeitherGameTakesTheFixedPositionsOfTheLevel) {
     EXPECT_EQ(doom1[1] + doom1[2], "11");
 }
 
-TEST_F(Launch, FileWithoutLevelsStartsAtTheFirstMap) {
+// A -warp without its level would take the next word for one.
+TEST_F(Launch, FileWithoutLevelsStartsWithoutWarp) {
     startWith(buildWad({{"INTERPIC", {}}}));
-    EXPECT_EQ(argumentsOf(runKerdalWith({ENTER})).at(1), "01");
+    EXPECT_EQ(argumentsOf(runKerdalWith({ENTER})),
+              (Arguments{"-file", tree.path("c/wads/T.WAD"), "-fast", "-nomonsters"}));
 }
 
 TEST_F(Launch, LongHostNameReachesTheGameAsItsHostPath) {
@@ -113,7 +116,7 @@ TEST_F(Launch, LowerCaseDriveLetterOfTheGameDirectoryNamesNoDrive) {
 TEST_F(Launch, LowerCaseDriveLetterFindsTheGameWhenThatDriveIsCurrent) {
     install("d/games/DOOM2");
     tree.writeFile("d/wads/D.WAD", buildWad(levelLumps("MAP01", {})));
-    tree.writeFile("d/KERDAL.CFG", "D:\\WADS\n\nd:\\games\n");
+    writeUserConfiguration(tree, "D:\\WADS\n\nd:\\games\n");
     tree.makeDirectory("c");
     // Started on D:, the start directory the launcher restores is on D: too.
     startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("d"));

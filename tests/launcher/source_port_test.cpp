@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SourcePort, TheFixedPlacesOfTheHostComeLast) {
     std::filesystem::remove_all(tree.path("iwads"));
     tree.writeFile("usr/share/games/doom/freedoom2.wad", "IWAD");
-    setTestGamePlaces({tree.path("usr/games")}, {tree.path("usr/share/games/doom")});
+    setTestGamePlaces({tree.path("usr/games")});
+    setenv("XDG_DATA_DIRS", (tree.path("opt/share") + ":" + tree.path("usr/share")).c_str(), 1);
     setenv("PATH", tree.path("nothing").c_str(), 1);
     install("usr/games/chocolate-doom");
     RunOutcome outcome = runWithPlaces(buildWad(levelLumps("MAP01", {})));
@@ -159,10 +160,16 @@ TEST_F(SourcePort, TheFixedPlacesOfTheHostComeLast) {
     EXPECT_EQ(argumentsOf(outcome).at(1), tree.path("usr/share/games/doom/freedoom2.wad"));
 }
 
-TEST_F(SourcePort, AGameProgramInAnUnconfiguredStartDirectoryIsNotRun) {
+// An archive can plant a KERDAL.CFG of its own in the start directory;
+// only the user's own, in the XDG place, can name a game directory whose
+// host program runs.
+TEST_F(SourcePort, AGameProgramInTheStartDirectoryRunsOnlyByTheUsersOwnConfiguration) {
     install("c/wads/doom2");
     EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("bin/doom"));
     tree.writeFile("c/wads/KERDAL.CFG", "C:\\WADS\n\nC:\\WADS\n");
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("bin/doom"));
+    std::filesystem::remove(tree.path("c/wads/KERDAL.CFG"));
+    writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
     EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("c/wads/doom2"));
 }
 

@@ -25,7 +25,8 @@ class Navigation : public testing::Test {
         std::vector<uint8_t> wad = buildWad(levelLumps("MAP01", {{THING_PLAYER1}}));
         tree.makeDirectory("c/wads");
         for (int i = 0; i < count; ++i) tree.writeFile("c/wads/" + wadName(i) + ".WAD", wad);
-        tree.writeFile("c/start/KERDAL.CFG", "C:\\WADS\r\nC:\\GAMES\r\nC:\\GAMES\r\n-fast\r\n");
+        tree.makeDirectory("c/start");
+        writeUserConfiguration(tree, "C:\\WADS\r\nC:\\GAMES\r\nC:\\GAMES\r\n-fast\r\n");
         tree.writeFile("c/games/doom2", "#!/bin/sh\n");
         chmod(tree.path("c/games/doom2").c_str(), 0755);
         startDosAt("C=" + tree.path("c"), tree.path("c/start"));

@@ -166,11 +166,11 @@ TEST_F(ExitHint, DoomTwoLevelGivesTheMapAndTheExtraParameters) {
     EXPECT_EQ(screenText(2, 1, 58), "Type : DOOM2 -warp 07 -file MYLEVEL.WAD -fast  -nomonsters");
 }
 
-TEST_F(ExitHint, FileWithoutLevelsGivesBothLinesWithASingleSpace) {
+TEST_F(ExitHint, FileWithoutLevelsGivesBothLinesWithoutWarp) {
     startWith(buildWad({{"DSPISTOL", {1}}}));
     escape();
-    EXPECT_EQ(screenText(2, 1, 40), "Type : DOOM -warp  -file MYLEVEL.WAD    ");
-    EXPECT_EQ(screenText(3, 1, 41), "Type : DOOM2 -warp  -file MYLEVEL.WAD    ");
+    EXPECT_EQ(screenText(2, 1, 40), "Type : DOOM -file MYLEVEL.WAD           ");
+    EXPECT_EQ(screenText(3, 1, 41), "Type : DOOM2 -file MYLEVEL.WAD           ");
     EXPECT_EQ(screenRow(4), std::string(80, ' '));
     EXPECT_EQ(textRow(), 5);
 }
@@ -178,8 +178,8 @@ TEST_F(ExitHint, FileWithoutLevelsGivesBothLinesWithASingleSpace) {
 TEST_F(ExitHint, LongLineWrapsAndTheNextStartsBelowIt) {
     startWith(buildWad({}), std::string(70, 'x'));
     escape();
-    EXPECT_EQ(screenText(3, 1, 30), std::string(27, 'x') + "   ");
-    EXPECT_EQ(screenText(4, 1, 18), "Type : DOOM2 -warp");
+    EXPECT_EQ(screenText(3, 1, 30), std::string(20, 'x') + std::string(10, ' '));
+    EXPECT_EQ(screenText(4, 1, 18), "Type : DOOM2 -file");
     EXPECT_EQ(textRow(), 7);
 }
 

@@ -20,15 +20,28 @@ void startDosAt(const std::string& driveMap, const std::string& hostDirectory) {
     initDosLayer();
 }
 
+namespace {
+// The XDG configuration home of the runs; a test's own tree once it writes
+// one, which goes away with the tree.
+std::string userConfigurationHome = "/nonexistent/kerdal-test-config";
+} // namespace
+
+void writeUserConfiguration(const TempTree& tree, const std::string& content) {
+    tree.writeFile("xdg-config/kerdal/KERDAL.CFG", content);
+    userConfigurationHome = tree.path("xdg-config");
+    setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);
+}
+
 void resetTestRun() {
     resetTestConsole();
     setProgramStartSucceeds(true);
     resetProgramState();
     listingDirectoryArgument.clear();
     // The user's own configuration never reaches a test.
-    setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
+    setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);
     setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
-    setTestGamePlaces({}, {});
+    setenv("XDG_DATA_DIRS", "/nonexistent/kerdal-test-data", 1);
+    setTestGamePlaces({});
 }
 
 RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse) {

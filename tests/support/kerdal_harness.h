@@ -13,6 +13,9 @@ void startDosAt(const std::string& driveMap, const std::string& hostDirectory);
 // The test console and process backend cleared, and every program-wide
 // variable back to its value at program start.
 void resetTestRun();
+// Writes the user's own KERDAL.CFG, in the XDG configuration place below
+// the tree, and lets the runs that follow read it.
+void writeUserConfiguration(const TempTree& tree, const std::string& content);
 
 struct RunOutcome {
     enum class End { Exited, Replaced, ScriptEnded } end = End::ScriptEnded;

@@ -5,13 +5,8 @@
 
 namespace {
 std::vector<std::string> programDirectories;
-std::vector<std::string> iwadDirectories;
 } // namespace
 
-void setTestGamePlaces(const std::vector<std::string>& programs, const std::vector<std::string>& iwads) {
-    programDirectories = programs;
-    iwadDirectories = iwads;
-}
+void setTestGamePlaces(const std::vector<std::string>& programs) { programDirectories = programs; }
 
 const std::vector<std::string>& gameProgramDirectories() { return programDirectories; }
-const std::vector<std::string>& systemIwadDirectories() { return iwadDirectories; }

@@ -2,5 +2,5 @@
 #include <string>
 #include <vector>
 
-// The fixed game and IWAD directories of the host, for the tests' own machine.
-void setTestGamePlaces(const std::vector<std::string>& programs, const std::vector<std::string>& iwads);
+// The fixed game directories of the host, for the tests' own machine.
+void setTestGamePlaces(const std::vector<std::string>& programs);

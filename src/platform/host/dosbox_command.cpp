@@ -73,8 +73,8 @@ DosboxPlan planDosboxCommand(const DosboxRequest& request) {
     DosboxPlan plan;
     std::vector<std::string> programWords;
     std::vector<std::string> mounts;
-    plan.refusal = refusalOf(request, programWords, mounts);
-    if (!plan.refusal.empty()) return plan;
+    plan.failure = refusalOf(request, programWords, mounts);
+    if (!plan.failure.empty()) return plan;
     std::string programLine = upperCaseAscii(request.programName);
     for (const std::string& word : programWords) programLine += " " + word;
 

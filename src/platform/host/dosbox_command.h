@@ -23,7 +23,7 @@ struct DosboxRequest {
 struct DosboxPlan {
     bool ready = false;
     HostCommand command;
-    std::string refusal; // why it cannot run, when not ready
+    std::string failure; // why it cannot run, when not ready
 };
 
 DosboxPlan planDosboxCommand(const DosboxRequest& request);

@@ -8,6 +8,7 @@
 #include "platform/host/dosbox_command.h"
 #include "platform/host/process_backend.h"
 #include "platform/host/program_start.h"
+#include "platform/host/iwad_search.h"
 #include "platform/host/source_ports.h"
 #include "platform/text/split_text.h"
 #include "platform/console/video_memory.h"
@@ -29,6 +30,8 @@ constexpr char DOSBOX_PROGRAM[] = "dosbox";
 constexpr char DOOM2_PROGRAM[] = "DOOM2";
 
 std::string lastFailure;
+// What the file to be played needs, as the launcher last said.
+PortNeeds fileNeeds;
 // Whether a host program NAME may be taken from the game directory.
 bool hostProgramsTrusted = false;
 // Lines for the shell once the terminal is given back, after the final screen.
@@ -53,9 +56,12 @@ bool endsWith(const std::string& text, const char* suffix) {
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
+// NAME.COM and NAME.EXE are DOS programs whatever they hold: a script or
+// an ELF file of that name that came with an add-on never runs on the host.
 ProgramKind kindOfProgram(const std::string& hostPath, const std::string& dosName) {
     struct stat status;
     if (stat(hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return ProgramKind::NotRunnable;
+    if (endsWith(dosName, COM_EXTENSION) || endsWith(dosName, EXE_EXTENSION)) return ProgramKind::Dos;
     char head[4] = {};
     size_t length = 0;
     int descriptor = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -64,11 +70,9 @@ ProgramKind kindOfProgram(const std::string& hostPath, const std::string& dosNam
         length = got > 0 ? static_cast<size_t>(got) : 0;
         close(descriptor);
     }
-    if (startsWith(head, length, "MZ") || startsWith(head, length, "ZM")) return ProgramKind::Dos;
     bool hostImage = startsWith(head, length, "\x7f" "ELF") || startsWith(head, length, "#!");
     bool executable = access(hostPath.c_str(), X_OK) == 0;
     if (hostImage && executable) return ProgramKind::Host;
-    if (endsWith(dosName, COM_EXTENSION)) return ProgramKind::Dos;
     return executable ? ProgramKind::Host : ProgramKind::NotRunnable;
 }
 
@@ -189,14 +193,23 @@ ProgramPlan planDosProgram(const FoundProgram& program, const std::string& comma
     for (const std::string& word : commandWords(commandLine)) request.words.push_back(dosboxWordOf(word));
     request.headless = headless();
     DosboxPlan dosbox = planDosboxCommand(request);
-    if (!dosbox.ready) return refusedPlan(notStarted(program.hostName) + dosbox.refusal);
+    if (!dosbox.ready) return refusedPlan(notStarted(program.hostName) + dosbox.failure);
     return readyPlan(dosbox.command, program.hostName);
 }
 
-bool holdsIwadWord(const std::string& commandLine) {
+bool holdsWord(const std::string& commandLine, std::initializer_list<const char*> wanted) {
     for (const std::string& word : commandWords(commandLine))
-        if (lowerCaseAscii(word) == "-iwad") return true;
+        for (const char* each : wanted)
+            if (lowerCaseAscii(word) == each) return true;
     return false;
+}
+
+// -complevel for a port that takes it, unless the extra words set one.
+void addComplevel(const PortChoice& port, const std::string& commandLine, std::vector<std::string>& leadingWords) {
+    if (!port.takesComplevel || !fileNeeds.known || fileNeeds.complevel == NO_COMPLEVEL) return;
+    if (holdsWord(commandLine, {"-complevel", "-cl"})) return;
+    leadingWords.push_back("-complevel");
+    leadingWords.push_back(std::to_string(fileNeeds.complevel));
 }
 
 // Nothing to start in the game directory: the source port of the host,
@@ -205,16 +218,20 @@ ProgramPlan planSourcePort(const std::string& name, const std::string& commandLi
                            const std::string& untrustedProgram) {
     std::string missing = name + " not found in " + gameDirectoryDosPath() + " (looked for " + lookedFor + ")";
     if (!untrustedProgram.empty())
-        missing += "; the program " + untrustedProgram + " there was not run, as KERDAL.CFG does not name that directory";
-    HostFileChoice port = chooseSourcePort();
-    if (!port.found) return refusedPlan(missing + ", and " + port.failure + ".");
+        missing += "; the program " + untrustedProgram +
+                   " there was not run, as your own KERDAL.CFG (in ~/.config/kerdal) does not name that directory";
+    PortChoice port = chooseSourcePort(fileNeeds);
+    if (!port.ready) return refusedPlan(port.someInstalled ? port.failure : missing + ", and " + port.failure + ".");
     std::vector<std::string> leadingWords;
-    if (!holdsIwadWord(commandLine)) {
-        HostFileChoice iwad = chooseIwad(upperCaseAscii(name) == DOOM2_PROGRAM, gameDirectoryHostPath());
-        if (!iwad.found) return refusedPlan(hostBaseNameOf(port.path) + " is installed, but " + iwad.failure + ".");
+    if (!holdsWord(commandLine, {"-iwad"})) {
+        HostChoice iwad = chooseIwad(upperCaseAscii(name) == DOOM2_PROGRAM, gameDirectoryHostPath());
+        if (!iwad.ready) return refusedPlan(hostBaseNameOf(port.path) + " is installed, but " + iwad.failure + ".");
         leadingWords = {"-iwad", iwad.path};
     }
-    return readyPlan(hostCommandOf(port.path, leadingWords, commandLine), hostBaseNameOf(port.path));
+    addComplevel(port, commandLine, leadingWords);
+    HostCommand command = hostCommandOf(port.path, leadingWords, commandLine);
+    command.notice = port.notice;
+    return readyPlan(command, hostBaseNameOf(port.path));
 }
 
 } // namespace
@@ -224,6 +241,8 @@ void writeOutput(const char* text) {
 }
 
 void setHostProgramsTrusted(bool trusted) { hostProgramsTrusted = trusted; }
+
+void setGameFileNeeds(const PortNeeds& needs) { fileNeeds = needs; }
 
 ProgramPlan planProgramStart(const char* name, const char* const* arguments) {
     std::string programName = name == nullptr ? "" : name;
@@ -251,7 +270,7 @@ void replaceProgram(const char* name, const char* const* arguments) {
     }
     std::string failure;
     hostReplaceProgram(plan.command, failure);
-    lastFailure = notStarted(plan.program) + failure;
+    lastFailure = plan.program + " (" + plan.command.program + ") could not be started: " + failure;
 }
 
 const char* programStartFailure() { return lastFailure.c_str(); }

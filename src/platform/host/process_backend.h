@@ -10,6 +10,7 @@ struct HostCommand {
     std::vector<std::string> arguments; // argv, argv[0] included
     std::string workingDirectory;
     std::vector<std::pair<std::string, std::string>> environment; // added variables
+    std::string notice; // a line for standard error once the terminal is given back, or empty
 };
 
 // Replaces the running program; returns only on failure, with the reason.

@@ -2,6 +2,7 @@
 // shell command line that starts the same.
 #pragma once
 #include "platform/host/process_backend.h"
+#include "platform/host/source_ports.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ ProgramPlan planProgramStart(const char* name, const char* const* arguments);
 // from a game directory that the configuration names, since the start
 // directory is usually where downloaded add-ons were unpacked.
 void setHostProgramsTrusted(bool trusted);
+// What the file to be played needs, for the choice of the source port.
+void setGameFileNeeds(const PortNeeds& needs);
 
 // The command for a POSIX shell that starts what the plan starts, from
 // the start directory; or, when it cannot, a comment that says why.

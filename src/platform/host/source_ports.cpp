@@ -1,14 +1,14 @@
 #include "platform/host/source_ports.h"
 
 #include "platform/dos/dos_directory.h"
-#include "platform/dos/dos_names.h"
 #include "platform/host/game_places.h"
 #include "platform/host/host_places.h"
+#include "platform/text/escaped_text.h"
 #include "platform/text/split_text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,12 +17,51 @@ namespace {
 
 constexpr char PORT_VARIABLE[] = "DOOMPORT";
 constexpr char PORT_LINK[] = "/.doomport";
+constexpr char DEFAULT_PATH[] = "/usr/local/bin:/usr/bin:/bin";
+
+constexpr uint8_t familyBit(PortFamily family) { return static_cast<uint8_t>(1u << static_cast<unsigned>(family)); }
+// Every family from vanilla up to the one given.
+constexpr uint8_t upTo(PortFamily family) { return static_cast<uint8_t>((familyBit(family) << 1) - 1); }
+constexpr uint8_t EVERY_FAMILY = upTo(PortFamily::Zdoom);
+
+struct KnownPort {
+    const char* program;
+    uint8_t plays;
+    bool takesComplevel;
+};
+
+// What each port plays, known by the file name of its program.
+constexpr KnownPort KNOWN_PORTS[] = {
+    {"chocolate-doom", upTo(PortFamily::Vanilla), false},
+    {"crispy-doom", upTo(PortFamily::LimitRemoving), false},
+    {"prboom-plus", upTo(PortFamily::Mbf21), true},
+    {"dsda-doom", upTo(PortFamily::Mbf21), true},
+    {"woof", upTo(PortFamily::Mbf21), true},
+    {"odamex", upTo(PortFamily::Boom), false},
+    {"eternity", static_cast<uint8_t>(upTo(PortFamily::Mbf) | familyBit(PortFamily::Eternity)), false},
+    {"gzdoom", static_cast<uint8_t>(EVERY_FAMILY & ~familyBit(PortFamily::Eternity)), false},
+    {"uzdoom", static_cast<uint8_t>(EVERY_FAMILY & ~familyBit(PortFamily::Eternity)), false},
+    {"lzdoom", static_cast<uint8_t>(EVERY_FAMILY & ~familyBit(PortFamily::Eternity)), false},
+    {"zandronum", static_cast<uint8_t>(EVERY_FAMILY & ~familyBit(PortFamily::Eternity)), false},
+    {"qzdoom", static_cast<uint8_t>(EVERY_FAMILY & ~familyBit(PortFamily::Eternity)), false},
+};
+
 // Debian's alternatives link first, then the ports Freedoom's own launcher
-// tries, then two more that Debian packages.
-constexpr const char* WELL_KNOWN_PORTS[] = {"doom",           "odamex",      "gzdoom",    "crispy-doom",
-                                            "chocolate-doom", "prboom-plus", "dsda-doom", "woof"};
-constexpr const char* DOOM1_IWADS[] = {"doom.wad", "doomu.wad", "freedoom1.wad"};
-constexpr const char* DOOM2_IWADS[] = {"doom2.wad", "freedoom2.wad"};
+// tries with the ZDoom family and Eternity after gzdoom, then the rest that
+// Debian packages.
+constexpr const char* WELL_KNOWN_PORTS[] = {"doom",      "odamex",   "gzdoom",         "uzdoom",      "lzdoom",
+                                            "zandronum", "qzdoom",   "eternity",       "crispy-doom", "chocolate-doom",
+                                            "prboom-plus", "dsda-doom", "woof"};
+
+// The port to install for a family: the least capable that plays it.
+constexpr const char* PORT_TO_INSTALL[PORT_FAMILY_COUNT] = {"chocolate-doom", "crispy-doom", "dsda-doom", "dsda-doom",
+                                                            "dsda-doom",      "eternity",    "gzdoom"};
+
+const KnownPort* knownPort(const std::string& programName) {
+    for (const KnownPort& port : KNOWN_PORTS)
+        if (programName == port.program) return &port;
+    return nullptr;
+}
 
 bool isRunnable(const std::string& path) {
     struct stat status;
@@ -32,123 +71,134 @@ bool isRunnable(const std::string& path) {
 std::vector<std::string> programDirectories() {
     const char* path = std::getenv("PATH");
     std::vector<std::string> directories;
-    for (std::string& directory : splitAt(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin", ":", EmptyParts::Keep))
-        directories.push_back(directory.empty() ? "." : directory);
+    for (std::string& directory : splitAt(path != nullptr ? path : DEFAULT_PATH, ":", EmptyParts::Drop))
+        if (directory[0] == '/') directories.push_back(directory);
     for (const std::string& directory : gameProgramDirectories()) directories.push_back(directory);
     return directories;
 }
 
-// The game starts in its own directory, so a relative path is made absolute.
-std::string absolutePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char here[PATH_MAX];
-    return getcwd(here, sizeof(here)) != nullptr ? joinHostPath(here, path) : path;
+// The file name of the program once symbolic links are followed.
+std::string programNameOf(const std::string& path) {
+    char target[PATH_MAX];
+    return hostBaseNameOf(realpath(path.c_str(), target) != nullptr ? std::string(target) : path);
+}
+
+PortChoice portAt(const std::string& path) {
+    PortChoice choice;
+    choice.ready = true;
+    choice.path = path;
+    choice.name = programNameOf(path);
+    choice.takesComplevel = portTakesComplevel(choice.name);
+    return choice;
+}
+
+PortChoice noPort(const std::string& failure) {
+    PortChoice choice;
+    choice.failure = failure;
+    return choice;
+}
+
+// The user's own choice stands whatever the file needs; a line says so
+// when the file needs more than that port plays.
+PortChoice usersPort(const std::string& path, const PortNeeds& needs, const char* whoSays) {
+    PortChoice choice = portAt(path);
+    if (needs.known && !portPlays(choice.name, needs.family))
+        choice.notice = "kerdal: " + escapedForTerminal(needs.fileName) + " needs " + portNeededPhrase(needs) +
+                        "; starting " + escapedForTerminal(choice.name) + " as " + whoSays + " says";
+    return choice;
+}
+
+PortChoice portOfVariable(const std::string& value, const PortNeeds& needs) {
+    std::string path;
+    if (value.find('/') != std::string::npos ? isRunnable(value) : findHostProgram(value, path))
+        return usersPort(path.empty() ? absoluteHostPath(value) : path, needs, PORT_VARIABLE);
+    return noPort("DOOMPORT names " + value + ", which is no program that can be run");
+}
+
+std::string listed(const std::vector<std::string>& names, const char* conjunction = ", ") {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? conjunction : ", ") + names[i];
+    return text;
+}
+
+std::vector<std::string> wellKnownNames() { return {std::begin(WELL_KNOWN_PORTS), std::end(WELL_KNOWN_PORTS)}; }
+
+PortChoice noCapablePort(const PortNeeds& needs, const std::vector<std::string>& installed) {
+    PortChoice choice = noPort(escapedForTerminal(needs.fileName) + " needs " + portNeededPhrase(needs) + "; installed: " +
+                  listed(installed) + "; install " + PORT_TO_INSTALL[static_cast<size_t>(needs.family)] +
+                  ", or name a port in DOOMPORT");
+    choice.someInstalled = true;
+    return choice;
+}
+
+PortChoice wellKnownPort(const PortNeeds& needs) {
+    std::vector<std::string> installed;
+    for (const char* name : WELL_KNOWN_PORTS) {
+        std::string path;
+        if (!findHostProgram(name, path)) continue;
+        PortChoice port = portAt(path);
+        if (!needs.known || portPlays(port.name, needs.family)) return port;
+        if (std::find(installed.begin(), installed.end(), port.name) == installed.end()) installed.push_back(port.name);
+    }
+    if (!installed.empty()) return noCapablePort(needs, installed);
+    return noPort("no source port is installed (looked for " + listed(wellKnownNames(), " and ") +
+                  " on the PATH and in " + listed(gameProgramDirectories()) +
+                  "); install one, such as chocolate-doom, or name one in DOOMPORT");
 }
 
 } // namespace
+
+bool portPlays(const std::string& programName, PortFamily family) {
+    const KnownPort* port = knownPort(programName);
+    return port == nullptr || (port->plays & familyBit(family)) != 0;
+}
+
+bool portTakesComplevel(const std::string& programName) {
+    const KnownPort* port = knownPort(programName);
+    return port != nullptr && port->takesComplevel;
+}
+
+std::string portNeededPhrase(const PortNeeds& needs) {
+    std::string phrase;
+    switch (needs.family) {
+    case PortFamily::Vanilla: phrase = "a vanilla port"; break;
+    case PortFamily::LimitRemoving: phrase = "a limit-removing port"; break;
+    case PortFamily::Mbf:
+    case PortFamily::Mbf21:
+    case PortFamily::Eternity: phrase = std::string("an ") + familyTitle(needs.family) + "-family port"; break;
+    case PortFamily::Boom:
+    case PortFamily::Zdoom: phrase = std::string("a ") + familyTitle(needs.family) + "-family port"; break;
+    }
+    return needs.reason.empty() ? phrase : phrase + " (" + escapedForTerminal(needs.reason) + ")";
+}
 
 bool findHostProgram(const std::string& name, std::string& found) {
     for (const std::string& directory : programDirectories()) {
         std::string candidate = joinHostPath(directory, name);
         if (isRunnable(candidate)) {
-            found = absolutePath(candidate);
+            found = candidate;
             return true;
         }
     }
     return false;
 }
 
-namespace {
-
-HostFileChoice chosen(const std::string& path) { return HostFileChoice{true, path, {}}; }
-HostFileChoice notChosen(const std::string& failure) { return HostFileChoice{false, {}, failure}; }
-
-HostFileChoice portOfVariable(const std::string& value) {
-    std::string path;
-    if (value.find('/') != std::string::npos ? isRunnable(value) : findHostProgram(value, path))
-        return chosen(path.empty() ? absolutePath(value) : path);
-    return notChosen("DOOMPORT names " + value + ", which is no program that can be run");
+std::string absoluteHostPath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char here[PATH_MAX];
+    return getcwd(here, sizeof(here)) != nullptr ? joinHostPath(here, path) : path;
 }
 
-std::vector<std::string> iwadDirectories(const std::string& gameDirectory) {
-    std::vector<std::string> directories{gameDirectory};
-    if (const char* directory = std::getenv("DOOMWADDIR"); directory != nullptr && directory[0] != '\0')
-        directories.push_back(directory);
-    if (const char* path = std::getenv("DOOMWADPATH"); path != nullptr)
-        for (std::string& directory : splitAt(path, ":", EmptyParts::Drop)) directories.push_back(directory);
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    directories.push_back((dataHome != nullptr && dataHome[0] == '/' ? std::string(dataHome)
-                                                                        : homeDirectory() + "/.local/share") +
-                          "/games/doom");
-    for (const std::string& directory : systemIwadDirectories()) directories.push_back(directory);
-    return directories;
-}
-
-// The regular file of the directory whose name is the wanted one in any case.
-bool fileNamedInAnyCase(const std::string& directory, const std::string& wanted, std::string& found) {
-    DIR* listing = opendir(directory.c_str());
-    if (listing == nullptr) return false;
-    bool match = false;
-    while (const struct dirent* entry = readdir(listing)) {
-        if (lowerCaseAscii(entry->d_name) != wanted) continue;
-        std::string candidate = joinHostPath(directory, entry->d_name);
-        struct stat status;
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-            found = candidate;
-            match = true;
-            break;
-        }
-    }
-    closedir(listing);
-    return match;
-}
-
-template <size_t N>
-std::string listed(const char* const (&names)[N], const char* conjunction) {
-    std::string text;
-    for (size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 == N ? conjunction : ", ") + std::string(names[i]);
-    return text;
-}
-
-std::string listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
-    return text;
-}
-
-} // namespace
-
-HostFileChoice chooseSourcePort() {
+PortChoice chooseSourcePort(const PortNeeds& needs) {
     if (const char* variable = std::getenv(PORT_VARIABLE); variable != nullptr && variable[0] != '\0')
-        return portOfVariable(variable);
+        return portOfVariable(variable, needs);
     std::string link = homeDirectory() + PORT_LINK;
     struct stat status;
     if (lstat(link.c_str(), &status) == 0) {
         char target[PATH_MAX];
-        if (realpath(link.c_str(), target) != nullptr && isRunnable(target)) return chosen(target);
-        return notChosen("~/.doomport points at no program that can be run");
+        if (realpath(link.c_str(), target) != nullptr && isRunnable(target)) return usersPort(target, needs, "~/.doomport");
+        return noPort("~/.doomport points at no program that can be run");
     }
-    for (const char* name : WELL_KNOWN_PORTS) {
-        std::string path;
-        if (findHostProgram(name, path)) return chosen(path);
-    }
-    return notChosen("no source port is installed (looked for " + listed(WELL_KNOWN_PORTS, " and ") +
-                     " on the PATH and in " + listed(gameProgramDirectories()) +
-                     "); install one, such as chocolate-doom, or name one in DOOMPORT");
-}
-
-HostFileChoice chooseIwad(bool doom2, const std::string& gameDirectory) {
-    std::vector<std::string> directories = iwadDirectories(gameDirectory);
-    const char* const* names = doom2 ? DOOM2_IWADS : DOOM1_IWADS;
-    size_t count = doom2 ? std::size(DOOM2_IWADS) : std::size(DOOM1_IWADS);
-    for (size_t i = 0; i < count; ++i) {
-        for (const std::string& directory : directories) {
-            std::string found;
-            if (fileNamedInAnyCase(directory, names[i], found)) return chosen(found);
-        }
-    }
-    std::string wanted = doom2 ? listed(DOOM2_IWADS, " or ") : listed(DOOM1_IWADS, " or ");
-    return notChosen(std::string("no ") + (doom2 ? "DOOM 2" : "DOOM") + " IWAD was found (looked for " + wanted +
-                     " in " + listed(directories) + "); install the freedoom package, or put " + names[0] +
-                     " in one of those places");
+    return wellKnownPort(needs);
 }

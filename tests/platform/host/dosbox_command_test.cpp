@@ -25,7 +25,7 @@ TEST(DosboxCommand, MountsTheGameAndEachFileDirectoryOnce) {
                                         {"C:\\WADS\\B.WAD", "/w/B.WAD"}, {"C:\\X\\C.WAD", "/x/C.WAD"}, {"-fast", ""}});
     request.headless = true;
     DosboxPlan plan = planDosboxCommand(request);
-    ASSERT_TRUE(plan.ready) << plan.refusal;
+    ASSERT_TRUE(plan.ready) << plan.failure;
     EXPECT_EQ(plan.command.arguments,
               (Words{"/usr/bin/dosbox", "-conf", "/dev/null", "-c", "mount c \"/games/dos\"", "-c", "mount D \"/w\"",
                      "-c", "mount E \"/x\"", "-c", "c:", "-c",
@@ -57,7 +57,7 @@ class DosboxCommandRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(DosboxCommandRefusal, SaysWhy) {
     DosboxPlan plan = planDosboxCommand(GetParam().request);
     EXPECT_FALSE(plan.ready) << GetParam().what;
-    EXPECT_EQ(plan.refusal, GetParam().refusal) << GetParam().what;
+    EXPECT_EQ(plan.failure, GetParam().refusal) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DosboxCommand, SevenFileDirectoriesFillTheElevenCommands) {
     DosboxPlan plan = planDosboxCommand(requestFor("", filesInDirectories(7)));
-    ASSERT_TRUE(plan.ready) << plan.refusal;
+    ASSERT_TRUE(plan.ready) << plan.failure;
     size_t commands = 0;
     for (const std::string& argument : plan.command.arguments) commands += argument == "-c";
     EXPECT_EQ(commands, 11u);

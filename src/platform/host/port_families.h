@@ -1,0 +1,14 @@
+// The families of DOOM source ports, in rising order of what a port must
+// support to play a WAD.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum class PortFamily : uint8_t { Vanilla, LimitRemoving, Boom, Mbf, Mbf21, Eternity, Zdoom };
+constexpr size_t PORT_FAMILY_COUNT = 7;
+constexpr int NO_COMPLEVEL = -1;
+
+// The family as --info writes it: "vanilla", "limit-removing", "boom", ...
+const char* familyName(PortFamily family);
+// The family as a sentence names it: "Vanilla", "Boom", "MBF21", "ZDoom", ...
+const char* familyTitle(PortFamily family);
