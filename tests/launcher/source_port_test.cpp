@@ -7,6 +7,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -171,6 +172,165 @@ TEST_F(SourcePort, AGameProgramInTheStartDirectoryRunsOnlyByTheUsersOwnConfigura
     std::filesystem::remove(tree.path("c/wads/KERDAL.CFG"));
     writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
     EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("c/wads/doom2"));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> asBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A DOOM 2 file of each family, by the first sign of it.
+std::vector<uint8_t> fileOfFamily(const std::string& family) {
+    std::vector<WadLump> lumps = levelLumps(family == "doom1" ? "E1M1" : "MAP01", {{THING_PLAYER1}});
+    if (family == "boom") lumps.push_back({"SWITCHES", {}});
+    if (family == "limit-removing") lumps.insert(lumps.begin() + 11, WadLump{"ZNODES", {}});
+    if (family == "mbf21") lumps.push_back({"DEHACKED", asBytes("Doom version = 2021\n")});
+    if (family == "zdoom")
+        lumps = {{"MAP01", {}}, {"TEXTMAP", asBytes("thing { type = 1; skill2 = true; }")}, {"ENDMAP", {}}};
+    return buildWad(lumps);
+}
+
+struct ChoiceCase {
+    const char* what;
+    const char* family;
+    std::vector<std::string> installed; // programs in bin; "doom=NAME" links doom to bin/NAME
+    const char* doomport;               // DOOMPORT, or ""
+    const char* doomportLink;           // what ~/.doomport points at in bin, or ""
+    const char* extraWords;
+    const char* program;                // the port started, or "" when nothing starts
+    std::vector<std::string> complevel; // the words after -iwad and its path
+    const char* line;                   // the notice on standard error, or the failure
+};
+
+class PortChoiceTable : public SourcePort, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(PortChoiceTable, StartsThePortThatPlaysTheFile) {
+    const ChoiceCase& row = GetParam();
+    std::filesystem::remove(tree.path("bin/doom"));
+    std::filesystem::remove(tree.path("bin/woof"));
+    for (const std::string& program : row.installed) {
+        if (program.rfind("doom=", 0) == 0) {
+            std::filesystem::create_symlink(tree.path("bin/" + program.substr(5)), tree.path("bin/doom"));
+        } else {
+            install("bin/" + program);
+        }
+    }
+    if (row.doomportLink[0] != '\0')
+        std::filesystem::create_symlink(tree.path(std::string("bin/") + row.doomportLink), tree.path("home/.doomport"));
+    if (row.extraWords[0] != '\0') tree.writeFile("c/wads/KERDAL.CFG", std::string("C:\\WADS\n\n\n") + row.extraWords + "\n");
+    port = row.doomport[0] == '\0' ? "" : tree.path(std::string("bin/") + row.doomport);
+    RunOutcome outcome = run(fileOfFamily(row.family));
+    if (row.program[0] == '\0') {
+        EXPECT_EQ(outcome.exitCode, 3) << row.what;
+        // The line runs on over the rows below.
+        EXPECT_EQ((screenRow(2) + screenRow(3) + screenRow(4)).substr(0, std::strlen(row.line)), row.line) << row.what;
+        return;
+    }
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << row.what << ": " << screenRow(2) << screenRow(3);
+    EXPECT_EQ(outcome.command.program, tree.path(std::string("bin/") + row.program)) << row.what;
+    const Arguments& words = outcome.command.arguments;
+    ASSERT_GE(words.size(), 3u) << row.what;
+    Arguments afterIwad(words.begin() + 3, words.begin() + 3 + std::min(row.complevel.size(), words.size() - 3));
+    EXPECT_EQ(afterIwad, row.complevel) << row.what;
+    if (row.complevel.empty() && words.size() > 3) EXPECT_NE(words[3], "-complevel") << row.what;
+    EXPECT_EQ(outcome.command.notice, row.line) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PortChoiceTable,
+    testing::Values(
+        ChoiceCase{"vanilla: the first port found", "vanilla", {"chocolate-doom", "dsda-doom"}, "", "", "", "chocolate-doom", {}, ""},
+        ChoiceCase{"DOOM 1 in a complevel port", "doom1", {"dsda-doom"}, "", "", "", "dsda-doom", {"-complevel", "3"}, ""},
+        ChoiceCase{"boom passes a vanilla port", "boom", {"chocolate-doom", "dsda-doom"}, "", "", "", "dsda-doom",
+                   {"-complevel", "9"}, ""},
+        ChoiceCase{"doom first, when it plays the file", "boom", {"prboom-plus", "woof", "doom=woof"}, "", "", "", "doom",
+                   {"-complevel", "9"}, ""},
+        ChoiceCase{"doom passed over, when it does not", "mbf21", {"chocolate-doom", "woof", "doom=chocolate-doom"}, "", "",
+                   "", "woof", {"-complevel", "21"}, ""},
+        ChoiceCase{"limit-removing to crispy-doom", "limit-removing", {"chocolate-doom", "crispy-doom"}, "", "", "",
+                   "crispy-doom", {}, ""},
+        ChoiceCase{"the extra words' own complevel", "boom", {"dsda-doom"}, "", "", "-CL 11", "dsda-doom", {}, ""},
+        ChoiceCase{"zdoom with none that plays it", "zdoom", {"chocolate-doom", "dsda-doom", "doom=dsda-doom"}, "", "", "",
+                   "", {}, "T.WAD needs a ZDoom-family port (MAP01: UDMF map); installed: dsda-doom, chocolate-doom; "
+                           "install gzdoom, or name a port in DOOMPORT"},
+        ChoiceCase{"zdoom in gzdoom", "zdoom", {"chocolate-doom", "gzdoom"}, "", "", "", "gzdoom", {}, ""},
+        ChoiceCase{"DOOMPORT stands, with a note", "zdoom", {"chocolate-doom"}, "chocolate-doom", "", "", "chocolate-doom",
+                   {}, "kerdal: T.WAD needs a ZDoom-family port (MAP01: UDMF map); starting chocolate-doom as DOOMPORT says"},
+        ChoiceCase{"~/.doomport stands, with a note", "boom", {"chocolate-doom", "dsda-doom"}, "", "chocolate-doom", "",
+                   "chocolate-doom", {}, "kerdal: T.WAD needs a Boom-family port (lump SWITCHES); starting chocolate-doom as "
+                                         "~/.doomport says"},
+        ChoiceCase{"DOOMPORT that plays it gets its complevel", "mbf21", {"woof"}, "woof", "", "", "woof",
+                   {"-complevel", "21"}, ""},
+        ChoiceCase{"an unknown program plays anything", "zdoom", {"my-port"}, "my-port", "", "", "my-port", {}, ""}));
+
+} // namespace
+
+namespace {
+
+TEST_F(SourcePort, AFileThatIsNoWadStartsNothing) {
+    tree.writeFile("c/wads/README.WAD", "This is a text file, not a WAD.\n");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    setScript({ENTER});
+    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(screenText(2, 1, 66), "README.WAD is not a WAD file: it does not start with IWAD or PWAD ");
+    EXPECT_EQ(screenText(3, 1, 20), std::string(20, ' ')) << "no question was asked";
+}
+
+TEST_F(SourcePort, AnIwadIsTheGameItselfAndDoomOneWadComesBeforeFreedoom) {
+    std::vector<uint8_t> iwad = buildWad(levelLumps("MAP01", {}), "IWAD");
+    EXPECT_EQ(argumentsOf(run(iwad)), (Arguments{"-warp", "01", "-iwad", wad()}));
+    std::filesystem::remove(tree.path("iwads/DOOM.WAD"));
+    tree.writeFile("iwads/doom1.wad", "IWAD");
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("E1M1", {})))).at(1), tree.path("iwads/doom1.wad"));
+}
+
+TEST_F(SourcePort, ARelativeIwadPlaceGivesAnAbsolutePath) {
+    tree.writeFile("c/wads/iwads/doom2.wad", "IWAD");
+    std::filesystem::remove(tree.path("iwads/doom2.wad"));
+    setenv("DOOMWADDIR", "iwads", 1);
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {})))).at(1), tree.path("c/wads/iwads/doom2.wad"));
+}
+
+TEST_F(SourcePort, AScriptNamedDoom2ExeIsADosProgramAndNeverRunsOnTheHost) {
+    tree.writeProgram("c/wads/doom2.exe");
+    writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})));
+    EXPECT_NE(outcome.command.program, tree.path("c/wads/doom2.exe"));
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_NE((screenRow(2) + screenRow(3)).find("it is a DOS program"), std::string::npos) << screenRow(2) << screenRow(3);
+}
+
+// An empty or relative entry of the PATH names the current directory, the
+// game directory, where the add-on was unpacked.
+class RelativePath : public SourcePort, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RelativePath, NeverRunsAProgramOfTheCurrentDirectory) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    std::filesystem::remove(tree.path("bin/woof"));
+    install("c/wads/doom");
+    install("c/wads/dosbox");
+    setenv("PATH", GetParam(), 1);
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})), {ENTER});
+    EXPECT_EQ(outcome.end, RunOutcome::End::Exited) << GetParam() << ": " << outcome.command.program;
+    EXPECT_NE((screenRow(2) + screenRow(3)).find("no source port is installed"), std::string::npos) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RelativePath, testing::Values("/usr/bin:/bin:", "::", ".:/nonexistent", "", "wads"));
+
+} // namespace
+
+namespace {
+
+TEST_F(SourcePort, DosboxIsNeverTakenFromTheCurrentDirectory) {
+    install("c/wads/dosbox");
+    tree.writeProgram("c/wads/DOOM2.EXE");
+    setenv("PATH", ":.:", 1);
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})));
+    EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
+    EXPECT_NE(screenRow(2).find("dosbox is not installed"), std::string::npos) << screenRow(2);
 }
 
 } // namespace
