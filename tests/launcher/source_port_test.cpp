@@ -330,7 +330,7 @@ TEST_F(SourcePort, DosboxIsNeverTakenFromTheCurrentDirectory) {
     setenv("PATH", ":.:", 1);
     RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})));
     EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
-    EXPECT_NE(screenRow(2).find("dosbox is not installed"), std::string::npos) << screenRow(2);
+    EXPECT_NE((screenRow(2) + screenRow(3)).find("dosbox is not installed"), std::string::npos) << screenRow(2);
 }
 
 } // namespace
