@@ -1,6 +1,9 @@
 // Writes the demo directory that `make run` browses: a DOOM 1 level pack,
 // a DOOM 2 megawad, a deathmatch pack, a sound and music pack, and a
-// text file that only pretends to be a WAD.
+// text file that only pretends to be a WAD. Every level is a room that
+// real ports load and play, and every graphic, sound, piece of music and
+// demo is valid of its kind, so that Enter on any of them starts a game.
+#include "wad_writer/playable_lumps.h"
 #include "wad_writer/wad_writer.h"
 
 #include <cstdio>
@@ -16,11 +19,11 @@ std::vector<Thing> coopLevel() {
 
 std::vector<uint8_t> doom1LevelPack() {
     std::vector<WadLump> lumps;
-    appendLumps(lumps, levelLumps("E1M1", coopLevel()));
-    appendLumps(lumps, levelLumps("E1M2", {{THING_PLAYER1}, {THING_PLAYER2}}));
-    appendLumps(lumps, levelLumps("E2M4", coopLevel()));
-    lumps.push_back({"D_E1M1", {1, 2, 3}});
-    lumps.push_back({"SKY1", {1}});
+    appendLumps(lumps, playableLevelLumps("E1M1", coopLevel()));
+    appendLumps(lumps, playableLevelLumps("E1M2", {{THING_PLAYER1}, {THING_PLAYER2}}));
+    appendLumps(lumps, playableLevelLumps("E2M4", coopLevel()));
+    lumps.push_back({"D_E1M1", musicLumpData()});
+    lumps.push_back({"HELP1", patchLumpData()});
     return buildWad(lumps);
 }
 
@@ -29,12 +32,12 @@ std::vector<uint8_t> doom2Megawad() {
     for (int map = 1; map <= 32; ++map) {
         char name[16];
         std::snprintf(name, sizeof(name), "MAP%02d", map);
-        appendLumps(lumps, levelLumps(name, coopLevel()));
+        appendLumps(lumps, playableLevelLumps(name, coopLevel()));
     }
-    lumps.push_back({"D_RUNNIN", {1}});
-    lumps.push_back({"DSSHOTGN", {1}});
-    lumps.push_back({"TEXTURE1", {1}});
-    lumps.push_back({"DEMO1", {1}});
+    lumps.push_back({"D_RUNNIN", musicLumpData()});
+    lumps.push_back({"DSSHOTGN", soundLumpData()});
+    lumps.push_back({"TITLEPIC", patchLumpData()});
+    lumps.push_back({"DEMO1", demoLumpData(0, 1)});
     return buildWad(lumps);
 }
 
@@ -42,13 +45,16 @@ std::vector<uint8_t> deathmatchPack() {
     std::vector<Thing> arena{{THING_PLAYER1}};
     for (int i = 0; i < 8; ++i) arena.push_back({THING_DEATHMATCH});
     std::vector<WadLump> lumps;
-    appendLumps(lumps, levelLumps("MAP01", arena));
-    appendLumps(lumps, levelLumps("MAP02", arena));
+    appendLumps(lumps, playableLevelLumps("MAP01", arena));
+    appendLumps(lumps, playableLevelLumps("MAP02", arena));
     return buildWad(lumps);
 }
 
 std::vector<uint8_t> soundAndMusicPack() {
-    return buildWad({{"DSPISTOL", {1}}, {"DSPLASMA", {1}}, {"D_E1M1", {1}}, {"D_INTRO", {1}}});
+    return buildWad({{"DSPISTOL", soundLumpData()},
+                     {"DSPLASMA", soundLumpData()},
+                     {"D_E1M1", musicLumpData()},
+                     {"D_INTRO", musicLumpData()}});
 }
 
 } // namespace

@@ -83,17 +83,21 @@ Files:
   directory, the DOOM 2 directory, extra words for the game; a leading ~
   on the first three is the home directory.
   ~/.doomport    a link to the source port of your choice
+  Only your own ~/.config/kerdal/KERDAL.CFG can let a game directory hold
+  a Linux program that Enter runs; DOOM.COM and DOOM.EXE always go to DOSBox.
 
 Environment:
   KERDAL_DRIVES  DOS drives, e.g. C=/srv/dos;D=/media/cdrom (default C=/)
   DOOMPORT       the source port to start (a name on the PATH, or a path);
-                 else ~/.doomport, else doom, odamex, gzdoom, crispy-doom,
-                 chocolate-doom, prboom-plus, dsda-doom, woof
+                 else ~/.doomport, else the first of doom, odamex, gzdoom,
+                 uzdoom, lzdoom, zandronum, qzdoom, eternity, crispy-doom,
+                 chocolate-doom, prboom-plus, dsda-doom, woof that plays
+                 what the file needs (absolute PATH entries only)
   DOOMWADDIR, DOOMWADPATH
                  where the game's IWAD is looked for
-  XDG_CONFIG_HOME, XDG_DATA_HOME
+  XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS
                  the configuration and data directories (~/.config,
-                 ~/.local/share)
+                 ~/.local/share; /usr/local/share:/usr/share for IWADs)
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
 
 Exit status:

@@ -55,7 +55,7 @@ ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
     entry.game = trimmed(verdictOfFlags());
     entry.warp = warpLevel;
     entry.error = errorOf(entry.analysis);
-    if (entry.analysis.end != WalkEnd::NotOpened)
+    if (entry.analysis.wadSignature)
         entry.details = describeWad(record.name, entry.analysis, doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT);
     entry.text = readTextTitle(record.name);
     return entry;
@@ -218,7 +218,7 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
     };
     std::vector<std::string> fields{escapedForTerminal(entry.path),
                                     entry.game,
-                                    entry.analysis.end == WalkEnd::NotOpened ? NO_VALUE : familyName(entry.details.needs.family),
+                                    !entry.analysis.wadSignature ? NO_VALUE : familyName(entry.details.needs.family),
                                     entry.warp.empty() ? NO_VALUE : entry.warp,
                                     levelRanges(entry.analysis.levels),
                                     findings.singlePlayer == 1 ? "single" : NO_VALUE,
@@ -244,7 +244,7 @@ std::string jsonLine(const ReportEntry& entry) {
            ",\"skill\":" + yesOrNo(findings.difficultyUsed == 1) + ",\"graphics\":" + yesOrNo(findings.newGraphic == 1) +
            ",\"sounds\":" + yesOrNo(findings.newSoundFx == 1) + ",\"music\":" + yesOrNo(findings.newMusic == 1) +
            ",\"demos\":" + yesOrNo(findings.newDemo == 1) +
-           ",\"error\":" + jsonStringOrNull(entry.error) + ",\"needs\":" + (entry.analysis.end == WalkEnd::NotOpened ? "null" : jsonNeeds(entry.details.needs)) +
+           ",\"error\":" + jsonStringOrNull(entry.error) + ",\"needs\":" + (!entry.analysis.wadSignature ? "null" : jsonNeeds(entry.details.needs)) +
            ",\"maps\":" + jsonMaps(entry) + ",\"title\":" + jsonStringOrNull(entry.text.title) +
            ",\"author\":" + jsonStringOrNull(entry.text.author) + "}";
 }

@@ -1,6 +1,7 @@
 // Starting real games from the real binary: a recording script, Debian's
 // chocolate-doom, and a DOS program through DOSBox.
 #include "pty_terminal.h"
+#include "virtual_display.h"
 #include "recording_game.h"
 #include "temp_tree.h"
 #include "wad_writer/wad_writer.h"
@@ -76,60 +77,6 @@ TEST_F(RealLaunch, QuestionAnsweredTwoStartsDoomTwo) {
     pty->send("2");
     EXPECT_EQ(pty->waitForExit(), 0);
     EXPECT_EQ(record(), tree.path("c/games") + "\n[-file]\n[" + tree.path("c/wads/SOUNDS.WAD") + "]\n");
-}
-
-// A virtual X display for the game window, when Xvfb is installed. Xvfb
-// picks a free display number itself and reports it.
-struct VirtualDisplay {
-    pid_t server = -1;
-    std::string name;
-    VirtualDisplay() {
-        if (system("command -v Xvfb >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0) return;
-        int report[2];
-        if (pipe(report) != 0) return;
-        server = fork();
-        if (server == 0) {
-            close(report[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(report[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   nullptr);
-            _exit(127);
-        }
-        close(report[1]);
-        std::string number;
-        char c;
-        while (read(report[0], &c, 1) == 1 && c != '\n') number += c;
-        close(report[0]);
-        if (!number.empty()) name = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-    }
-    bool available() const { return !name.empty(); }
-    std::string windowTree() const {
-        std::string command = "xwininfo -root -tree -display " + name + " 2>/dev/null";
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t got;
-            while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) text.append(buffer, got);
-            pclose(pipe);
-        }
-        return text;
-    }
-};
-
-std::string commandLineOf(pid_t pid) {
-    std::string raw = readTextFile("/proc/" + std::to_string(pid) + "/cmdline");
-    for (char& c : raw)
-        if (c == '\0') c = ' ';
-    return raw;
 }
 
 TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {

@@ -1,0 +1,112 @@
+// The demo directory in the source ports of Debian: Enter on every demo
+// WAD that has levels starts a game that is still running, with its
+// window open, three seconds later in a virtual X display; and a Boom file passes the vanilla port
+// that the doom alternative names for one that plays it.
+#include "pty_terminal.h"
+#include "temp_tree.h"
+#include "virtual_display.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "wad_writer/wad_writer.h"
+
+namespace {
+
+constexpr char FREEDOOM1[] = "/usr/share/games/doom/freedoom1.wad";
+constexpr char FREEDOOM2[] = "/usr/share/games/doom/freedoom2.wad";
+constexpr int RUNNING_FOR_MS = 3000;
+// Generous: the tests of every port may start their X servers and games at once.
+constexpr int STARTING_WITHIN_MS = 20000;
+
+// Waits until the process runs the program; false when it never does.
+bool waitForProgram(PtyTerminal& pty, const std::string& program) {
+    for (int waited = 0; waited < STARTING_WITHIN_MS; waited += 20) {
+        if (executableOf(pty.child) == program) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty.pump(0);
+    }
+    return false;
+}
+
+struct DemoCase {
+    const char* port;
+    const char* directory; // below the demo directory, or ""
+    const char* name;      // as the grid shows it
+    int index;             // its place in the first column
+};
+
+class DemoInPort : public testing::TestWithParam<DemoCase> {
+  protected:
+    TempTree tree;
+};
+
+TEST_P(DemoInPort, StartsAndKeepsRunning) {
+    const DemoCase& demo = GetParam();
+    std::string port = std::string("/usr/games/") + demo.port;
+    if (!std::filesystem::exists(port)) GTEST_SKIP() << demo.port << " is not installed";
+    if (!std::filesystem::exists(FREEDOOM1) || !std::filesystem::exists(FREEDOOM2))
+        GTEST_SKIP() << "freedoom is not installed";
+    VirtualDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_EQ(std::system((std::string(KERDAL_DEMO_MAKER) + " " + tree.path("demo")).c_str()), 0);
+    tree.makeDirectory("home");
+    PtyTerminal pty(25, 80, tree.path("demo") + "/" + demo.directory,
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DISPLAY", display.name},
+                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"DOOMPORT", port}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3 + demo.index, 1, demo.name, STARTING_WITHIN_MS));
+    for (int i = 0; i < demo.index; ++i) pty.send("\033[B");
+    ASSERT_TRUE(pty.waitForForeground(3 + demo.index, 1, 7, STARTING_WITHIN_MS));
+    pty.send("\r");
+    ASSERT_TRUE(waitForProgram(pty, port)) << pty.output.substr(pty.output.size() > 400 ? pty.output.size() - 400 : 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
+    EXPECT_EQ(executableOf(pty.child), port) << demo.port << " ended on " << demo.name;
+    // A port stuck before its window opens (on a texture list it cannot
+    // read, say) runs on too: the window shows that the game came up.
+    EXPECT_NE(display.windowTree().find("(\"" + std::string(demo.port) + "\""), std::string::npos)
+        << demo.port << " opened no window for " << demo.name;
+    kill(pty.child, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, DemoInPort,
+    testing::Values(DemoCase{"chocolate-doom", "", "ARENAD~1", 0}, DemoCase{"chocolate-doom", "", "EPISODE1", 1},
+                    DemoCase{"chocolate-doom", "", "MEGAWAD", 2}, DemoCase{"chocolate-doom", "MORE", "EXTRA", 0},
+                    DemoCase{"crispy-doom", "", "ARENAD~1", 0}, DemoCase{"crispy-doom", "", "EPISODE1", 1},
+                    DemoCase{"crispy-doom", "", "MEGAWAD", 2}, DemoCase{"crispy-doom", "MORE", "EXTRA", 0},
+                    DemoCase{"dsda-doom", "", "ARENAD~1", 0}, DemoCase{"dsda-doom", "", "EPISODE1", 1},
+                    DemoCase{"dsda-doom", "", "MEGAWAD", 2}, DemoCase{"dsda-doom", "MORE", "EXTRA", 0},
+                    DemoCase{"woof", "", "ARENAD~1", 0}, DemoCase{"woof", "", "EPISODE1", 1},
+                    DemoCase{"woof", "", "MEGAWAD", 2}, DemoCase{"woof", "MORE", "EXTRA", 0}));
+
+TEST(BoomFile, PassesTheVanillaDoomAlternativeForDsdaDoomWithItsComplevel) {
+    const char* chocolate = "/usr/games/chocolate-doom";
+    const char* dsda = "/usr/games/dsda-doom";
+    if (!std::filesystem::exists(chocolate) || !std::filesystem::exists(dsda) || !std::filesystem::exists(FREEDOOM2))
+        GTEST_SKIP() << "chocolate-doom, dsda-doom or freedoom is not installed";
+    TempTree tree;
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+    lumps.push_back({"SWITCHES", {}});
+    tree.writeFile("wads/BOOM.WAD", buildWad(lumps));
+    tree.makeDirectory("bin");
+    tree.makeDirectory("home");
+    // The doom alternative as Debian's link would have it, pointing at chocolate-doom.
+    std::filesystem::create_symlink(chocolate, tree.path("bin/doom"));
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", ""}, {"SDL_VIDEODRIVER", "dummy"},
+                     {"SDL_AUDIODRIVER", "dummy"}, {"PATH", tree.path("bin") + ":/usr/bin:/bin"}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "BOOM", STARTING_WITHIN_MS));
+    pty.send("\r");
+    ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child);
+    EXPECT_EQ(commandLineOf(pty.child), std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 9 -warp 01 -file " +
+                                            tree.path("wads/BOOM.WAD") + " ");
+    kill(pty.child, SIGKILL);
+}
+
+} // namespace
