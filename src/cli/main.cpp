@@ -6,25 +6,51 @@
 #include "shell/run_kerdal.h"
 #include "state/config_state.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 constexpr int EXIT_BAD_USAGE = 2;
 
+constexpr int EXIT_WRITE_FAILED = 1;
+
 int failWithUsage(const std::string& problem) {
-    std::fprintf(stderr, "kerdal: %s\n%s", escapedForTerminal(problem).c_str(), usageText());
+    std::fprintf(stderr, "kerdal: %s\nTry 'kerdal --help'.\n", escapedForTerminal(problem).c_str());
     return EXIT_BAD_USAGE;
 }
 
+int failToList(const std::string& path, const char* why) {
+    std::fprintf(stderr, "kerdal: %s %s\n", escapedForTerminal(path).c_str(), why);
+    return EXIT_BAD_USAGE;
+}
+
+// A directory, or a WAD file: its directory, with the file highlighted.
 int runScreen(const CommandLine& line) {
     initDosLayer();
-    if (!line.directory.empty() && !dosPathOfDirectory(line.directory, listingDirectoryArgument)) {
-        std::fprintf(stderr, "kerdal: cannot list the directory %s\n", escapedForTerminal(line.directory).c_str());
-        return EXIT_BAD_USAGE;
+    if (!line.directory.empty()) {
+        switch (listingArgumentOf(line.directory, listingDirectoryArgument, listingFileArgument)) {
+        case ListingArgument::Directory:
+        case ListingArgument::WadFile: break;
+        case ListingArgument::OtherFile: return failToList(line.directory, "is not a directory or a WAD file");
+        case ListingArgument::Unlistable:
+            std::fprintf(stderr, "kerdal: cannot list the directory %s\n", escapedForTerminal(line.directory).c_str());
+            return EXIT_BAD_USAGE;
+        }
     }
     runKerdal();
     return 0;
+}
+
+// What was written to standard output must have arrived: a full disk is an
+// error, as coreutils have it. A closed pipe ends the program by SIGPIPE
+// before this, quietly.
+int withOutputWritten(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "kerdal: write error: %s\n", std::strerror(errno));
+    return EXIT_WRITE_FAILED;
 }
 
 } // namespace
@@ -32,10 +58,10 @@ int runScreen(const CommandLine& line) {
 int main(int argc, char** argv) {
     CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.mode) {
-    case RunMode::Help: std::fputs(usageText(), stdout); return 0;
-    case RunMode::Version: std::puts(versionText().c_str()); return 0;
+    case RunMode::Help: std::fputs(usageText(), stdout); return withOutputWritten(0);
+    case RunMode::Version: std::puts(versionText().c_str()); return withOutputWritten(0);
     case RunMode::BadUsage: return failWithUsage(line.problem);
-    case RunMode::Report: return printReport(reportOn(line.paths), line.json);
+    case RunMode::Report: return withOutputWritten(printReport(reportOn(line.paths), line.json, isatty(STDOUT_FILENO) == 1));
     case RunMode::Screen: return runScreen(line);
     }
     return 0;

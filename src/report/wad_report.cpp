@@ -92,6 +92,14 @@ int levelOrder(const std::string& level) {
     return 27 + std::stoi(level.substr(3)) - 1;
 }
 
+// The columns a field takes on a terminal: one for each UTF-8 character
+// (the fields are escaped, so every byte that is no UTF-8 is already \xNN).
+size_t displayedWidth(const std::string& text) {
+    size_t width = 0;
+    for (unsigned char byte : text) width += (byte & 0xC0) != 0x80 ? 1 : 0;
+    return width;
+}
+
 std::string yesOrNo(bool value) { return value ? "true" : "false"; }
 
 std::string jsonString(const std::string& text) {
@@ -249,10 +257,14 @@ std::string jsonLine(const ReportEntry& entry) {
            ",\"author\":" + jsonStringOrNull(entry.text.author) + "}";
 }
 
-int printReport(const std::vector<ReportEntry>& entries, bool json) {
+int printReport(const std::vector<ReportEntry>& entries, bool json, bool header) {
     bool allRead = true;
     std::vector<std::vector<std::string>> rows;
     std::vector<size_t> widths;
+    if (header && !json)
+        rows.push_back({"PATH", "GAME", "NEEDS", "WARP", "LEVELS", "SINGLE", "COOP", "DM", "SKILL", "CONTENT"});
+    for (const std::vector<std::string>& row : rows)
+        for (const std::string& field : row) widths.push_back(displayedWidth(field));
     for (const ReportEntry& entry : entries) {
         allRead = allRead && entry.error.empty();
         if (json) {
@@ -262,13 +274,13 @@ int printReport(const std::vector<ReportEntry>& entries, bool json) {
         rows.push_back(plainFields(entry));
         for (size_t i = 0; i < rows.back().size(); ++i) {
             if (widths.size() <= i) widths.push_back(0);
-            widths[i] = std::max(widths[i], rows.back()[i].size());
+            widths[i] = std::max(widths[i], displayedWidth(rows.back()[i]));
         }
     }
     for (const std::vector<std::string>& row : rows) {
         std::string line;
         for (size_t i = 0; i < row.size(); ++i)
-            line += i + 1 == row.size() ? row[i] : row[i] + std::string(widths[i] - row[i].size() + 2, ' ');
+            line += i + 1 == row.size() ? row[i] : row[i] + std::string(widths[i] - displayedWidth(row[i]) + 2, ' ');
         std::puts(line.c_str());
     }
     return allRead ? 0 : 1;

@@ -27,8 +27,9 @@ struct ReportEntry {
 // WAD files in the order of the listing.
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
 // Prints the entries and returns the exit status: 0 when every file was
-// read to its end, 1 otherwise.
-int printReport(const std::vector<ReportEntry>& entries, bool json);
+// read to its end, 1 otherwise. The aligned rows get a header row when
+// asked, for a reader at a terminal.
+int printReport(const std::vector<ReportEntry>& entries, bool json, bool header = false);
 
 // One entry as the plain report's fields and as a JSON object.
 std::vector<std::string> plainFields(const ReportEntry& entry);

@@ -24,6 +24,21 @@ void enterListingDirectory() {
     if (listing[0] != '\0') changeDirectory(listing);
 }
 
+// The place of the file named on the command line in the directory's
+// listing: on the first page when it fits there, else at the top of a
+// column, as paging by columns reaches it.
+void placeFileArgument() {
+    if (listingFileArgument.empty()) return;
+    FindRecord record;
+    int32_t index = 0;
+    for (int status = findFirst("*.WAD", 0, &record); status == 0; status = findNext(&record), ++index) {
+        if (listingFileArgument != record.name) continue;
+        pageSkip = index < PAGE_CAPACITY ? 0 : index / GRID_ROWS * GRID_ROWS;
+        selectedIndex = static_cast<uint16_t>(index - pageSkip);
+        return;
+    }
+}
+
 void showCurrentPath() {
     setTextColor(TextColor::DarkGrey);
     writePathRow(currentDirectoryText().c_str());
@@ -49,9 +64,10 @@ void startUp() {
     setTextMode();
     drawHeader(mouseAbsent);
     showCurrentPath();
+    placeFileArgument();
     scanPage(pageSkip);
     drawGrid();
-    moveHighlight(0, 0);
+    moveHighlight(selectedIndex, selectedIndex);
     if (mouseAbsent == 0) {
         mouseMoveTo(POINTER_START_X, POINTER_START_Y);
         mouseShow();

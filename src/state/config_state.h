@@ -23,6 +23,9 @@ extern bool userConfigurationRead;
 // The directory named on the command line, as a DOS path; listed at start
 // in place of the first line of KERDAL.CFG. Empty when none was named.
 extern std::string listingDirectoryArgument;
+// The DOS name of a WAD file named on the command line, highlighted at
+// start in its directory, or empty.
+extern std::string listingFileArgument;
 // The drive and directory current at start; restored before the program ends.
 extern char* startupDirectory;
 // 1 when no mouse answered at start-up: every mouse operation is skipped.

@@ -6,6 +6,7 @@ Config config;
 bool configurationFileFound = false;
 bool userConfigurationRead = false;
 std::string listingDirectoryArgument;
+std::string listingFileArgument;
 char* startupDirectory = nullptr;
 uint16_t mouseAbsent = 1;
 

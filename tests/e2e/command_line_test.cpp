@@ -1,6 +1,7 @@
 // The kerdal command's arguments, on the real binary: without a terminal
 // for help and version, and in a pseudo-terminal for a directory.
 #include "pty_terminal.h"
+#include "recording_game.h"
 #include "temp_tree.h"
 #include "wad_writer/wad_writer.h"
 
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ArgumentCase{"--help", 0, "Usage: kerdal [DIRECTORY]\n", ""},
                     ArgumentCase{"-h", 0, "Usage: kerdal [DIRECTORY]\n", ""},
                     ArgumentCase{"--version", 0, "kerdal " KERDAL_VERSION "\n", ""},
-                    ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nUsage: kerdal [DIRECTORY]\n"},
+                    ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nTry 'kerdal --help'.\n"},
+                    ArgumentCase{"/etc/hostname", 2, "", "kerdal: /etc/hostname is not a directory or a WAD file\n"},
                     ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads\n"},
                     ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}));
 
@@ -99,5 +101,66 @@ TEST_P(DirectoryArgument, IsListedAtStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DirectoryArgument, testing::Values("host", "dos"));
+
+// A write to standard output that fails is an error; a pipe closed early
+// ends the program quietly.
+TEST(Output, AWriteThatFailsIsAnErrorAndAClosedPipeIsQuiet) {
+    TempTree tree;
+    for (const char* arguments : {"--help", "--version", "--info /dev/null"}) {
+        std::string command = std::string(KERDAL_BINARY) + " " + arguments + " >/dev/full 2>" + tree.path("err");
+        int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
+        EXPECT_EQ(readTextFile(tree.path("err")), "kerdal: write error: No space left on device\n") << arguments;
+    }
+    tree.writeFile("wads/A.WAD", buildWad({}));
+    tree.writeFile("wads/B.WAD", buildWad({}));
+    std::string command = std::string(KERDAL_BINARY) + " --info " + tree.path("wads") + " 2>" + tree.path("err") +
+                          " | head -c 1 >/dev/null";
+    std::system(command.c_str());
+    EXPECT_EQ(readTextFile(tree.path("err")), "");
+}
+
+// A WAD file as the argument lists its directory with the file highlighted,
+// on whatever page it stands.
+TEST(FileArgument, ListsItsDirectoryWithTheFileHighlighted) {
+    TempTree tree;
+    std::vector<uint8_t> wad = buildWad({});
+    for (int i = 0; i < 200; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "W%03d.WAD", i);
+        tree.writeFile(std::string("c/wads/") + name, wad);
+    }
+    tree.makeDirectory("c/start");
+    for (const char* file : {"W007.WAD", "W190.WAD"}) {
+        PtyTerminal pty(25, 80, tree.path("c/start"), {{"KERDAL_DRIVES", "C=" + tree.path("c")}},
+                        {KERDAL_BINARY, tree.path(std::string("c/wads/") + file)});
+        EXPECT_TRUE(pty.waitForText(2, 4, "C:\\WADS"));
+        std::string base = std::string(file).substr(0, 4);
+        bool found = false;
+        for (int wait = 0; wait < 100 && !found; ++wait) {
+            pty.pump(20);
+            for (int row = 3; row <= 25 && !found; ++row)
+                for (int column = 1; column <= 55 && !found; column += 9)
+                    found = pty.text(row, column, 4) == base && pty.cell(row, column).foreground == 7;
+        }
+        EXPECT_TRUE(found) << file << " is not highlighted";
+        pty.send("\033");
+        EXPECT_EQ(pty.waitForExit(), 1);
+    }
+}
+
+// At a terminal, --info names its columns, and a UTF-8 name is aligned by
+// the columns it takes.
+TEST(InfoReport, AtATerminalHasAHeaderAndAlignsByDisplayedWidth) {
+    TempTree tree;
+    const std::string accented = "\xc3\xbc" "n" "\xc3\xaf" "c" "\xc3\xb8" "d" "\xc3\xa9" ".wad"; // 11 characters
+    tree.writeFile("wads/" + accented, buildWad(levelLumps("MAP01", {})));
+    tree.writeFile("wads/plainname.wad", buildWad(levelLumps("MAP02", {})));
+    PtyTerminal pty(25, 200, tree.path("wads"), {}, {KERDAL_BINARY, "--info", "plainname.wad", accented});
+    EXPECT_EQ(pty.waitForExit(), 0);
+    EXPECT_EQ(pty.text(1, 1, 30), "PATH           GAME    NEEDS  ");
+    EXPECT_EQ(pty.text(2, 16, 6), "DOOM 2");
+    EXPECT_EQ(pty.text(3, 16, 6), "DOOM 2");
+}
 
 } // namespace

@@ -67,6 +67,11 @@ bool dosPathOfDirectory(const std::string& path, std::string& dosPath);
 // path written out and read back could name another directory when a
 // sibling comes or goes in between and the numbered short names move.
 bool enterDirectoryArgument(const std::string& path);
+enum class ListingArgument { Directory, WadFile, OtherFile, Unlistable };
+// What a path of the command line names: a directory (its DOS path), a file
+// the directory search lists as *.WAD (its directory's DOS path and its DOS
+// name), another file, or nothing that can be listed.
+ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirectory, std::string& dosFileName);
 void setDrive(int driveNumber);
 int currentDrive(); // 1 = A
 // The drive number a path's first character names, taken as it stands: a

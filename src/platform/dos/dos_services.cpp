@@ -1,6 +1,7 @@
 // Current drive and directory services, and the start of the DOS layer.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/text/escaped_text.h"
 
@@ -116,6 +117,26 @@ bool enterDirectoryArgument(const std::string& path) {
     setDriveCurrentDirectory(location);
     selectDrive(location.driveIndex);
     return true;
+}
+
+ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirectory, std::string& dosFileName) {
+    DosLocation location;
+    bool found = !path.empty() && (path[0] == '/' ? locateHostPath(path, location) : resolveDosPath(path, location));
+    if (!found) return ListingArgument::Unlistable;
+    if (location.isDirectory) {
+        if (!canBeCurrent(location)) return ListingArgument::Unlistable;
+        dosDirectory = dosPathOf(location);
+        return ListingArgument::Directory;
+    }
+    std::string name = location.dosComponents.empty() ? std::string() : location.dosComponents.back();
+    if (!matchesWildcard(name, "*.WAD")) return ListingArgument::OtherFile;
+    location.dosComponents.pop_back();
+    location.hostComponents.pop_back();
+    location.isDirectory = true;
+    if (!canBeCurrent(location)) return ListingArgument::Unlistable;
+    dosDirectory = dosPathOf(location);
+    dosFileName = name;
+    return ListingArgument::WadFile;
 }
 
 std::string hostPathOfDosPath(const char* path) {
