@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint8_t FIRST_PRINTABLE_CODE = 32;
+
 // A current directory may be longer than the row; it is held whole.
 constexpr size_t PATH_CAPACITY = 8192;
 constexpr size_t TYPED_LIMIT = PATH_TEXT_SIZE - 1;
@@ -204,11 +206,17 @@ void chooseDirectory() {
     for (;;) {
         uint8_t code = readKey();
         if (code == KEY_ENTER_CODE) break;
+        if (code == KEY_ESC_CODE) {
+            // Esc cancels the edit: back to where the call began.
+            editor.pathText = editor.entryDirectory;
+            break;
+        }
         if (code == KEY_EXTENDED) {
             handleExtendedKey(editor, readKey());
         } else if (code == KEY_BACKSPACE_CODE) {
             eraseLastCharacter(editor);
-        } else {
+        } else if (code >= FIRST_PRINTABLE_CODE) {
+            // Control codes are no part of a path.
             typeCharacter(editor, code);
         }
     }

@@ -13,6 +13,8 @@
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ void discardWaitingKeys() {
     while (keyWaiting()) readKey();
 }
 
+// "1", "2", or Esc: the question's only way out but an answer.
 uint8_t readGameChoice() {
     for (;;) {
         uint8_t code = readKey();
@@ -42,11 +45,12 @@ uint8_t readGameChoice() {
             readKey(); // an extended key is no answer
             continue;
         }
-        if (code == '1' || code == '2') return code;
+        if (code == '1' || code == '2' || code == KEY_ESC_CODE) return code;
     }
 }
 
-void askWhichGame() {
+// False when Esc was the answer.
+bool askWhichGame() {
     setTextColor(TextColor::LightGrey);
     setTextPosition(QUESTION_ROW, 1);
     outText(BLANK_ROW);
@@ -58,12 +62,23 @@ void askWhichGame() {
     writeColored(TextColor::Cyan, " : ");
     discardWaitingKeys();
     uint8_t choice = readGameChoice();
+    if (choice == KEY_ESC_CODE) return false;
     char answer[2] = {static_cast<char>(choice), '\0'};
     outText(answer);
     setTextPosition(ANSWER_ROW, 1);
     bool doom1 = choice == '1';
     doom1Possible = doom1 ? GAME_POSSIBLE : GAME_RULED_OUT;
     doom2Possible = doom1 ? GAME_RULED_OUT : GAME_POSSIBLE;
+    return true;
+}
+
+// Back in the listing directory with the start directory to restore, as
+// before Enter, for the exit that Esc in the list makes.
+void returnToTheList(const std::string& listingDirectory, const std::string& startDirectory) {
+    startupDirectory = static_cast<char*>(std::malloc(startDirectory.size() + 1));
+    if (startupDirectory != nullptr) std::memcpy(startupDirectory, startDirectory.c_str(), startDirectory.size() + 1);
+    setDrive(driveNumberOfLetter(listingDirectory.empty() ? '\0' : listingDirectory[0]));
+    changeDirectory(listingDirectory.c_str());
 }
 
 std::vector<std::string> withExtraWords(std::vector<std::string> arguments) {
@@ -140,9 +155,10 @@ void startGame(bool doom1, const std::string& wadPath, WadKind kind) {
 
 } // namespace
 
-void launchGame(uint16_t withoutMouse, uint16_t selected) {
+bool launchGame(uint16_t withoutMouse, uint16_t selected) {
     if (withoutMouse == 0) mouseHide();
     std::string listingDirectory = currentDirectoryText();
+    std::string startDirectory = startupDirectory != nullptr ? startupDirectory : "";
     restoreStartupDirectory();
     showTitleScreen();
     writeOutput("\n");
@@ -153,7 +169,10 @@ void launchGame(uint16_t withoutMouse, uint16_t selected) {
     std::string wadPath = wadPathOf(listingDirectory, filePage[selected].name);
     WadKind kind = wadKindOf(wadPath);
     if (kind == WadKind::NotWad) endWithFailure(notAWadReason(wadPath).c_str());
-    if (doom1Possible == doom2Possible) askWhichGame();
+    if (doom1Possible == doom2Possible && !askWhichGame()) {
+        returnToTheList(listingDirectory, startDirectory);
+        return false;
+    }
     bool doom1 = doom1Possible == GAME_POSSIBLE;
     setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
     startGame(doom1, wadPath, kind);

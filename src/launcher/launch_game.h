@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-// Starts DOOM or DOOM 2 on the selected WAD; never returns.
-[[noreturn]] void launchGame(uint16_t withoutMouse, uint16_t selected);
+// Starts DOOM or DOOM 2 on the selected WAD. It returns only when Esc
+// answered the question which game, back in the listing directory; the
+// caller then ends as Esc in the list does.
+bool launchGame(uint16_t withoutMouse, uint16_t selected);
 
 // The game's program name, its configured directory and its arguments
 // (the name first), as the launcher starts it.

@@ -135,7 +135,7 @@ void handleKey() {
     if (code == KEY_EXTENDED) {
         handleExtendedKey(readKey());
     } else if (code == KEY_ENTER_CODE) {
-        launchGame(mouseAbsent, selectedIndex);
+        quitRequested = !launchGame(mouseAbsent, selectedIndex);
     } else if (code == KEY_ESC_CODE) {
         quitRequested = true;
     }
@@ -199,7 +199,8 @@ void handleMouseSample() {
     int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
     int columnIndex = sample.x / MOUSE_PIXELS_PER_CELL;
     if (sample.buttons & MOUSE_RIGHT) {
-        launchGame(mouseAbsent, selectedIndex);
+        quitRequested = !launchGame(mouseAbsent, selectedIndex);
+        return;
     }
     bool onArrow = onPageArrowColumn(columnIndex) && (row == NEXT_PAGE_ARROW_ROW || row == PREVIOUS_PAGE_ARROW_ROW);
     if (!(sample.buttons & MOUSE_LEFT) || !onArrow) arrowHold = ArrowHold{};

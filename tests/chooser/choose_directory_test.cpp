@@ -113,6 +113,17 @@ TEST_F(Chooser, PathThatDoesNotExist) {
     EXPECT_EQ(currentPath(), "C:\\WADS");
 }
 
+// Esc cancels the edit, even after the chooser has moved on: back to the
+// directory where the call began, and no control code in the path.
+TEST_F(Chooser, EscCancelsTheEdit) {
+    run({DOWN, DOWN, RIGHT, key(KEY_ESC_CODE)});
+    EXPECT_EQ(currentPath(), "C:\\WADS");
+    EXPECT_EQ(pathLine(), "C:\\WADS");
+    EXPECT_FALSE(cursorVisible());
+    run({key(KEY_ESC_CODE), F1, key('a'), key(KEY_TAB_CODE)});
+    EXPECT_EQ(pathLine(), "C:\\WADSA");
+}
+
 TEST_F(Chooser, SeventyEighthCharacterIsIgnored) {
     run(Script{DEL} + typed(std::string(80, 'q')));
     EXPECT_EQ(screenText(2, 4, 77), std::string(77, 'Q'));

@@ -55,7 +55,9 @@ TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
     size_t lastOn = pty->output.rfind(MOUSE_ON);
     EXPECT_NE(pty->output.find("\033[?1002l", lastOn), std::string::npos);
     EXPECT_NE(pty->output.find("\033[?1049l", lastOn), std::string::npos);
-    EXPECT_NE(pty->output.find("\033[2 q", lastOn), std::string::npos); // the cursor's shape given back
+    // The terminal's own cursor shape given back, not a shape of Kerdal's choosing.
+    EXPECT_NE(pty->output.find("\033[0 q", lastOn), std::string::npos);
+    EXPECT_EQ(pty->output.find("\033[2 q", lastOn), std::string::npos);
     // After the alternate screen is left, the hint is printed for the shell.
     EXPECT_NE(pty->output.find("Type : DOOM2 -warp 01 -file ALPHA.WAD", pty->output.rfind("\033[?1049l")),
               std::string::npos);
@@ -106,15 +108,42 @@ TEST_F(RealTerminal, ResizeRedrawsAndATooSmallTerminalSaysSo) {
     auto pty = start(30, 100);
     ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
     pty->resize(20, 70);
-    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25 (this one is 70x20)"));
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x24 (this one is 70x20)"));
     pty->resize(25, 80);
     EXPECT_TRUE(pty->waitForText(3, 1, "ALPHA"));
     EXPECT_TRUE(pty->waitForText(1, 25, "DOOM I & II"));
 }
 
-TEST_F(RealTerminal, StartedTooSmallShowsTheNotice) {
+// Behind the notice nothing is on screen to act on: keys and clicks are
+// dropped, but for Esc.
+TEST_F(RealTerminal, StartedTooSmallShowsTheNoticeAndTakesOnlyEsc) {
+    auto pty = start(23, 80);
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x24 (this one is 80x23)"));
+    pty->send("\033[B\033[B\r");
+    pty->send(sgrMouse(2, 3, 5, true) + sgrMouse(2, 3, 5, false));
+    pty->pump(300);
+    pty->resize(25, 80);
+    EXPECT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    EXPECT_EQ(pty->cell(3, 1).foreground, LIGHT_GREY) << "the highlight stayed on the first file";
+    pty->resize(23, 80);
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal"));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
+
+// 80x24, the size most terminals open with: the screen without its title row.
+TEST_F(RealTerminal, EightyByTwentyFourShowsTheScreenWithoutItsTitle) {
     auto pty = start(24, 80);
-    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x25 (this one is 80x24)"));
+    EXPECT_TRUE(pty->waitForText(1, 1, "F1"));
+    EXPECT_TRUE(pty->waitForText(2, 1, "ALPHA"));
+    EXPECT_TRUE(pty->waitForText(24, 64, "<"));
+    // A click on terminal row 1 is a click on the path line.
+    pty->send(sgrMouse(0, 10, 1, true) + sgrMouse(0, 10, 1, false));
+    EXPECT_TRUE(pty->waitForForeground(1, 4, LIGHT_GREY));
+    pty->send("\033");
+    EXPECT_TRUE(pty->waitForForeground(1, 4, DARK_GREY)) << pty->text(1, 1, 40) << pty->cell(1, 4).foreground;
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
 }
 
 TEST(NotATerminal, EndsWithStatusTwoAndOneLine) {

@@ -60,11 +60,21 @@ TEST_F(Launch, DoomTwoFileStartsDoomTwoWithTheMap) {
 
 TEST_F(Launch, FileForBothGamesAsksAndDiscardsKeysTypedAhead) {
     startWith(buildWad({{"DSPISTOL", {1}}}));
-    RunOutcome outcome = runKerdalWith({ENTER, key('2'), idle(), key(KEY_ESC_CODE), key('x'), key('1')});
+    RunOutcome outcome = runKerdalWith({ENTER, key('2'), idle(), key('x'), extendedKey(SCAN_UP), key('1')});
     EXPECT_EQ(screenText(2, 1, 20), "Play DOOM 1 or 2 : 1");
     EXPECT_EQ(screenColors(2, 1, 20), "3333333333B3333B3333");
     EXPECT_EQ(textRow(), 3);
     EXPECT_EQ(argumentsOf(outcome), (Arguments{"-file", tree.path("c/wads/T.WAD"), "-fast", "-nomonsters"}));
+}
+
+// The question has a way out: Esc ends the program as Esc in the list does.
+TEST_F(Launch, EscAtTheQuestionEndsAsEscInTheList) {
+    startWith(buildWad({{"DSPISTOL", {1}}}));
+    RunOutcome outcome = runKerdalWith({ENTER, idle(), key(KEY_ESC_CODE)});
+    EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(screenText(2, 1, 46), "Type : DOOM -file T.WAD   -fast   -nomonsters ");
+    EXPECT_EQ(screenText(3, 1, 47), "Type : DOOM2 -file T.WAD   -fast   -nomonsters ");
 }
 
 TEST_F(Launch, FileForNeitherGameTakesTheFixedPositionsOfTheLevel) {

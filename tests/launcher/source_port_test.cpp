@@ -233,7 +233,9 @@ TEST_P(PortChoiceTable, StartsThePortThatPlaysTheFile) {
     ASSERT_GE(words.size(), 3u) << row.what;
     Arguments afterIwad(words.begin() + 3, words.begin() + 3 + std::min(row.complevel.size(), words.size() - 3));
     EXPECT_EQ(afterIwad, row.complevel) << row.what;
-    if (row.complevel.empty() && words.size() > 3) EXPECT_NE(words[3], "-complevel") << row.what;
+    if (row.complevel.empty() && words.size() > 3) {
+        EXPECT_NE(words[3], "-complevel") << row.what;
+    }
     EXPECT_EQ(outcome.command.notice, row.line) << row.what;
 }
 

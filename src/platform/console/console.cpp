@@ -84,6 +84,7 @@ void markScreenChanged() { changed = true; }
 
 void resetVideoMemory() {
     for (int row = 0; row < SCREEN_ROWS; ++row) blankRow(row);
+    clearStatusRow();
     cursorRowIndex = 0;
     cursorColumnIndex = 0;
     wrapPending = false;
@@ -136,6 +137,23 @@ void hideCursor() {
 }
 
 const Cell& screenCell(int row, int column) { return video[row - 1][column - 1]; }
+
+namespace {
+Cell statusRow[SCREEN_COLUMNS];
+} // namespace
+
+void clearStatusRow() {
+    for (Cell& cell : statusRow) cell = Cell{BLANK, DEFAULT_COLOR};
+    changed = true;
+}
+
+void writeStatusText(int column, const char* text, TextColor color) {
+    for (int at = column - 1; *text != '\0' && at < SCREEN_COLUMNS; ++text, ++at)
+        if (at >= 0) statusRow[at] = Cell{static_cast<uint8_t>(*text), color};
+    changed = true;
+}
+
+const Cell& statusCell(int column) { return statusRow[column - 1]; }
 int textRow() { return cursorRowIndex + 1; }
 int textColumn() { return cursorColumnIndex + 1; }
 TextColor textColor() { return currentColor; }

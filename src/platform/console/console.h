@@ -98,6 +98,14 @@ struct ScreenSnapshot {
 ScreenSnapshot takeScreenSnapshot();
 void restoreScreen(const ScreenSnapshot& snapshot);
 
+// Row 26, below the 80x25 screen: a terminal of 26 rows or more shows it,
+// a smaller one does not. It is no part of the screen's video memory.
+constexpr int STATUS_ROW = SCREEN_ROWS + 1;
+void clearStatusRow();
+// Code page 437 text from the column (1-based) on, cut at column 80.
+void writeStatusText(int column, const char* text, TextColor color);
+const Cell& statusCell(int column); // 1-based
+
 // The mouse wheel: the steps turned since the last call (negative: up).
 int takeWheelSteps();
 // Mouse events that arrived are dropped unseen.

@@ -30,7 +30,9 @@ constexpr int LONGEST_ESC_DELAY_MS = 10000;
 constexpr char ESC_DELAY_VARIABLE[] = "ESCDELAY";
 constexpr size_t INPUT_CHUNK = 4096;
 constexpr int MIN_PAIRS_FOR_16 = 17;
-constexpr char TOO_SMALL_NOTICE[] = "Kerdal needs a terminal of at least 80x25";
+constexpr char TOO_SMALL_NOTICE[] = "Kerdal needs a terminal of at least 80x24";
+// The terminal's own cursor shape, set back on the way out (DECSCUSR 0).
+constexpr char DEFAULT_CURSOR_SHAPE[] = "\033[0 q";
 // Button-event tracking with SGR reports, which tell every button apart.
 constexpr char BUTTON_EVENT_TRACKING_ON[] = "\033[?1002h\033[?1006h";
 constexpr char MOUSE_TRACKING_OFF[] = "\033[?1002l\033[?1000l\033[?1006l";
@@ -75,14 +77,15 @@ void append(PresetSequence& sequence, const char* text) {
 const char* capability(const char* name) { return tigetstr(const_cast<char*>(name)); }
 
 void buildPresetSequences() {
+    bool shapesCursor = present(capability("Ss"));
     append(resetSequence, MOUSE_TRACKING_OFF);
-    append(resetSequence, capability("Se"));
+    if (shapesCursor) append(resetSequence, DEFAULT_CURSOR_SHAPE);
     append(resetSequence, capability("rmkx"));
     append(resetSequence, capability("sgr0"));
     append(resetSequence, capability("cnorm"));
     append(resetSequence, capability("rmcup"));
     append(suspendSequence, MOUSE_TRACKING_OFF);
-    append(suspendSequence, capability("Se"));
+    if (shapesCursor) append(suspendSequence, DEFAULT_CURSOR_SHAPE);
 }
 
 void writePreset(const PresetSequence& sequence) {
@@ -165,15 +168,41 @@ void initColors() {
     bkgdset(COLOR_PAIR(pairOfColor(TextColor::LightGrey)));
 }
 
-bool terminalLargeEnough() { return LINES >= SCREEN_ROWS && COLS >= SCREEN_COLUMNS; }
+// A terminal one row short of the screen shows it without its title row.
+constexpr int SHORT_TERMINAL_ROWS = SCREEN_ROWS - 1;
 
-void drawCell(int row, int column) {
-    const Cell& cell = screenCell(row + 1, column + 1);
+bool terminalLargeEnough() { return LINES >= SHORT_TERMINAL_ROWS && COLS >= SCREEN_COLUMNS; }
+int hiddenRows() { return LINES == SHORT_TERMINAL_ROWS ? 1 : 0; }
+bool statusRowShown() { return LINES >= STATUS_ROW; }
+
+// What colour says elsewhere, brightness says on a terminal without
+// colours: light grey and the bright colours are bold there, dark grey not.
+attr_t attributesOf(TextColor color) {
+    uint8_t number = colorNumber(color);
+    if (!showsColors) return number == colorNumber(TextColor::LightGrey) || (number & DOS_BRIGHT_BIT && color != TextColor::DarkGrey) ? A_BOLD : A_NORMAL;
+    return !sixteenColors && (number & DOS_BRIGHT_BIT) ? A_BOLD : A_NORMAL;
+}
+
+void drawCellAt(int terminalRow, int column, const Cell& cell) {
     wchar_t text[2] = {static_cast<wchar_t>(displayedCharacter(cell.character, utf8Screen)), L'\0'};
-    attr_t attributes = (!sixteenColors && (colorNumber(cell.color) & DOS_BRIGHT_BIT)) ? A_BOLD : A_NORMAL;
     cchar_t drawn;
-    setcchar(&drawn, text, attributes, has_colors() ? pairOfColor(cell.color) : 0, nullptr);
-    mvadd_wch(row, column, &drawn);
+    setcchar(&drawn, text, attributesOf(cell.color), has_colors() ? pairOfColor(cell.color) : 0, nullptr);
+    mvadd_wch(terminalRow, column, &drawn);
+}
+
+// What the terminal shows, so that a refresh hands ncurses only the cells
+// that changed; all of them after anything that clears the terminal.
+Cell shownCells[STATUS_ROW][SCREEN_COLUMNS];
+bool shownCellsValid = false;
+
+bool sameCell(const Cell& a, const Cell& b) { return a.character == b.character && a.color == b.color; }
+
+void drawChangedCell(int screenRow, int column, const Cell& cell) {
+    Cell& shown = shownCells[screenRow - 1][column - 1];
+    if (shownCellsValid && sameCell(shown, cell)) return;
+    shown = cell;
+    int terminalRow = screenRow - 1 - hiddenRows();
+    if (terminalRow >= 0) drawCellAt(terminalRow, column - 1, cell);
 }
 
 // Button-event tracking makes the terminal report motion while a button is
@@ -206,6 +235,7 @@ void setUnderlineCursorOnce() {
 
 void drawVideoMemory() {
     if (!terminalLargeEnough()) {
+        shownCellsValid = false;
         erase();
         std::string notice = std::string(TOO_SMALL_NOTICE) + " (this one is " + std::to_string(COLS) + "x" +
                              std::to_string(LINES) + ")";
@@ -215,11 +245,15 @@ void drawVideoMemory() {
         sendButtonTrackingIfPending();
         return;
     }
-    for (int row = 0; row < SCREEN_ROWS; ++row)
-        for (int column = 0; column < SCREEN_COLUMNS; ++column) drawCell(row, column);
-    if (cursorVisible()) {
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(row, column, screenCell(row, column));
+    if (statusRowShown())
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(STATUS_ROW, column, statusCell(column));
+    shownCellsValid = true;
+    int cursorRow = textRow() - 1 - hiddenRows();
+    if (cursorVisible() && cursorRow >= 0) {
         curs_set(1);
-        move(textRow() - 1, textColumn() - 1);
+        move(cursorRow, textColumn() - 1);
     } else {
         curs_set(0);
     }
@@ -229,18 +263,24 @@ void drawVideoMemory() {
 }
 
 void redrawWhole() {
+    shownCellsValid = false;
     erase();
     clearok(curscr, TRUE);
     markScreenChanged();
 }
 
+// While the too-small notice stands, the user sees nothing to act on: only
+// Esc, to leave, gets through; other keys and the mouse are dropped.
 void queueDecoded(const std::vector<DecodedInput>& decoded) {
+    bool noticeShown = !terminalLargeEnough();
     for (const DecodedInput& input : decoded) {
+        if (noticeShown && !(input.kind == DecodedInput::Kind::Key && input.code == KEY_ESC_CODE)) continue;
+        int screenRow = input.row + hiddenRows(); // counted from 0, as the report is
         switch (input.kind) {
         case DecodedInput::Kind::Key: queueKey(input.code); break;
         case DecodedInput::Kind::ExtendedKey: queueExtendedKey(input.code); break;
         case DecodedInput::Kind::Mouse:
-            if (mouseEnabled) queueMouseEvent(input.buttonsHeld, input.column, input.row);
+            if (mouseEnabled && screenRow < SCREEN_ROWS) queueMouseEvent(input.buttonsHeld, input.column, screenRow);
             break;
         case DecodedInput::Kind::Wheel:
             if (mouseEnabled) queueWheelSteps(input.wheelSteps);
@@ -419,7 +459,9 @@ void backendPump(int waitMs) {
     size_t taken = takeInput();
     showChanges();
     int limit = sleepLimit(waitMs);
-    if (taken == 0 && limit != 0 && !resizePending) {
+    // A lone ESC decided just now is input as well: no sleep before it is read.
+    bool inputQueued = keyQueued() || mouseEventQueued();
+    if (taken == 0 && limit != 0 && !resizePending && !inputQueued) {
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
         poll(&input, 1, limit);
     }
@@ -431,7 +473,7 @@ void backendRelease() {
     if (mouseEnabled) writeRaw(MOUSE_TRACKING_OFF);
     curs_set(1);
     endwin();
-    if (underlineCursorSet) writeRaw(capability("Se"));
+    if (underlineCursorSet) writeRaw(DEFAULT_CURSOR_SHAPE);
     underlineCursorSet = false;
     std::fflush(stdout);
     released = true;
