@@ -7,6 +7,7 @@
 #include "state/config_state.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,9 +23,37 @@ void removeLineEnd(char* field) {
     if (length > 0 && field[length - 1] == '\n') field[length - 1] = '\0';
 }
 
-void readField(char* field, DosFile* file) {
-    if (readLine(field, static_cast<int>(CONFIG_FIELD_SIZE), file) == nullptr) field[0] = '\0';
-    removeLineEnd(field);
+// Reads the rest of a line that did not fit its field; true when there
+// were characters in it.
+bool dropRestOfLine(DosFile* file) {
+    char rest[CONFIG_FIELD_SIZE];
+    bool dropped = false;
+    for (;;) {
+        std::memset(rest, 0, sizeof(rest));
+        if (readLine(rest, static_cast<int>(CONFIG_FIELD_SIZE), file) == nullptr) break;
+        const char* end = static_cast<const char*>(std::memchr(rest, '\n', sizeof(rest) - 1));
+        if (end != rest) dropped = true;
+        if (end != nullptr) break;
+    }
+    return dropped;
+}
+
+// A line longer than its field keeps what fits and drops the rest, so that
+// the next field starts on the next line and not in the middle of this one.
+void readField(char* field, DosFile* file, int lineNumber) {
+    // Zeros first: a NUL within the line must not hide its end from the search below.
+    std::memset(field, 0, CONFIG_FIELD_SIZE);
+    if (readLine(field, static_cast<int>(CONFIG_FIELD_SIZE), file) == nullptr) {
+        field[0] = '\0';
+        return;
+    }
+    if (std::memchr(field, '\n', CONFIG_FIELD_SIZE - 1) != nullptr) {
+        removeLineEnd(field);
+        return;
+    }
+    if (dropRestOfLine(file))
+        writeNote(std::string(CONFIG_FILE_NAME) + ": line " + std::to_string(lineNumber) + " is longer than " +
+                  std::to_string(CONFIG_FIELD_SIZE - 1) + " characters; the rest of it is ignored");
 }
 
 // No DOS path starts with "~": such a line names a directory below the
@@ -60,10 +89,10 @@ void readConfiguration() {
     }
     configurationFileFound = true;
     userConfigurationRead = userPlace;
-    readField(config.listingDirectory, file);
-    readField(config.doom1Directory, file);
-    readField(config.doom2Directory, file);
-    readField(config.extraParameters, file);
+    readField(config.listingDirectory, file, 1);
+    readField(config.doom1Directory, file, 2);
+    readField(config.doom2Directory, file, 3);
+    readField(config.extraParameters, file, 4);
     closeFile(file);
     for (char* directory : {config.listingDirectory, config.doom1Directory, config.doom2Directory})
         expandHomeDirectory(directory);

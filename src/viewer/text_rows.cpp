@@ -68,25 +68,29 @@ bool takeLineEnd(const RowBytes& chunk, size_t& index) {
         index += 1;
         return true;
     }
-    if (byte == '\r' && byteOf(chunk, index + 1) == '\n') {
-        index += 2;
+    if (byte == '\r') {
+        // CR LF, or a lone CR as classic Mac OS ends its lines.
+        index += byteOf(chunk, index + 1) == '\n' ? 2 : 1;
         return true;
     }
     return false;
 }
 
-// The character a byte of 80h and up begins, in code page 437; the byte
-// itself when it begins no UTF-8 character.
-char characterAt(const RowBytes& chunk, size_t index, bool utf8, size_t& length) {
+// The character a byte of 80h and up begins, in code page 437 (or the
+// nearest ASCII of a typographic character it lacks); the byte itself when
+// it begins no UTF-8 character.
+std::string characterAt(const RowBytes& chunk, size_t index, bool utf8, size_t& length) {
     length = 1;
     char32_t character = 0;
     std::string_view rest(reinterpret_cast<const char*>(chunk.bytes) + index, chunk.length - index);
     if (!utf8 || utf8CharacterAt(rest, character, length) != Utf8Result::Character) {
         length = 1;
-        return static_cast<char>(chunk.bytes[index]);
+        return std::string(1, static_cast<char>(chunk.bytes[index]));
     }
     int code = unicodeToCp437(character);
-    return code > 0 ? static_cast<char>(code) : UNSHOWN;
+    if (code > 0) return std::string(1, static_cast<char>(code));
+    const char* standIn = asciiStandIn(character);
+    return standIn != nullptr ? standIn : std::string(1, UNSHOWN);
 }
 
 DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
@@ -112,7 +116,13 @@ DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
             continue;
         }
         size_t length = 1;
-        row.text += byte >= 0x80 ? characterAt(chunk, index, rows.utf8, length) : static_cast<char>(byte);
+        if (byte >= 0x80) {
+            std::string shown = characterAt(chunk, index, rows.utf8, length);
+            if (row.text.size() + shown.size() > static_cast<size_t>(TEXT_ROW_WIDTH)) break; // onto the next row
+            row.text += shown;
+        } else {
+            row.text += static_cast<char>(byte);
+        }
         index += length;
     }
     if (!row.last) row.last = endsText(byteOf(chunk, index));

@@ -3,6 +3,7 @@
 #include "viewer/text_viewer.h"
 
 #include "platform/console/console.h"
+#include "platform/console/cp437.h"
 #include "platform/dos/dos.h"
 #include "viewer/text_rows.h"
 
@@ -101,7 +102,7 @@ void openText(Viewer& viewer, const std::string& wadFileName) {
     std::string textName = companionTextFile(wadFileName, lookedFor);
     viewer.title = textName.empty() ? wadFileName : textName;
     if (textName.empty()) {
-        viewer.message = "No text file: looked for " + lookedFor;
+        viewer.message = "No text file: looked for " + cp437OfUtf8(lookedFor);
         return;
     }
     DosFile* file = openFile(textName.c_str(), "rb");

@@ -49,11 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"two lines", "A\r\nB\r\n", true, "A", "B", "", ""},
         ConfigCase{"last line without an end", "A\nB\nC\n -x ", true, "A", "B", "C", " -x "},
         ConfigCase{"blanks stay", "  A  \r\n\r\n\r\n\r\nfifth\r\n", true, "  A  ", "", "", ""},
-        ConfigCase{"a 300-character line is split", LONG_LINE + "\nX\n", true, LONG_LINE.substr(0, 254),
-                   LONG_LINE.substr(254), "X", ""},
+        ConfigCase{"a 300-character line loses its rest", LONG_LINE + "\nX\n", true, LONG_LINE.substr(0, 254), "X",
+                   "", ""},
+        ConfigCase{"lines ended by a lone CR", "A\rB\rC\r-x\r", true, "A", "B", "C", "-x"},
         ConfigCase{"binary junk and a NUL", std::string("ab\0cd\n\xff\xfe\n", 9), true, "ab", "\xff\xfe", "", ""},
-        ConfigCase{"ten megabytes of junk", std::string(10 * 1024 * 1024, 'j'), true, std::string(254, 'j'),
-                   std::string(254, 'j'), std::string(254, 'j'), std::string(254, 'j')}));
+        ConfigCase{"ten megabytes of junk", std::string(10 * 1024 * 1024, 'j'), true, std::string(254, 'j'), "", "", ""}));
+
+// The dropped rest is named on standard error, with its line.
+TEST(ConfigurationNote, NamesTheLineThatWasCut) {
+    TempTree tree;
+    tree.writeFile("c/start/KERDAL.CFG", "C:\\WADS\n\n\n" + std::string(600, 'w') + "\n");
+    startDosAt("C=" + tree.path("c"), tree.path("c/start"));
+    testing::internal::CaptureStderr();
+    runKerdalWith({});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kerdal: KERDAL.CFG: line 4 is longer than 254 characters; the rest of it is ignored\n");
+    EXPECT_EQ(std::string(config.extraParameters), std::string(254, 'w'));
+}
 
 class StartDirectory : public testing::Test {
   protected:

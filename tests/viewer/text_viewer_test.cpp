@@ -42,17 +42,22 @@ TEST_F(TextViewer, ShowsTheTextAsDosWould) {
     EXPECT_EQ(screenText(3, 1, 15), "        Tabbed ");
     EXPECT_EQ(screenRow(4), std::string(80, 'x'));
     EXPECT_EQ(screenText(5, 1, 6), "xxxxx ");
-    EXPECT_EQ(screenText(6, 1, 8), art + " \x01\x0d!");
-    EXPECT_EQ(screenText(7, 1, 6), "Last  ");
+    // A lone CR ends a line, as classic Mac OS writes them.
+    EXPECT_EQ(screenText(6, 1, 7), art + " \x01 ");
+    EXPECT_EQ(screenText(7, 1, 2), "! ");
+    EXPECT_EQ(screenText(8, 1, 6), "Last  ");
     EXPECT_EQ(screenText(25, 1, 36), "Up Down PgUp PgDn Home End  Esc back");
-    EXPECT_EQ(screenText(25, 67, 14), "line 1-6 of 6 ");
+    EXPECT_EQ(screenText(25, 67, 14), "line 1-7 of 7 ");
     EXPECT_FALSE(cursorVisible());
 }
 
 TEST_F(TextViewer, AUtf8FileIsShownInCodePage437) {
-    tree.writeFile("c/wads/T.TXT", "caf\xc3\xa9 \xe2\x94\x80 \xe2\x82\xac\n");
+    tree.writeFile("c/wads/T.TXT", "caf\xc3\xa9 \xe2\x94\x80 \xe2\x82\xac\n"
+                                   // typographic characters code page 437 lacks, as their nearest ASCII
+                                   "\xe2\x80\x94 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x98s\xe2\x80\x99 \xe2\x80\xa6\n");
     run({F2});
     EXPECT_EQ(screenText(2, 1, 8), "caf\x82 \xc4 ?");
+    EXPECT_EQ(screenText(3, 1, 14), "- \"q\" 's' ... ");
 }
 
 TEST_F(TextViewer, ScrollsToBothEndsWithKeysAndWheel) {
@@ -87,6 +92,22 @@ TEST_F(TextViewer, ALongHostNameFindsTheTextOfTheSameStem) {
     tree.writeFile("c/wads/My Level Pack.TXT", "The pack\n");
     run({F2});
     EXPECT_EQ(screenText(2, 1, 8), "The pack");
+}
+
+// The WAD's own stem comes before a DOS name that another text shares.
+TEST_F(TextViewer, TheStemOfTheWadComesBeforeAnotherAddonsAlias) {
+    tree.writeFile("c/wads/My Level Pack.wad", buildWad({}));
+    tree.writeFile("c/wads/My Level Notes.txt", "Other notes\n"); // MYLEVE~1.TXT
+    tree.writeFile("c/wads/My Level Pack.txt", "The pack\n");     // MYLEVE~2.TXT
+    run({F2});
+    EXPECT_EQ(screenText(2, 1, 9), "The pack ");
+}
+
+// A host name on the screen is decoded from UTF-8, character by character.
+TEST_F(TextViewer, AUtf8HostNameIsShownByCharacter) {
+    tree.writeFile("c/wads/\xc3\xbc" "n\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9 map.wad", buildWad({}));
+    run({extendedKey(SCAN_DOWN), F2});
+    EXPECT_NE(screenRow(2).find(" and \x81n\x8b" "c?d\x82 map.txt "), std::string::npos) << screenRow(2);
 }
 
 TEST_F(TextViewer, NoTextFileSaysWhichNamesWereLookedFor) {

@@ -72,6 +72,39 @@ int unicodeToCp437(char32_t codePoint) {
     return it->second;
 }
 
+const char* asciiStandIn(char32_t codePoint) {
+    struct StandIn {
+        char32_t codePoint;
+        const char* ascii;
+    };
+    static constexpr StandIn STAND_INS[] = {
+        {0x2010, "-"},  {0x2011, "-"},   {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+        {0x2018, "'"},  {0x2019, "'"},   {0x201A, "'"},  {0x201B, "'"},  {0x201C, "\""}, {0x201D, "\""},
+        {0x201E, "\""}, {0x201F, "\""}, {0x2022, "*"},  {0x2026, "..."}, {0x2032, "'"}, {0x2033, "\""},
+        {0x2039, "<"},  {0x203A, ">"},   {0x2212, "-"},  {0x00A0, " "},  {0x2002, " "},  {0x2003, " "},
+        {0x2009, " "},  {0x00AD, "-"},   {0x2122, "TM"}, {0x00A9, "(C)"}, {0x00AE, "(R)"},
+    };
+    for (const StandIn& standIn : STAND_INS)
+        if (standIn.codePoint == codePoint) return standIn.ascii;
+    return nullptr;
+}
+
+std::string cp437OfUtf8(std::string_view text) {
+    std::string shown;
+    char32_t character = 0;
+    for (size_t at = 0, length = 1; at < text.size(); at += length) {
+        if (utf8CharacterAt(text.substr(at), character, length) != Utf8Result::Character) {
+            length = 1;
+            shown += '?';
+            continue;
+        }
+        int code = unicodeToCp437(character);
+        const char* standIn = code < 0 ? asciiStandIn(character) : nullptr;
+        shown += code >= 0 ? std::string(1, static_cast<char>(code)) : standIn != nullptr ? standIn : "?";
+    }
+    return shown;
+}
+
 std::string utf8Of(char32_t codePoint) {
     std::string out;
     if (codePoint < 0x80) {

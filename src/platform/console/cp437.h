@@ -10,6 +10,13 @@ char32_t cp437ToUnicode(uint8_t byte);
 // The code page 437 byte of a typed character, or -1 when it has none.
 // Code points below 80h are taken as they are.
 int unicodeToCp437(char32_t codePoint);
+// The nearest ASCII of a typographic character that code page 437 lacks
+// (dashes, quotes, the ellipsis, ...), or null.
+const char* asciiStandIn(char32_t codePoint);
+// UTF-8 text (a host name) as code page 437 bytes for the screen: each
+// character as itself where code page 437 has it, else its ASCII stand-in,
+// else "?"; a byte that is no UTF-8 is "?" too.
+std::string cp437OfUtf8(std::string_view text);
 // The UTF-8 bytes of a code point of the Basic Multilingual Plane.
 std::string utf8Of(char32_t codePoint);
 

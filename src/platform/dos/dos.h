@@ -92,6 +92,9 @@ void closeFile(DosFile* file);
 char* readLine(char* buffer, int size, DosFile* file);
 
 void writeOutput(const char* text);
+// A note for the user on standard error, "kerdal: " and the text, its
+// control bytes escaped; for notes made before the screen opens.
+void writeNote(const std::string& text);
 // Returns only when the program could not be started; the reason is kept.
 void replaceProgram(const char* name, const char* const* arguments);
 const char* programStartFailure();

@@ -109,6 +109,8 @@ int nextTextByte(DosFile* file) {
         return END_OF_FILE;
     }
     if (byte == '\r' && peekByte(file) == '\n') return nextByte(file);
+    // A lone CR ends a line too, as classic Mac OS writes them.
+    if (byte == '\r') return '\n';
     return byte;
 }
 
@@ -171,15 +173,18 @@ std::string companionTextFile(const std::string& dosFileName, std::string& looke
     std::string textName = base + ".TXT";
     lookedFor = textName;
     if (!listing) return {};
+    // A long host name's own stem comes first: the DOS name's alias can
+    // match another add-on's text (MYLEVE~1.TXT of "My Level Notes.txt").
+    const DirEntryInfo* file = findEntryByDosName(*listing, dosFileName);
+    if (file != nullptr && upperCaseAscii(file->hostName) != file->dosName) {
+        std::string stem = file->hostName.substr(0, file->hostName.rfind('.'));
+        lookedFor += " and " + stem + ".txt";
+        std::string wanted = lowerCaseAscii(stem + ".txt");
+        for (const DirEntryInfo& entry : listing->entries)
+            if (!(entry.attributes & ATTR_DIRECTORY) && lowerCaseAscii(entry.hostName) == wanted) return entry.dosName;
+    }
     if (const DirEntryInfo* text = findEntryByDosName(*listing, textName); text != nullptr && !(text->attributes & ATTR_DIRECTORY))
         return text->dosName;
-    const DirEntryInfo* file = findEntryByDosName(*listing, dosFileName);
-    if (file == nullptr || upperCaseAscii(file->hostName) == file->dosName) return {};
-    std::string stem = file->hostName.substr(0, file->hostName.rfind('.'));
-    lookedFor += " and " + stem + ".txt";
-    std::string wanted = lowerCaseAscii(stem + ".txt");
-    for (const DirEntryInfo& entry : listing->entries)
-        if (!(entry.attributes & ATTR_DIRECTORY) && lowerCaseAscii(entry.hostName) == wanted) return entry.dosName;
     return {};
 }
 

@@ -139,6 +139,8 @@ ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirec
     return ListingArgument::WadFile;
 }
 
+void writeNote(const std::string& text) { std::fprintf(stderr, "kerdal: %s\n", escapedForTerminal(text).c_str()); }
+
 std::string hostPathOfDosPath(const char* path) {
     DosLocation location;
     return path != nullptr && resolveDosPath(path, location) ? hostPathOf(location) : std::string{};

@@ -209,7 +209,7 @@ TEST_P(TextLines, ReadAsADosTextStream) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, TextLines,
     testing::Values(LineCase{"one\r\ntwo\r\n", {"one\n", "two\n"}}, LineCase{"one\ntwo", {"one\n", "two"}},
-                    LineCase{"one\r\n\x1Ahidden\r\n", {"one\n"}}, LineCase{"a\rb\n", {"a\rb\n"}},
+                    LineCase{"one\r\n\x1Ahidden\r\n", {"one\n"}}, LineCase{"a\rb\n", {"a\n", "b\n"}},
                     LineCase{std::string(300, 'x') + "\n",
                              {std::string(254, 'x'), std::string(46, 'x') + "\n"}},
                     LineCase{"", {}}));
