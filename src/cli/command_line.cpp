@@ -70,7 +70,8 @@ Keys:
   F1, click row 2  edit the path line (type a path, Backspace erases, Del
                    clears, Down/Up browse subdirectories, Right enters,
                    Left goes up, Enter settles)
-  F2               show the WAD's text file
+  F2               show the WAD's text file (Up, Down, PgUp, PgDn, Home,
+                   End and the wheel scroll; Esc or F2 returns)
   click a name     highlight it and show what it holds
   Enter, right button
                    start the game on the highlighted file
@@ -102,9 +103,12 @@ Environment:
 
 Exit status:
   0      Enter with no WAD file listed; --info when every file was read
-  1      Esc; --info when a file could not be read
-  2      bad usage, a directory that cannot be listed, or no usable terminal
-  3      the game could not be started
+  1      Esc in the list or at the game question; --info when a file could
+         not be read; a write to standard output that failed
+  2      bad usage, a directory that cannot be listed, a file that is
+         neither a directory nor a WAD file, or no usable terminal
+  3      the game could not be started: the file is no WAD, no installed
+         port plays it, or its program could not run
   128+N  ended by signal N, the terminal restored first; 129 also when the
          terminal goes away
   Once the game starts it takes Kerdal's place: the status is the game's.

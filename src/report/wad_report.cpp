@@ -241,7 +241,10 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
 std::string jsonLine(const ReportEntry& entry) {
     const WadFindings& findings = entry.analysis.findings;
     std::string levels;
-    for (const std::string& level : entry.analysis.levels) levels += (levels.empty() ? "" : ",") + jsonString(level);
+    for (const std::string& level : entry.analysis.levels) {
+        if (!levels.empty()) levels += ',';
+        levels += jsonString(level);
+    }
     return "{\"path\":" + jsonString(entry.path) +
            ",\"size\":" + (entry.stamped ? std::to_string(entry.size) : "null") +
            ",\"modified\":" + (entry.stamped ? jsonString(isoLocalTime(entry.modified)) : "null") +

@@ -35,7 +35,10 @@ std::string shellLineOf(const ProgramPlan& plan, const std::string& startDirecto
     for (const std::string& word : words) safe = safe && isSafeForTerminal(word);
     if (!safe) return "# the command holds a name with control characters; start it with Enter";
     std::string line;
-    for (const std::string& word : words) line += (line.empty() ? "" : " ") + shellQuoted(word);
+    for (const std::string& word : words) {
+        if (!line.empty()) line += ' ';
+        line += shellQuoted(word);
+    }
     if (command.workingDirectory != startDirectory) line = "cd " + shellQuoted(command.workingDirectory) + " && " + line;
     return line;
 }
