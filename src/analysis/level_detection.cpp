@@ -87,6 +87,6 @@ LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition,
     outText(name);
     map.level = name;
     findLevelEntries(file, namePosition, entriesAfter, map);
-    bool complete = scanLevelThings(file, namePosition, map.format, findings, ledger, map.nameSpace);
+    bool complete = scanLevelThings(file, namePosition, map.format, findings, ledger, map.nameSpace, map.starts);
     return complete ? LevelOutcome::Level : LevelOutcome::ReadFailed;
 }

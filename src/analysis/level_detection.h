@@ -22,6 +22,7 @@ struct LevelMap {
     uint32_t markerIndex = 0; // 0-based place of the marker in the directory
     uint32_t span = 0;        // the marker and its own entries
     std::string nameSpace;  // of a UDMF level, lower case
+    LevelStarts starts;     // the player and deathmatch starts of its things
 };
 
 // Whether the exact, case-sensitive name is one of the 59 level names,

@@ -35,7 +35,10 @@ bool dependsOnSkill(uint16_t options) {
 
 void countThing(uint16_t type, LevelStarts& starts, WadFindings& findings) {
     switch (type) {
-    case PLAYER1_START: findings.singlePlayer = 1; break;
+    case PLAYER1_START:
+        findings.singlePlayer = 1;
+        starts.player1 = true;
+        break;
     case PLAYER2_START: starts.player2 = true; break;
     case PLAYER3_START: starts.player3 = true; break;
     case PLAYER4_START: starts.player4 = true; break;
@@ -178,7 +181,7 @@ void startThingsLedger(ThingsLedger& ledger) {
 }
 
 bool scanLevelThings(DosFile* file, uint32_t markerPosition, MapFormat format, WadFindings& findings,
-                     ThingsLedger& ledger, std::string& nameSpace) {
+                     ThingsLedger& ledger, std::string& nameSpace, LevelStarts& levelStarts) {
     uint32_t lumpStart = 0;
     uint32_t lumpSize = 0;
     if (!readWadLong(file, markerPosition + NEXT_ENTRY_POSITION_OFFSET, lumpStart) ||
@@ -191,9 +194,11 @@ bool scanLevelThings(DosFile* file, uint32_t markerPosition, MapFormat format, W
     if (found != scanned.end()) {
         foldStarts(found->second.starts, findings);
         nameSpace = found->second.nameSpace;
+        levelStarts = found->second.starts;
         return true;
     }
-    LevelStarts starts;
+    LevelStarts& starts = levelStarts;
+    starts = LevelStarts{};
     bool complete = scanLump(file, format, lumpStart, lumpSize, starts, findings, ledger, nameSpace);
     foldStarts(starts, findings);
     if (complete) scanned.emplace(lumpKey(lumpStart, lumpSize), ScannedLump{starts, nameSpace});

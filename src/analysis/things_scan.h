@@ -20,6 +20,7 @@ constexpr uint32_t TEXTMAP_BYTE_BUDGET = 8u * 1024 * 1024;
 
 // The starts found in one level's things.
 struct LevelStarts {
+    bool player1 = false;
     bool player2 = false;
     bool player3 = false;
     bool player4 = false;
@@ -49,4 +50,4 @@ void startThingsLedger(ThingsLedger& ledger);
 // then is folded all the same. Once the ledger's budget is spent, no
 // further thing is read.
 bool scanLevelThings(DosFile* file, uint32_t markerPosition, MapFormat format, WadFindings& findings,
-                     ThingsLedger& ledger, std::string& nameSpace);
+                     ThingsLedger& ledger, std::string& nameSpace, LevelStarts& starts);

@@ -28,6 +28,7 @@ void startAnalysis(WadFindings& findings) {
     doom1Possible = GAME_POSSIBLE;
     doom2Possible = GAME_POSSIBLE;
     warpLevel[0] = '\0';
+    chosenSkill = 0;
 }
 
 bool hasWadSignature(DosFile* file) {

@@ -2,6 +2,7 @@
 #include "filelist/file_grid.h"
 
 #include "analysis/wad_walk.h"
+#include "state/navigation_state.h"
 #include "platform/console/console.h"
 #include "state/file_page.h"
 
@@ -61,5 +62,6 @@ void moveHighlight(uint16_t oldIndex, uint16_t newIndex) {
         writeEntry(newIndex, TextColor::LightGrey);
         analyseWad(newIndex);
     }
+    ++highlightCount;
     hideCursor();
 }

@@ -120,11 +120,34 @@ GameCommand gameCommandFor(bool doom1, const std::string& wadPath, WadKind kind)
             arguments.push_back(doom2WarpArgument(warpLevel));
         }
     }
+    if (chosenSkill != 0) {
+        arguments.push_back("-skill");
+        arguments.push_back(std::to_string(chosenSkill));
+    }
     // An IWAD is the game itself, not an add-on to another one.
     arguments.push_back(kind == WadKind::Iwad ? "-iwad" : "-file");
     arguments.push_back(wadPath);
     return {doom1 ? "DOOM" : "DOOM2", doom1 ? config.doom1Directory : config.doom2Directory,
             withExtraWords(std::move(arguments))};
+}
+
+std::string launchPreview(const std::string& listingDirectory, const char* baseName) {
+    std::string wadPath = wadPathOf(listingDirectory, baseName);
+    WadKind kind = wadKindOf(wadPath);
+    if (kind == WadKind::NotWad) return notAWadReason(wadPath);
+    if (doom1Possible == doom2Possible) return "asks: Play DOOM 1 or 2";
+    bool doom1 = doom1Possible == GAME_POSSIBLE;
+    setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
+    if (startupDirectory != nullptr) {
+        setDrive(driveNumberOfLetter(startupDirectory[0]));
+        changeDirectory(startupDirectory);
+    }
+    GameCommand command = gameCommandFor(doom1, wadPath, kind);
+    enterGameDirectory(command.directory);
+    ProgramPlan plan = planProgramStart(command.program, argumentVector(command).data());
+    setDrive(driveNumberOfLetter(listingDirectory.empty() ? '\0' : listingDirectory[0]));
+    changeDirectory(listingDirectory.c_str());
+    return plan.ready ? "starts " + plan.program : plan.failure;
 }
 
 std::string notAWadReason(const std::string& wadPath) {

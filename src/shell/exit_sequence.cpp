@@ -24,19 +24,22 @@ std::string fileAndParameters(const char* baseName, const char* extraParameters)
 // "Type : DOOM -warp 2 3 -file MYLEVEL.WAD " with the extra parameters at
 // the end. The level digits are those the launcher passes; a file without
 // levels has no -warp, as the launcher starts it without one.
+// The skill chosen on the level screen, as the launcher passes it.
+std::string skillWords() { return chosenSkill != 0 ? " -skill " + std::to_string(chosenSkill) : ""; }
+
 std::string doom1HintLine(const char* baseName) {
     std::string line = "Type : DOOM";
     if (warpLevel[0] != '\0') {
         Doom1Warp warp = doom1WarpArguments(warpLevel);
         line += " -warp " + warp.episode + " " + warp.mission;
     }
-    return line + fileAndParameters(baseName, config.extraParameters);
+    return line + skillWords() + fileAndParameters(baseName, config.extraParameters);
 }
 
 std::string doom2HintLine(const char* baseName) {
     std::string line = "Type : DOOM2";
     if (warpLevel[0] != '\0') line += " -warp " + doom2WarpArgument(warpLevel);
-    return line + fileAndParameters(baseName, config.extraParameters);
+    return line + skillWords() + fileAndParameters(baseName, config.extraParameters);
 }
 
 void writeHintLine(const std::string& line) {

@@ -12,6 +12,10 @@
 #include "state/config_state.h"
 #include "state/file_page.h"
 #include "state/navigation_state.h"
+#include "levels/level_screen.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "shell/status_row.h"
 #include "viewer/text_viewer.h"
 
 #include <limits>
@@ -20,6 +24,7 @@ namespace {
 
 constexpr uint16_t COLUMN_STEP = GRID_ROWS;      // one grid column: 23 entries
 constexpr int32_t PAGE_STEP = PAGE_CAPACITY;     // one page: 161 entries
+constexpr char WAD_PATTERN[] = "*.WAD";
 // A page arrow acts when it is pressed and, while the button stays down
 // on it, repeats as a held key does: after a delay, then at a steady rate.
 constexpr uint64_t ARROW_REPEAT_DELAY_MS = 400;
@@ -100,6 +105,93 @@ void columnRight() {
     }
 }
 
+void nextPageArrow(PointerMode mode) {
+    uint16_t lastColumnStart = static_cast<uint16_t>(entryCount - COLUMN_STEP); // wraps below 23 entries
+    if (entryCount == PAGE_CAPACITY && pageUsable()) {
+        stepPageOn(PAGE_STEP);
+        refreshPage(mode, true);
+    } else if (pageUsable() && lastColumnStart > selectedIndex) {
+        uint16_t target = selectedIndex + COLUMN_STEP > entryCount ? static_cast<uint16_t>(entryCount - 1)
+                                                                   : static_cast<uint16_t>(selectedIndex + COLUMN_STEP);
+        moveTo(target, mode);
+    }
+}
+
+void previousPageArrow(PointerMode mode) {
+    if (pageSkip > 0 && pageUsable()) {
+        stepPageBack(PAGE_STEP);
+        refreshPage(mode, false);
+    } else if (pageUsable()) {
+        moveTo(selectedIndex < COLUMN_STEP ? 0 : static_cast<uint16_t>(selectedIndex - COLUMN_STEP), mode);
+    }
+}
+
+// A file of the directory, by its place in the listing: on the page when
+// it stands there, else with the page moved by whole columns to it.
+void showListedFile(int32_t index) {
+    if (index >= pageSkip && index < pageSkip + entryCount) {
+        moveTo(static_cast<uint16_t>(index - pageSkip), PointerMode::KeyboardAction);
+        return;
+    }
+    pageSkip = index < PAGE_CAPACITY ? 0 : index / COLUMN_STEP * COLUMN_STEP;
+    selectedIndex = static_cast<uint16_t>(index - pageSkip);
+    refreshPage(PointerMode::KeyboardAction, false);
+}
+
+void showFirstFile() {
+    if (pageUsable()) showListedFile(0);
+}
+
+// The last page that ends with the directory's last file, as column
+// steps reach it.
+void showLastFile() {
+    if (!pageUsable()) return;
+    int32_t count = static_cast<int32_t>(listedFileNames(WAD_PATTERN).size());
+    if (count == 0) return;
+    int32_t last = count - 1;
+    if (last >= pageSkip && last < pageSkip + entryCount) return showListedFile(last);
+    int32_t beyondOnePage = count - PAGE_CAPACITY;
+    pageSkip = beyondOnePage <= 0 ? 0 : (beyondOnePage + COLUMN_STEP - 1) / COLUMN_STEP * COLUMN_STEP;
+    selectedIndex = static_cast<uint16_t>(last - pageSkip);
+    refreshPage(PointerMode::KeyboardAction, false);
+}
+
+// Typing jumps to the next file, from the highlighted one on and round to
+// the first, whose name begins with what was typed within the last second.
+struct TypedSearch {
+    std::string text;
+    uint64_t lastAt = 0;
+};
+
+TypedSearch typedSearch;
+constexpr uint64_t TYPING_PAUSE_MS = 1000;
+
+bool startsFindWord(uint8_t code) {
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+           code == '-' || code == '_' || code == '.';
+}
+
+bool beginsWithInAnyCase(const std::string& name, const std::string& typed) {
+    return name.size() >= typed.size() && lowerCaseAscii(name.substr(0, typed.size())) == typed;
+}
+
+void findTypedFile(uint8_t code) {
+    uint64_t now = consoleMilliseconds();
+    if (now - typedSearch.lastAt > TYPING_PAUSE_MS) typedSearch.text.clear();
+    typedSearch.lastAt = now;
+    typedSearch.text += lowerCaseAscii(std::string(1, static_cast<char>(code)));
+    if (!pageUsable()) return;
+    std::vector<ListedName> names = listedFileNames(WAD_PATTERN);
+    int32_t count = static_cast<int32_t>(names.size());
+    int32_t start = pageSkip + selectedIndex;
+    for (int32_t step = 0; step < count; ++step) {
+        int32_t index = (start + step) % count;
+        if (beginsWithInAnyCase(names[index].hostName, typedSearch.text) ||
+            beginsWithInAnyCase(names[index].dosName, typedSearch.text))
+            return showListedFile(index);
+    }
+}
+
 void handleExtendedKey(uint8_t scanCode) {
     switch (scanCode) {
     case SCAN_F1:
@@ -125,6 +217,24 @@ void handleExtendedKey(uint8_t scanCode) {
     case SCAN_RIGHT:
         columnRight();
         break;
+    case SCAN_PAGE_DOWN:
+        nextPageArrow(PointerMode::KeyboardAction);
+        break;
+    case SCAN_PAGE_UP:
+        previousPageArrow(PointerMode::KeyboardAction);
+        break;
+    case SCAN_HOME:
+        showFirstFile();
+        break;
+    case SCAN_END:
+        showLastFile();
+        break;
+    case SCAN_F3:
+        if (pageUsable()) {
+            HiddenPointer hidden(PointerMode::KeyboardAction);
+            quitRequested = !viewLevels(wadFileNameOf(filePage[selectedIndex].name));
+        }
+        break;
     default:
         break;
     }
@@ -138,28 +248,18 @@ void handleKey() {
         quitRequested = !launchGame(mouseAbsent, selectedIndex);
     } else if (code == KEY_ESC_CODE) {
         quitRequested = true;
+    } else if (startsFindWord(code)) {
+        findTypedFile(code);
+        return;
     }
+    typedSearch.text.clear();
 }
 
-void nextPageArrow() {
-    uint16_t lastColumnStart = static_cast<uint16_t>(entryCount - COLUMN_STEP); // wraps below 23 entries
-    if (entryCount == PAGE_CAPACITY && pageUsable()) {
-        stepPageOn(PAGE_STEP);
-        refreshPage(PointerMode::MouseAction, true);
-    } else if (pageUsable() && lastColumnStart > selectedIndex) {
-        uint16_t target = selectedIndex + COLUMN_STEP > entryCount ? static_cast<uint16_t>(entryCount - 1)
-                                                                   : static_cast<uint16_t>(selectedIndex + COLUMN_STEP);
-        moveTo(target, PointerMode::MouseAction);
-    }
-}
-
-void previousPageArrow() {
-    if (pageSkip > 0 && pageUsable()) {
-        stepPageBack(PAGE_STEP);
-        refreshPage(PointerMode::MouseAction, false);
-    } else if (pageUsable()) {
-        moveTo(selectedIndex < COLUMN_STEP ? 0 : static_cast<uint16_t>(selectedIndex - COLUMN_STEP),
-               PointerMode::MouseAction);
+// The wheel over the grid pages as the arrows do; it is never a button.
+void turnWheel() {
+    for (int steps = takeWheelSteps(); steps != 0; steps += steps > 0 ? -1 : 1) {
+        if (steps > 0) nextPageArrow(PointerMode::MouseAction);
+        else previousPageArrow(PointerMode::MouseAction);
     }
 }
 
@@ -172,8 +272,8 @@ void waitForAllButtonsReleased() {
 }
 
 void actOnArrow(int row) {
-    if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow();
-    if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow();
+    if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow(PointerMode::MouseAction);
+    if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow(PointerMode::MouseAction);
 }
 
 void holdArrow(int row) {
@@ -195,6 +295,7 @@ void waitForNextPass() {
 }
 
 void handleMouseSample() {
+    turnWheel();
     MouseSample sample = mouseState();
     int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
     int columnIndex = sample.x / MOUSE_PIXELS_PER_CELL;
@@ -220,14 +321,27 @@ void handleMouseSample() {
 
 } // namespace
 
+// Row 26 follows the highlight, and what was typed to find a file.
+void updateStatusRow() {
+    static uint32_t shownHighlight = 0;
+    static std::string shownTyped;
+    if (shownHighlight == highlightCount && shownTyped == typedSearch.text) return;
+    shownHighlight = highlightCount;
+    shownTyped = typedSearch.text;
+    showStatusRow(typedSearch.text);
+}
+
 void runMainLoop() {
     arrowHold = ArrowHold{};
+    typedSearch = TypedSearch{};
+    showStatusRow("");
     while (!quitRequested) {
         if (keyWaiting()) {
             handleKey();
         } else if (mouseAbsent == 0) {
             handleMouseSample();
         }
+        if (!quitRequested) updateStatusRow();
         if (!quitRequested) waitForNextPass();
     }
 }

@@ -17,10 +17,12 @@ uint8_t noWadFound = 0;
 bool quitRequested = false;
 uint16_t selectedIndex = 0;
 int32_t pageSkip = 0;
+uint32_t highlightCount = 0;
 
 uint8_t doom1Possible = GAME_POSSIBLE;
 uint8_t doom2Possible = GAME_POSSIBLE;
 char warpLevel[WARP_LEVEL_SIZE] = "";
+uint8_t chosenSkill = 0;
 uint8_t panelGame = GAME_DOOM1;
 
 void resetProgramState() {
@@ -38,6 +40,7 @@ void resetProgramState() {
     doom1Possible = GAME_POSSIBLE;
     doom2Possible = GAME_POSSIBLE;
     warpLevel[0] = '\0';
+    chosenSkill = 0;
     panelGame = GAME_DOOM1;
 }
 

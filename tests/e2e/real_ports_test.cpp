@@ -103,9 +103,15 @@ TEST(BoomFile, PassesTheVanillaDoomAlternativeForDsdaDoomWithItsComplevel) {
                     {KERDAL_BINARY});
     ASSERT_TRUE(pty.waitForText(3, 1, "BOOM", STARTING_WITHIN_MS));
     pty.send("\r");
-    ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child);
-    EXPECT_EQ(commandLineOf(pty.child), std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 9 -warp 01 -file " +
-                                            tree.path("wads/BOOM.WAD") + " ");
+    ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
+    std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 9 -warp 01 -file " +
+                           tree.path("wads/BOOM.WAD") + " ";
+    std::string seen = commandLineOf(pty.child);
+    for (int waited = 0; seen != expected && waited < 1000; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = commandLineOf(pty.child);
+    }
+    EXPECT_EQ(seen, expected) << pty.output;
     kill(pty.child, SIGKILL);
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 namespace {
+int terminalRows = SCREEN_ROWS;
 
 std::deque<ScriptStep> script;
 bool testMouse = true;
@@ -68,6 +69,7 @@ void resetTestConsole() {
     script.clear();
     testMouse = true;
     clockMilliseconds = 0;
+    terminalRows = SCREEN_ROWS;
     resetKeyboard();
     resetMouseDriver();
     resetVideoMemory();
@@ -89,6 +91,14 @@ std::string screenColors(int row, int column, int length) {
 }
 
 TextColor colorAt(int row, int column) { return screenCell(row, column).color; }
+
+std::string statusText(int column, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(statusCell(column + i).character);
+    return text;
+}
+
+TextColor statusColorAt(int column) { return statusCell(column).color; }
 
 // The backend seam.
 void backendOpen() {}
@@ -123,6 +133,10 @@ void backendPump(int waitMs) {
 }
 
 uint64_t backendMilliseconds() { return clockMilliseconds; }
+
+int backendTerminalRows() { return terminalRows; }
+
+void setTestTerminalRows(int rows) { terminalRows = rows; }
 
 void backendRelease() {}
 bool backendOutputTakesColors() { return false; }

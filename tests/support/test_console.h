@@ -34,6 +34,11 @@ std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b
 
 void setScript(std::vector<ScriptStep> steps);
 void setTestMouse(bool present);
+// The rows of the terminal the program sees: 25 unless a test sets more.
+void setTestTerminalRows(int rows);
+// Row 26 as tests read it.
+std::string statusText(int column, int length);
+TextColor statusColorAt(int column);
 size_t scriptStepsLeft();
 void resetTestConsole();
 

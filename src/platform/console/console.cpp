@@ -142,6 +142,8 @@ namespace {
 Cell statusRow[SCREEN_COLUMNS];
 } // namespace
 
+bool statusRowShown() { return !offTerminal && backendTerminalRows() >= STATUS_ROW; }
+
 void clearStatusRow() {
     for (Cell& cell : statusRow) cell = Cell{BLANK, DEFAULT_COLOR};
     changed = true;

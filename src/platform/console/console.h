@@ -24,6 +24,7 @@ constexpr uint8_t KEY_ESC_CODE = 27;
 constexpr uint8_t SCAN_SHIFT_TAB = 15;
 constexpr uint8_t SCAN_F1 = 59;
 constexpr uint8_t SCAN_F2 = 60;
+constexpr uint8_t SCAN_F3 = 61;
 constexpr uint8_t SCAN_F10 = 68;
 constexpr uint8_t SCAN_HOME = 71;
 constexpr uint8_t SCAN_UP = 72;
@@ -101,6 +102,8 @@ void restoreScreen(const ScreenSnapshot& snapshot);
 // Row 26, below the 80x25 screen: a terminal of 26 rows or more shows it,
 // a smaller one does not. It is no part of the screen's video memory.
 constexpr int STATUS_ROW = SCREEN_ROWS + 1;
+// Whether the terminal shows it: work for it is spent only then.
+bool statusRowShown();
 void clearStatusRow();
 // Code page 437 text from the column (1-based) on, cut at column 80.
 void writeStatusText(int column, const char* text, TextColor color);

@@ -21,5 +21,7 @@ uint64_t backendMilliseconds();
 // Gives the terminal back to the shell: restores its modes, leaves the
 // alternate screen. Safe to call when never opened or already released.
 void backendRelease();
+// The rows the terminal has, once open; 25 when it cannot tell.
+int backendTerminalRows();
 // True when what backendRelease leaves behind is a terminal that shows colours.
 bool backendOutputTakesColors();

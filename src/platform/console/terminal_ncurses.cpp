@@ -479,6 +479,8 @@ void backendRelease() {
     released = true;
 }
 
+int backendTerminalRows() { return opened && !released ? LINES : SCREEN_ROWS; }
+
 bool backendOutputTakesColors() { return showsColors && isatty(STDOUT_FILENO) != 0; }
 
 uint64_t backendMilliseconds() { return monotonicMilliseconds(); }

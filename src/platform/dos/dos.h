@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr uint8_t ATTR_READ_ONLY = 0x01;
 constexpr uint8_t ATTR_HIDDEN = 0x02;
@@ -46,6 +47,15 @@ void initDosLayerOnHostRoot();
 bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason);
 
 int findFirst(const char* pattern, uint8_t attributes, FindRecord* record);
+// The plain files of the current directory that a search of the pattern
+// hands out, in its order, with their host names: one pass over the listing.
+struct ListedName {
+    std::string dosName;
+    std::string hostName;
+};
+std::vector<ListedName> listedFileNames(const char* pattern);
+// The host name of a file of the current directory, by its DOS name; empty when there is none.
+std::string hostNameOfListedFile(const char* dosName);
 int findNext(FindRecord* record);
 
 // With a buffer: fills it and returns it, or returns null when the text

@@ -167,6 +167,24 @@ int findFirst(const char* pattern, uint8_t attributes, FindRecord* record) {
     return advance(search, record);
 }
 
+std::vector<ListedName> listedFileNames(const char* pattern) {
+    std::vector<ListedName> names;
+    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    if (!listing) return names;
+    for (size_t index = 0; index < listing->entries.size(); ++index) {
+        const DirEntryInfo& entry = listing->entries[index];
+        if (!attributesAllowed(entry.attributes, 0) || !matchesWildcard(entry.dosName, pattern)) continue;
+        if (statusOf(*listing, index).kindHolds) names.push_back({entry.dosName, entry.hostName});
+    }
+    return names;
+}
+
+std::string hostNameOfListedFile(const char* dosName) {
+    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    const DirEntryInfo* entry = listing ? findEntryByDosName(*listing, dosName) : nullptr;
+    return entry != nullptr ? entry->hostName : std::string();
+}
+
 int findNext(FindRecord* record) {
     Search* search = searchOf(record);
     if (search == nullptr) return NOT_FOUND;

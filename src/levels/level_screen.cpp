@@ -1,0 +1,262 @@
+// The level screen: rows 1 to 5 the file, what it needs, what Enter does
+// and the skill; row 6 the headings; rows 7 to 24 one level a row with the
+// cursor; row 25 the keys and the position.
+#include "levels/level_screen.h"
+
+#include "analysis/wad_details.h"
+#include "analysis/wad_walk.h"
+#include "launcher/launch_game.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/dos/dos.h"
+#include "state/config_state.h"
+#include "state/file_page.h"
+#include "state/findings_state.h"
+#include "state/navigation_state.h"
+#include "viewer/text_title.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int NAME_ROW = 1;
+constexpr int TITLE_ROW = 2;
+constexpr int NEEDS_ROW = 3;
+constexpr int ENTER_ROW = 4;
+constexpr int SKILL_ROW = 5;
+constexpr int HEADING_ROW = 6;
+constexpr int FIRST_LEVEL_ROW = 7;
+constexpr int LEVEL_ROWS_SHOWN = 18;
+constexpr int KEY_ROW = 25;
+constexpr int LABEL_WIDTH = 7;
+constexpr int LEVEL_COLUMN = 1;
+constexpr int NAME_COLUMN = 8;
+constexpr int NAME_WIDTH = 34;
+constexpr int AUTHOR_COLUMN = 43;
+constexpr int AUTHOR_WIDTH = 18;
+constexpr int FORMAT_COLUMN = 62;
+constexpr int STARTS_COLUMN = 69;
+constexpr int HIGHEST_SKILL = 5;
+constexpr char KEY_LINE[] = "Up Down PgUp PgDn Home End  1-5 skill  Enter play  Esc back";
+
+struct LevelRow {
+    std::string level;
+    std::string name;   // code page 437
+    std::string author; // likewise
+    std::string format;
+    std::string starts;
+};
+
+struct LevelScreen {
+    std::string hostName;
+    std::string title;
+    std::string author;
+    std::string needs;
+    std::string enter;
+    std::vector<LevelRow> levels;
+    size_t cursor = 0;
+    size_t top = 0;
+};
+
+void writeAt(int row, int column, TextColor color, const std::string& text) {
+    setTextColor(color);
+    setTextPosition(row, column);
+    std::string shown = text.substr(0, static_cast<size_t>(std::max(0, SCREEN_COLUMNS - column)));
+    std::replace(shown.begin(), shown.end(), '\0', ' ');
+    outText(shown.c_str());
+}
+
+void writeLabelled(int row, const char* label, const std::string& value) {
+    writeAt(row, 1, TextColor::DarkGrey, label);
+    writeAt(row, LABEL_WIDTH + 1, TextColor::LightGrey, value);
+}
+
+const char* formatName(MapFormat format) {
+    switch (format) {
+    case MapFormat::Doom: return "doom";
+    case MapFormat::Hexen: return "hexen";
+    case MapFormat::Udmf: return "udmf";
+    }
+    return "doom";
+}
+
+// "1234 dm 8": the player starts the level has, and its deathmatch starts.
+std::string startsText(const LevelStarts& starts) {
+    std::string text;
+    text += starts.player1 ? '1' : ' ';
+    text += starts.player2 ? '2' : ' ';
+    text += starts.player3 ? '3' : ' ';
+    text += starts.player4 ? '4' : ' ';
+    if (starts.deathmatch > 0) text += " dm " + std::to_string(starts.deathmatch);
+    return text;
+}
+
+std::string needsText(const WadNeeds& needs) {
+    std::string text = familyTitle(needs.family);
+    if (needs.complevel != NO_COMPLEVEL) text += " (complevel " + std::to_string(needs.complevel) + ")";
+    if (!needs.reason.empty()) text += ": " + cp437OfUtf8(needs.reason);
+    return text;
+}
+
+std::vector<LevelRow> levelRows(const WadAnalysis& analysis, const WadDetails& details) {
+    std::vector<LevelRow> rows;
+    for (const LevelMap& map : analysis.maps) {
+        auto title = details.levelTitles.find(map.level);
+        bool named = title != details.levelTitles.end();
+        rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
+                        formatName(map.format), startsText(map.starts)});
+    }
+    return rows;
+}
+
+LevelScreen readLevelScreen(const std::string& wadFileName) {
+    LevelScreen screen;
+    const WadAnalysis& analysis = lastWadAnalysis();
+    std::string hostName = hostNameOfListedFile(wadFileName.c_str());
+    screen.hostName = cp437OfUtf8(hostName.empty() ? wadFileName : hostName);
+    TextTitle text = readTextTitle(wadFileName);
+    screen.title = cp437OfUtf8(text.title);
+    screen.author = cp437OfUtf8(text.author);
+    bool forDoom1 = doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT;
+    WadDetails details = describeWad(wadFileName, analysis, forDoom1);
+    screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
+    screen.levels = levelRows(analysis, details);
+    screen.enter = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name));
+    return screen;
+}
+
+std::string skillText() {
+    return chosenSkill == 0 ? std::string("the port's default") : std::to_string(chosenSkill);
+}
+
+std::string positionText(const LevelScreen& screen) {
+    if (screen.levels.empty()) return "no level";
+    return "level " + std::to_string(screen.cursor + 1) + " of " + std::to_string(screen.levels.size());
+}
+
+void drawLevelRow(const LevelScreen& screen, size_t index, int row) {
+    const LevelRow& level = screen.levels[index];
+    TextColor color = index == screen.cursor ? TextColor::LightGrey : TextColor::DarkGrey;
+    writeAt(row, LEVEL_COLUMN, color, level.level);
+    writeAt(row, NAME_COLUMN, color, level.name.substr(0, NAME_WIDTH));
+    writeAt(row, AUTHOR_COLUMN, color, level.author.substr(0, AUTHOR_WIDTH));
+    writeAt(row, FORMAT_COLUMN, color, level.format);
+    writeAt(row, STARTS_COLUMN, color, level.starts);
+}
+
+void drawLevelScreen(const LevelScreen& screen) {
+    setTextColor(TextColor::LightGrey);
+    clearScreen();
+    writeAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
+    std::string name = screen.hostName.substr(0, SCREEN_COLUMNS - 8);
+    writeAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(name.size())) / 2 + 1, TextColor::Red, name);
+    writeLabelled(TITLE_ROW, "Title", screen.title.empty() ? "-" : screen.title);
+    if (!screen.author.empty()) {
+        int column = LABEL_WIDTH + 1 + static_cast<int>(std::max<size_t>(screen.title.size(), 1)) + 2;
+        writeAt(TITLE_ROW, column, TextColor::DarkGrey, "Author ");
+        writeAt(TITLE_ROW, column + 7, TextColor::LightGrey, screen.author);
+    }
+    writeLabelled(NEEDS_ROW, "Needs", screen.needs);
+    writeLabelled(ENTER_ROW, "Enter", screen.enter);
+    writeLabelled(SKILL_ROW, "Skill", skillText());
+    writeAt(HEADING_ROW, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
+    writeAt(HEADING_ROW, NAME_COLUMN, TextColor::DarkGrey, "Name");
+    writeAt(HEADING_ROW, AUTHOR_COLUMN, TextColor::DarkGrey, "Author");
+    writeAt(HEADING_ROW, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
+    writeAt(HEADING_ROW, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
+    for (int i = 0; i < LEVEL_ROWS_SHOWN && screen.top + i < screen.levels.size(); ++i)
+        drawLevelRow(screen, screen.top + i, FIRST_LEVEL_ROW + i);
+    writeAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
+    std::string position = positionText(screen);
+    writeAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
+    hideCursor();
+}
+
+void placeCursor(LevelScreen& screen, long wanted) {
+    if (screen.levels.empty()) return;
+    long last = static_cast<long>(screen.levels.size()) - 1;
+    screen.cursor = static_cast<size_t>(std::clamp(wanted, 0L, last));
+    if (screen.cursor < screen.top) screen.top = screen.cursor;
+    if (screen.cursor >= screen.top + LEVEL_ROWS_SHOWN) screen.top = screen.cursor - LEVEL_ROWS_SHOWN + 1;
+}
+
+enum class Outcome { Stay, Redraw, Leave, Play };
+
+Outcome handleExtendedKey(LevelScreen& screen, uint8_t scanCode) {
+    long cursor = static_cast<long>(screen.cursor);
+    switch (scanCode) {
+    case SCAN_F3: return Outcome::Leave;
+    case SCAN_UP: placeCursor(screen, cursor - 1); break;
+    case SCAN_DOWN: placeCursor(screen, cursor + 1); break;
+    case SCAN_PAGE_UP: placeCursor(screen, cursor - LEVEL_ROWS_SHOWN); break;
+    case SCAN_PAGE_DOWN: placeCursor(screen, cursor + LEVEL_ROWS_SHOWN); break;
+    case SCAN_HOME: placeCursor(screen, 0); break;
+    case SCAN_END: placeCursor(screen, static_cast<long>(screen.levels.size())); break;
+    default: return Outcome::Stay;
+    }
+    return Outcome::Redraw;
+}
+
+Outcome handleKey(LevelScreen& screen) {
+    uint8_t code = readKey();
+    if (code == KEY_EXTENDED) return handleExtendedKey(screen, readKey());
+    if (code == KEY_ESC_CODE) return Outcome::Leave;
+    if (code == KEY_ENTER_CODE) return Outcome::Play;
+    if (code >= '1' && code <= '0' + HIGHEST_SKILL) {
+        chosenSkill = static_cast<uint8_t>(code - '0');
+        return Outcome::Redraw;
+    }
+    return Outcome::Stay;
+}
+
+// A left click on a level row places the cursor there.
+Outcome handleClick(LevelScreen& screen) {
+    MouseSample sample = mouseState();
+    if (!(sample.buttons & MOUSE_LEFT)) return Outcome::Stay;
+    int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
+    while (mouseState().buttons != 0) waitForMouseEvent(-1);
+    size_t index = screen.top + static_cast<size_t>(row - FIRST_LEVEL_ROW);
+    if (row < FIRST_LEVEL_ROW || row >= FIRST_LEVEL_ROW + LEVEL_ROWS_SHOWN || index >= screen.levels.size())
+        return Outcome::Stay;
+    placeCursor(screen, static_cast<long>(index));
+    return Outcome::Redraw;
+}
+
+Outcome nextOutcome(LevelScreen& screen) {
+    if (keyWaiting()) return handleKey(screen);
+    if (mouseAbsent == 0) {
+        Outcome click = handleClick(screen);
+        if (click != Outcome::Stay) return click;
+    }
+    takeWheelSteps(); // the wheel scrolls nothing here
+    waitForInput(-1);
+    return Outcome::Stay;
+}
+
+} // namespace
+
+bool viewLevels(const std::string& wadFileName) {
+    ScreenSnapshot before = takeScreenSnapshot();
+    std::string fileWarpLevel = warpLevel;
+    uint8_t fileSkill = chosenSkill;
+    LevelScreen screen = readLevelScreen(wadFileName);
+    drawLevelScreen(screen);
+    for (;;) {
+        Outcome outcome = nextOutcome(screen);
+        if (outcome == Outcome::Redraw) drawLevelScreen(screen);
+        if (outcome == Outcome::Leave) break;
+        if (outcome == Outcome::Play) {
+            if (!screen.levels.empty())
+                std::strncpy(warpLevel, screen.levels[screen.cursor].level.c_str(), WARP_LEVEL_SIZE - 1);
+            restoreScreen(before);
+            return launchGame(mouseAbsent, selectedIndex);
+        }
+    }
+    // The level and skill chosen here hold for Enter on this screen only.
+    std::strncpy(warpLevel, fileWarpLevel.c_str(), WARP_LEVEL_SIZE - 1);
+    chosenSkill = fileSkill;
+    restoreScreen(before);
+    return true;
+}

@@ -1,0 +1,11 @@
+// F3: the levels of the highlighted file on the whole screen, with what
+// the file needs, the port Enter would start, the skill, and Enter on the
+// level under the cursor.
+#pragma once
+#include <string>
+
+// Shows the levels of the WAD of that DOS name in the current directory,
+// which the last analysis read, until Esc or F3 put the screen back cell
+// by cell, or Enter starts the game. False when the program is to end as
+// Esc in the list ends it (Esc at the game question after Enter).
+bool viewLevels(const std::string& wadFileName);

@@ -1,0 +1,52 @@
+#include "shell/status_row.h"
+
+#include "analysis/wad_details.h"
+#include "analysis/wad_walk.h"
+#include "platform/console/console.h"
+#include "platform/console/cp437.h"
+#include "platform/dos/dos.h"
+#include "state/file_page.h"
+#include "state/findings_state.h"
+#include "state/navigation_state.h"
+#include "viewer/text_title.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char KEYS_HINT[] = "F1 path  F2 text  F3 levels  Enter play  Esc quit";
+constexpr char SEPARATOR[] = " \xfa "; // a middle dot in code page 437
+constexpr char FIND_LABEL[] = "Find: ";
+constexpr int GAP_BEFORE_KEYS = 2;
+
+std::string verdictText(const std::string& fileName) {
+    const WadAnalysis& analysis = lastWadAnalysis();
+    if (!analysis.wadSignature) return "not a WAD";
+    bool forDoom1 = doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT;
+    WadNeeds needs = describeWad(fileName, analysis, forDoom1).needs;
+    std::string text = familyTitle(needs.family);
+    if (needs.complevel != NO_COMPLEVEL) text += " (complevel " + std::to_string(needs.complevel) + ")";
+    return text;
+}
+
+} // namespace
+
+void showStatusRow(const std::string& typedText) {
+    if (!statusRowShown()) return;
+    clearStatusRow();
+    if (pageIsEmpty()) return;
+    std::string fileName = wadFileNameOf(filePage[selectedIndex].name);
+    std::string hostName = hostNameOfListedFile(fileName.c_str());
+    std::string name = cp437OfUtf8(hostName.empty() ? fileName : hostName);
+    std::string rest;
+    std::string title = readTextTitle(fileName).title;
+    if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
+    rest += SEPARATOR + verdictText(fileName);
+    writeStatusText(1, name.c_str(), TextColor::LightGrey);
+    writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
+    int used = static_cast<int>(name.size() + rest.size());
+    std::string right = typedText.empty() ? KEYS_HINT : FIND_LABEL + typedText;
+    int rightColumn = SCREEN_COLUMNS - static_cast<int>(right.size()) + 1;
+    if (used + GAP_BEFORE_KEYS < rightColumn)
+        writeStatusText(rightColumn, right.c_str(), typedText.empty() ? TextColor::DarkGrey : TextColor::LightGrey);
+}

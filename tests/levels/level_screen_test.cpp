@@ -1,0 +1,94 @@
+// F3: the level screen's rows, its cursor and skill, Esc putting the screen
+// back cell by cell, and Enter on the level under the cursor.
+#include "kerdal_harness.h"
+#include "platform/dos/dos.h"
+#include "shell/run_kerdal.h"
+#include "wad_writer/wad_writer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+const ScriptStep F3 = extendedKey(SCAN_F3);
+const ScriptStep DOWN = extendedKey(SCAN_DOWN);
+const ScriptStep ESC = key(KEY_ESC_CODE);
+
+std::vector<uint8_t> asBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+class LevelScreen : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}, {THING_PLAYER2}});
+        std::vector<Thing> arena{{THING_PLAYER1}};
+        for (int i = 0; i < 6; ++i) arena.push_back({THING_DEATHMATCH});
+        appendLumps(lumps, levelLumps("MAP02", arena));
+        appendLumps(lumps, {{"MAP03", {}}, {"TEXTMAP", asBytes("thing { type = 1; skill3 = true; }")}, {"ENDMAP", {}}});
+        lumps.push_back({"UMAPINFO", asBytes("map MAP01 { levelname = \"The Gate\" author = \"Ann\" }\n"
+                                             "map MAP02 { levelname = \"Arena\" }")});
+        tree.writeFile("c/wads/GATE.WAD", buildWad(lumps));
+        tree.writeFile("c/wads/GATE.TXT", "Title : Gate Pack\nAuthor : Ann Smith\n");
+        tree.writeProgram("bin/doom");
+        tree.writeFile("iwads/doom2.wad", "IWAD");
+        setenv("PATH", tree.path("bin").c_str(), 1);
+        setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    }
+    RunOutcome run(const std::vector<ScriptStep>& script) {
+        resetTestRun();
+        unsetenv("DOOMPORT");
+        setScript(script);
+        return runUntilEnd([] { runKerdal(); });
+    }
+};
+
+TEST_F(LevelScreen, ShowsTheFileItsNeedsAndOneLevelARow) {
+    run({F3});
+    EXPECT_EQ(screenText(1, 1, 2), "F3");
+    EXPECT_EQ(screenText(1, 37, 8), "GATE.WAD");
+    EXPECT_EQ(colorAt(1, 37), TextColor::Red);
+    EXPECT_EQ(screenText(2, 1, 45), "Title  Gate Pack  Author Ann Smith           ");
+    EXPECT_EQ(screenText(3, 1, 31), "Needs  ZDoom: MAP03: UDMF map  ");
+    EXPECT_EQ(screenText(4, 1, 18), "Enter  starts doom");
+    EXPECT_EQ(screenText(5, 1, 25), "Skill  the port's default");
+    EXPECT_EQ(screenText(6, 1, 74), "Level  Name" + std::string(31, ' ') + "Author" + std::string(13, ' ') + "Format Starts");
+    EXPECT_EQ(screenText(7, 1, 80), "MAP01  The Gate" + std::string(27, ' ') + "Ann" + std::string(16, ' ') +
+                                        "doom   12  " + std::string(8, ' '));
+    EXPECT_EQ(screenText(8, 1, 80), "MAP02  Arena" + std::string(49, ' ') + "doom   1    dm 6   ");
+    EXPECT_EQ(screenText(9, 1, 73), "MAP03" + std::string(56, ' ') + "udmf   1    ");
+    EXPECT_EQ(colorAt(7, 1), TextColor::LightGrey);
+    EXPECT_EQ(colorAt(8, 1), TextColor::DarkGrey);
+    EXPECT_EQ(screenText(25, 67, 13), " level 1 of 3");
+}
+
+TEST_F(LevelScreen, TheCursorMovesAndTheSkillIsChosen) {
+    run({F3, DOWN, DOWN, DOWN, key('3')});
+    EXPECT_EQ(colorAt(9, 1), TextColor::LightGrey);
+    EXPECT_EQ(colorAt(7, 1), TextColor::DarkGrey);
+    EXPECT_EQ(screenText(5, 1, 8), "Skill  3");
+    run(std::vector<ScriptStep>{F3, extendedKey(SCAN_END), extendedKey(SCAN_HOME)} + leftClick(3, 8));
+    EXPECT_EQ(colorAt(8, 1), TextColor::LightGrey);
+}
+
+TEST_F(LevelScreen, EscOrF3PutsTheScreenBackCellByCell) {
+    for (const ScriptStep& leave : {ESC, F3}) {
+        run({});
+        ScreenSnapshot before = takeScreenSnapshot();
+        run({F3, DOWN, key('4'), leave});
+        ScreenSnapshot after = takeScreenSnapshot();
+        EXPECT_EQ(std::memcmp(before.cells, after.cells, sizeof(before.cells)), 0);
+        EXPECT_EQ(after.cursorShown, before.cursorShown);
+    }
+}
+
+TEST_F(LevelScreen, EnterPlaysTheLevelUnderTheCursorWithTheSkill) {
+    RunOutcome outcome = run({F3, DOWN, key('4'), key(KEY_ENTER_CODE)});
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
+    std::vector<std::string> expected{tree.path("bin/doom"), "-iwad", tree.path("iwads/doom2.wad"), "-warp", "02",
+                                      "-skill", "4", "-file", tree.path("c/wads/GATE.WAD")};
+    EXPECT_EQ(outcome.command.arguments, expected);
+}
+
+} // namespace
