@@ -183,3 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Locales, CutMark,
                          testing::Values(std::pair{"C.UTF-8", "\xc2\xab"}, std::pair{"C", "?"}));
 
 } // namespace
+
+// A tall, wide terminal: row 26 shows the highlighted file, and nothing
+// stands below it or right of column 80.
+TEST_F(RealTerminal, RowTwentySixShowsTheHighlightedFileOnATallTerminal) {
+    auto pty = start(40, 120);
+    EXPECT_TRUE(pty->waitForText(26, 1, "ALPHA.WAD"));
+    EXPECT_EQ(pty->cell(26, 1).foreground, LIGHT_GREY);
+    EXPECT_EQ(pty->text(26, 81, 20), std::string(20, ' '));
+    EXPECT_EQ(pty->text(27, 1, 40), std::string(40, ' '));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
