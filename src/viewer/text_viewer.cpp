@@ -79,13 +79,18 @@ void scrollToEnd(Viewer& viewer) {
     viewer.top = lastTop(viewer);
 }
 
-// False when the key leaves the viewer.
-bool handleKey(Viewer& viewer) {
+enum class KeyOutcome { Leave, Scrolled, Ignored };
+
+// A key the viewer ignores costs no redraw: a pasted megabyte of them must
+// not keep Esc waiting.
+KeyOutcome handleKey(Viewer& viewer) {
     uint8_t code = readKey();
-    if (code == KEY_ESC_CODE) return false;
-    if (code != KEY_EXTENDED) return true;
+    if (code == KEY_ESC_CODE) return KeyOutcome::Leave;
+    if (code != KEY_EXTENDED) return KeyOutcome::Ignored;
+    size_t top = viewer.top;
+    size_t found = viewer.rows.starts.size();
     switch (readKey()) {
-    case SCAN_F2: return false;
+    case SCAN_F2: return KeyOutcome::Leave;
     case SCAN_UP: scrollBy(viewer, -1); break;
     case SCAN_DOWN: scrollBy(viewer, 1); break;
     case SCAN_PAGE_UP: scrollBy(viewer, -TEXT_ROWS_SHOWN); break;
@@ -94,7 +99,9 @@ bool handleKey(Viewer& viewer) {
     case SCAN_END: scrollToEnd(viewer); break;
     default: break;
     }
-    return true;
+    // Rows found on the way change the position shown, too.
+    bool moved = viewer.top != top || viewer.rows.starts.size() != found;
+    return moved ? KeyOutcome::Scrolled : KeyOutcome::Ignored;
 }
 
 void openText(Viewer& viewer, const std::string& wadFileName) {
@@ -129,15 +136,19 @@ void viewCompanionText(const std::string& wadFileName) {
     drawViewer(viewer);
     for (bool viewing = true; viewing;) {
         discardMouseEvents();
+        KeyOutcome outcome = KeyOutcome::Ignored;
         if (keyWaiting()) {
-            viewing = handleKey(viewer);
+            outcome = handleKey(viewer);
         } else if (int steps = takeWheelSteps(); steps != 0) {
+            size_t top = viewer.top;
             scrollBy(viewer, static_cast<long>(steps) * ROWS_PER_WHEEL_STEP);
+            if (viewer.top != top) outcome = KeyOutcome::Scrolled;
         } else {
             waitForInput(-1);
             continue;
         }
-        if (viewing) drawViewer(viewer);
+        viewing = outcome != KeyOutcome::Leave;
+        if (outcome == KeyOutcome::Scrolled) drawViewer(viewer);
     }
     restoreScreen(before);
 }

@@ -63,3 +63,33 @@ TEST_F(HostileWad, ALumpSharedByTwoLevelsIsFoldedForEachOfThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A THINGS lump whose end passes 4 GB is a short read, not an empty lump:
+// the end is taken in 64 bits. The same lump ending below 4 GB is read whole.
+struct WrapCase {
+    uint32_t position;
+    uint32_t size;
+    const char* verdict;
+};
+
+class LumpEnd : public testing::TestWithParam<WrapCase> {
+  protected:
+    TempTree tree;
+};
+
+TEST_P(LumpEnd, IsTakenInSixtyFourBits) {
+    resetTestRun();
+    tree.makeDirectory("c");
+    std::vector<RawEntry> entries = markersSharingOneThingsLump(1, GetParam().position, GetParam().size);
+    writeSparseWad(tree.path("c/T.WAD"), entries, 12 + 16 * entries.size() + 100);
+    analyseListedFile(tree.path("c"), "T");
+    EXPECT_EQ(verdictText(), GetParam().verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LumpEnd,
+                         testing::Values(WrapCase{0x100, 0xFFFFFF80u, " DOOM ? "}, // wraps in 32 bits: short read
+                                         WrapCase{0x100, 0x20, " DOOM 1 "}));
+
+} // namespace

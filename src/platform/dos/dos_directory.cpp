@@ -247,7 +247,20 @@ const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_vi
 }
 
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name) {
-    for (const DirEntryInfo& entry : listing.entries)
-        if (entry.hostName == name) return &entry;
-    return nullptr;
+    if (listing.byHostName.empty() && !listing.entries.empty()) {
+        listing.byHostName.reserve(listing.entries.size());
+        for (size_t i = 0; i < listing.entries.size(); ++i) listing.byHostName.emplace(listing.entries[i].hostName, i);
+    }
+    auto found = listing.byHostName.find(name);
+    return found == listing.byHostName.end() ? nullptr : &listing.entries[found->second];
+}
+
+const DirEntryInfo* findEntryByHostNameInAnyCase(const DirListing& listing, std::string_view name) {
+    if (listing.byLowerHostName.empty() && !listing.entries.empty()) {
+        listing.byLowerHostName.reserve(listing.entries.size());
+        for (size_t i = 0; i < listing.entries.size(); ++i)
+            listing.byLowerHostName.emplace(lowerCaseAscii(listing.entries[i].hostName), i);
+    }
+    auto found = listing.byLowerHostName.find(lowerCaseAscii(name));
+    return found == listing.byLowerHostName.end() ? nullptr : &listing.entries[found->second];
 }

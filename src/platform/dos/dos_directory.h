@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct DirEntryInfo {
@@ -27,6 +28,10 @@ struct DirListing {
     std::string hostPath;
     std::vector<DirEntryInfo> entries; // ascending DOS names; no "." or ".."
     mutable std::vector<EntryStatus> statuses; // one for each entry, filled as searches hand entries out
+    // Entries by host name, built on the first look-up by host name, so that
+    // many look-ups in one big directory cost one pass, not one each.
+    mutable std::unordered_map<std::string_view, size_t> byHostName;
+    mutable std::unordered_map<std::string, size_t> byLowerHostName; // likewise, the first of each name in any case
 };
 
 // Regular files and directories only (links followed); FIFOs, sockets,
@@ -40,6 +45,8 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
 
 const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_view name);
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name);
+// The first entry whose host name is the name in any case (ASCII).
+const DirEntryInfo* findEntryByHostNameInAnyCase(const DirListing& listing, std::string_view name);
 std::string joinHostPath(const std::string& directory, std::string_view name);
 // The directory part and the last part of a host path ("/" for a file in the root, "." for a bare name).
 std::string hostDirectoryOf(const std::string& path);

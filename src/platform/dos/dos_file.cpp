@@ -179,9 +179,8 @@ std::string companionTextFile(const std::string& dosFileName, std::string& looke
     if (file != nullptr && upperCaseAscii(file->hostName) != file->dosName) {
         std::string stem = file->hostName.substr(0, file->hostName.rfind('.'));
         lookedFor += " and " + stem + ".txt";
-        std::string wanted = lowerCaseAscii(stem + ".txt");
-        for (const DirEntryInfo& entry : listing->entries)
-            if (!(entry.attributes & ATTR_DIRECTORY) && lowerCaseAscii(entry.hostName) == wanted) return entry.dosName;
+        const DirEntryInfo* text = findEntryByHostNameInAnyCase(*listing, stem + ".txt");
+        if (text != nullptr && !(text->attributes & ATTR_DIRECTORY)) return text->dosName;
     }
     if (const DirEntryInfo* text = findEntryByDosName(*listing, textName); text != nullptr && !(text->attributes & ATTR_DIRECTORY))
         return text->dosName;
