@@ -35,6 +35,7 @@ struct Search {
     uint8_t attributes = 0;
     bool withDotEntries = false;
     long next = 0; // -2 and -1 stand for "." and ".."
+    long end = 0;  // the listed entries are searched up to here
     uint32_t generation = 0;
 };
 
@@ -132,11 +133,22 @@ bool fillListedEntry(Search& search, FindRecord* record) {
     return true;
 }
 
+// A pattern without wildcards names one entry at most: the search looks at
+// it alone, found by the listing's order, not by a pass over every entry.
+void narrowToExactName(Search& search) {
+    // A valid 8.3 name holds no wildcard, and "." and ".." are none.
+    if (!isValidShortName(search.pattern)) return;
+    const DirEntryInfo* entry = findEntryByDosName(*search.listing, search.pattern);
+    long index = entry == nullptr ? search.end : static_cast<long>(entry - search.listing->entries.data());
+    search.next = index;
+    search.end = entry == nullptr ? index : index + 1;
+}
+
 int advance(Search& search, FindRecord* record) {
     while (search.next < 0) {
         if (fillDotEntry(search, record)) return 0;
     }
-    while (static_cast<size_t>(search.next) < search.listing->entries.size()) {
+    while (search.next < search.end) {
         if (fillListedEntry(search, record)) return 0;
     }
     search.listing.reset();
@@ -162,7 +174,9 @@ int findFirst(const char* pattern, uint8_t attributes, FindRecord* record) {
     nextSlot = (nextSlot + 1) % SEARCH_SLOTS;
     Search& search = searches[slot];
     bool withDots = (attributes & ATTR_DIRECTORY) && !location.hostComponents.empty();
-    search = Search{listing, last, attributes, withDots, withDots ? -DOT_ENTRIES : 0, ++generationCounter};
+    search = Search{listing, last, attributes, withDots, withDots ? -DOT_ENTRIES : 0,
+                    static_cast<long>(listing->entries.size()), ++generationCounter};
+    narrowToExactName(search);
     storeHandle(record, slot);
     return advance(search, record);
 }
