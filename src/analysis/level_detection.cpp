@@ -42,6 +42,15 @@ bool doom2Cell(const char* name, LevelCell& cell) {
 
 bool levelCellOf(const char* name, LevelCell& cell) { return doom1Cell(name, cell) || doom2Cell(name, cell); }
 
+const char* mapFormatName(MapFormat format) {
+    switch (format) {
+    case MapFormat::Doom: return "doom";
+    case MapFormat::Hexen: return "hexen";
+    case MapFormat::Udmf: return "udmf";
+    }
+    return "doom";
+}
+
 bool isLevelName(const char* name) {
     LevelCell cell;
     return levelCellOf(name, cell);

@@ -25,6 +25,8 @@ struct LevelMap {
     LevelStarts starts;     // the player and deathmatch starts of its things
 };
 
+// "doom", "hexen" or "udmf", as --info and the level screen name a format.
+const char* mapFormatName(MapFormat format);
 // Whether the exact, case-sensitive name is one of the 59 level names,
 // and where its cell stands in the panel's level grid.
 bool levelCellOf(const char* name, LevelCell& cell);

@@ -232,6 +232,12 @@ int complevelOf(PortFamily family, bool forDoom1) {
     return NO_COMPLEVEL;
 }
 
+std::string needsSummary(const WadNeeds& needs) {
+    std::string text = familyTitle(needs.family);
+    if (needs.complevel != NO_COMPLEVEL) text += " (complevel " + std::to_string(needs.complevel) + ")";
+    return text;
+}
+
 WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1) {
     Verdict verdict;
     std::unordered_map<uint32_t, const LevelMap*> levelAt;

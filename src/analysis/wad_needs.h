@@ -19,6 +19,8 @@ struct WadNeeds {
 // The complevel of a family's ports; a vanilla file for DOOM 1 is 3.
 int complevelOf(PortFamily family, bool forDoom1);
 
+// "Boom (complevel 9)", "ZDoom": the family and its complevel, for a screen.
+std::string needsSummary(const WadNeeds& needs);
 // Judges the file from its directory, its levels as the walk found them
 // and the lumps that tell.
 WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1);

@@ -60,26 +60,9 @@ struct LevelScreen {
     size_t top = 0;
 };
 
-void writeAt(int row, int column, TextColor color, const std::string& text) {
-    setTextColor(color);
-    setTextPosition(row, column);
-    std::string shown = text.substr(0, static_cast<size_t>(std::max(0, SCREEN_COLUMNS - column)));
-    std::replace(shown.begin(), shown.end(), '\0', ' ');
-    outText(shown.c_str());
-}
-
 void writeLabelled(int row, const char* label, const std::string& value) {
-    writeAt(row, 1, TextColor::DarkGrey, label);
-    writeAt(row, LABEL_WIDTH + 1, TextColor::LightGrey, value);
-}
-
-const char* formatName(MapFormat format) {
-    switch (format) {
-    case MapFormat::Doom: return "doom";
-    case MapFormat::Hexen: return "hexen";
-    case MapFormat::Udmf: return "udmf";
-    }
-    return "doom";
+    writeTextAt(row, 1, TextColor::DarkGrey, label);
+    writeTextAt(row, LABEL_WIDTH + 1, TextColor::LightGrey, value);
 }
 
 // "1234 dm 8": the player starts the level has, and its deathmatch starts.
@@ -94,8 +77,7 @@ std::string startsText(const LevelStarts& starts) {
 }
 
 std::string needsText(const WadNeeds& needs) {
-    std::string text = familyTitle(needs.family);
-    if (needs.complevel != NO_COMPLEVEL) text += " (complevel " + std::to_string(needs.complevel) + ")";
+    std::string text = needsSummary(needs);
     if (!needs.reason.empty()) text += ": " + cp437OfUtf8(needs.reason);
     return text;
 }
@@ -106,7 +88,7 @@ std::vector<LevelRow> levelRows(const WadAnalysis& analysis, const WadDetails& d
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
-                        formatName(map.format), startsText(map.starts)});
+                        mapFormatName(map.format), startsText(map.starts)});
     }
     return rows;
 }
@@ -139,38 +121,38 @@ std::string positionText(const LevelScreen& screen) {
 void drawLevelRow(const LevelScreen& screen, size_t index, int row) {
     const LevelRow& level = screen.levels[index];
     TextColor color = index == screen.cursor ? TextColor::LightGrey : TextColor::DarkGrey;
-    writeAt(row, LEVEL_COLUMN, color, level.level);
-    writeAt(row, NAME_COLUMN, color, level.name.substr(0, NAME_WIDTH));
-    writeAt(row, AUTHOR_COLUMN, color, level.author.substr(0, AUTHOR_WIDTH));
-    writeAt(row, FORMAT_COLUMN, color, level.format);
-    writeAt(row, STARTS_COLUMN, color, level.starts);
+    writeTextAt(row, LEVEL_COLUMN, color, level.level);
+    writeTextAt(row, NAME_COLUMN, color, level.name.substr(0, NAME_WIDTH));
+    writeTextAt(row, AUTHOR_COLUMN, color, level.author.substr(0, AUTHOR_WIDTH));
+    writeTextAt(row, FORMAT_COLUMN, color, level.format);
+    writeTextAt(row, STARTS_COLUMN, color, level.starts);
 }
 
 void drawLevelScreen(const LevelScreen& screen) {
     setTextColor(TextColor::LightGrey);
     clearScreen();
-    writeAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
+    writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
     std::string name = screen.hostName.substr(0, SCREEN_COLUMNS - 8);
-    writeAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(name.size())) / 2 + 1, TextColor::Red, name);
+    writeTextAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(name.size())) / 2 + 1, TextColor::Red, name);
     writeLabelled(TITLE_ROW, "Title", screen.title.empty() ? "-" : screen.title);
     if (!screen.author.empty()) {
         int column = LABEL_WIDTH + 1 + static_cast<int>(std::max<size_t>(screen.title.size(), 1)) + 2;
-        writeAt(TITLE_ROW, column, TextColor::DarkGrey, "Author ");
-        writeAt(TITLE_ROW, column + 7, TextColor::LightGrey, screen.author);
+        writeTextAt(TITLE_ROW, column, TextColor::DarkGrey, "Author ");
+        writeTextAt(TITLE_ROW, column + 7, TextColor::LightGrey, screen.author);
     }
     writeLabelled(NEEDS_ROW, "Needs", screen.needs);
     writeLabelled(ENTER_ROW, "Enter", screen.enter);
     writeLabelled(SKILL_ROW, "Skill", skillText());
-    writeAt(HEADING_ROW, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
-    writeAt(HEADING_ROW, NAME_COLUMN, TextColor::DarkGrey, "Name");
-    writeAt(HEADING_ROW, AUTHOR_COLUMN, TextColor::DarkGrey, "Author");
-    writeAt(HEADING_ROW, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
-    writeAt(HEADING_ROW, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
+    writeTextAt(HEADING_ROW, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
+    writeTextAt(HEADING_ROW, NAME_COLUMN, TextColor::DarkGrey, "Name");
+    writeTextAt(HEADING_ROW, AUTHOR_COLUMN, TextColor::DarkGrey, "Author");
+    writeTextAt(HEADING_ROW, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
+    writeTextAt(HEADING_ROW, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
     for (int i = 0; i < LEVEL_ROWS_SHOWN && screen.top + i < screen.levels.size(); ++i)
         drawLevelRow(screen, screen.top + i, FIRST_LEVEL_ROW + i);
-    writeAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
+    writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
     std::string position = positionText(screen);
-    writeAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
+    writeTextAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
     hideCursor();
 }
 

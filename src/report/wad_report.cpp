@@ -130,15 +130,6 @@ std::string jsonString(const std::string& text) {
 
 std::string jsonStringOrNull(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
 
-const char* formatName(MapFormat format) {
-    switch (format) {
-    case MapFormat::Doom: return "doom";
-    case MapFormat::Hexen: return "hexen";
-    case MapFormat::Udmf: return "udmf";
-    }
-    return "doom";
-}
-
 std::string jsonNeeds(const WadNeeds& needs) {
     return std::string("{\"family\":\"") + familyName(needs.family) + "\",\"complevel\":" +
            (needs.complevel == NO_COMPLEVEL ? "null" : std::to_string(needs.complevel)) +
@@ -155,7 +146,7 @@ std::string jsonMaps(const ReportEntry& entry) {
         auto title = entry.details.levelTitles.find(map.level);
         bool named = title != entry.details.levelTitles.end();
         maps += std::string(maps.empty() ? "" : ",") + "{\"level\":" + jsonString(map.level) + ",\"format\":\"" +
-                formatName(map.format) + "\",\"name\":" + jsonStringOrNull(named ? title->second.name : "") +
+                mapFormatName(map.format) + "\",\"name\":" + jsonStringOrNull(named ? title->second.name : "") +
                 ",\"author\":" + jsonStringOrNull(named ? title->second.author : "") + "}";
     }
     return "[" + maps + "]";

@@ -23,10 +23,7 @@ std::string verdictText(const std::string& fileName) {
     const WadAnalysis& analysis = lastWadAnalysis();
     if (!analysis.wadSignature) return "not a WAD";
     bool forDoom1 = doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT;
-    WadNeeds needs = describeWad(fileName, analysis, forDoom1).needs;
-    std::string text = familyTitle(needs.family);
-    if (needs.complevel != NO_COMPLEVEL) text += " (complevel " + std::to_string(needs.complevel) + ")";
-    return text;
+    return needsSummary(describeWad(fileName, analysis, forDoom1).needs);
 }
 
 } // namespace

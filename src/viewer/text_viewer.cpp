@@ -26,14 +26,6 @@ struct Viewer {
     size_t top = 0;
 };
 
-void writeAt(int row, int column, TextColor color, const std::string& text) {
-    setTextColor(color);
-    setTextPosition(row, column);
-    std::string shown = text;
-    std::replace(shown.begin(), shown.end(), '\0', ' '); // byte 0 shows as a blank
-    outText(shown.c_str());
-}
-
 std::string positionText(const Viewer& viewer) {
     size_t count = viewer.rows.starts.size();
     size_t last = std::min(viewer.top + TEXT_ROWS_SHOWN, count);
@@ -44,19 +36,19 @@ std::string positionText(const Viewer& viewer) {
 void drawViewer(Viewer& viewer) {
     setTextColor(TextColor::LightGrey);
     clearScreen();
-    writeAt(NAME_ROW, 1, TextColor::DarkGrey, "F2");
-    writeAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(viewer.title.size())) / 2 + 1, TextColor::Red, viewer.title);
-    writeAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
+    writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F2");
+    writeTextAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(viewer.title.size())) / 2 + 1, TextColor::Red, viewer.title);
+    writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
     if (viewer.rows.file == nullptr) {
-        writeAt(FIRST_TEXT_ROW, 1, TextColor::LightGrey, viewer.message.substr(0, SCREEN_COLUMNS));
+        writeTextAt(FIRST_TEXT_ROW, 1, TextColor::LightGrey, viewer.message.substr(0, SCREEN_COLUMNS));
         hideCursor();
         return;
     }
     findRows(viewer.rows, viewer.top + TEXT_ROWS_SHOWN + 1);
     for (int i = 0; i < TEXT_ROWS_SHOWN && viewer.top + i < viewer.rows.starts.size(); ++i)
-        writeAt(FIRST_TEXT_ROW + i, 1, TextColor::LightGrey, rowText(viewer.rows, viewer.top + i));
+        writeTextAt(FIRST_TEXT_ROW + i, 1, TextColor::LightGrey, rowText(viewer.rows, viewer.top + i));
     std::string position = positionText(viewer);
-    writeAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
+    writeTextAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
     hideCursor();
 }
 

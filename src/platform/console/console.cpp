@@ -126,6 +126,14 @@ void outText(const char* text) {
     changed = true;
 }
 
+void writeTextAt(int row, int column, TextColor color, const std::string& text) {
+    setTextColor(color);
+    setTextPosition(row, column);
+    std::string shown = text.substr(0, static_cast<size_t>(std::max(0, SCREEN_COLUMNS - column + 1)));
+    std::replace(shown.begin(), shown.end(), '\0', ' ');
+    outText(shown.c_str());
+}
+
 void showCursor() {
     cursorShown = true;
     changed = true;

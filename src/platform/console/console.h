@@ -2,6 +2,7 @@
 // memory, the keyboard and the mouse driver.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLUMNS = 80;
@@ -65,6 +66,9 @@ void clearScreen();
 void setTextColor(TextColor color);
 void setTextPosition(int row, int column);
 void outText(const char* text);
+// The text at the position in the colour, cut at the screen's right edge;
+// byte 0 shows as a blank.
+void writeTextAt(int row, int column, TextColor color, const std::string& text);
 void showCursor();
 void hideCursor();
 
