@@ -195,3 +195,18 @@ TEST_F(RealTerminal, RowTwentySixShowsTheHighlightedFileOnATallTerminal) {
     pty->send("\033");
     EXPECT_EQ(pty->waitForExit(), 1);
 }
+
+// Without colours, what colour says is said by brightness: the highlighted
+// name is bold and the others are not.
+TEST_F(RealTerminal, WithoutColoursTheHighlightIsBold) {
+    tree.writeFile("c/wads/BETA.WAD", buildWad({}));
+    auto pty = std::make_unique<PtyTerminal>(
+        25, 80, tree.path("c/wads"),
+        std::vector<std::pair<std::string, std::string>>{{"KERDAL_DRIVES", "C=" + tree.path("c")}, {"TERM", "vt100"}},
+        std::vector<std::string>{KERDAL_BINARY});
+    ASSERT_TRUE(pty->waitForText(4, 1, "BETA"));
+    EXPECT_TRUE(pty->cell(3, 1).bold);
+    EXPECT_FALSE(pty->cell(4, 1).bold);
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
