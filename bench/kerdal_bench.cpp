@@ -64,9 +64,9 @@ void readOnce(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         int descriptor = open(path.c_str(), O_RDONLY);
         uint32_t header[3];
-        pread(descriptor, header, 12, 0);
+        if (pread(descriptor, header, 12, 0) != 12) state.SkipWithError("cannot read the header");
         std::vector<uint8_t> directory(static_cast<size_t>(header[1]) * 16);
-        pread(descriptor, directory.data(), directory.size(), header[2]);
+        if (pread(descriptor, directory.data(), directory.size(), header[2]) < 0) state.SkipWithError("cannot read");
         size_t total = 0;
         for (size_t i = 0; i + 1 < header[1]; ++i) {
             const char* name = reinterpret_cast<const char*>(&directory[i * 16 + 8]);
@@ -321,6 +321,17 @@ void BM_PageStepAt90000(benchmark::State& state) {
     for (auto _ : state) scanPage(90000);
 }
 
+// A letter typed to find a file, End, and the first screen with its
+// status row: each a pass over the listing at most, beside one readdir.
+void BM_TypeToFindHundredThousand(benchmark::State& state) {
+    startDosAt("C=" + hundredThousandFiles(), hundredThousandFiles());
+    listedFileNames("*.WAD");
+    for (auto _ : state) {
+        setTestTerminalRows(26);
+        runKerdalWith({key('z')});
+    }
+}
+
 // A text of 50 MB beside a WAD: F2 shows its first screen at once; End
 // finds every row once.
 const std::string& hugeTextDirectory() {
@@ -428,4 +439,5 @@ BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserStepHundredThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageStepAt90000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeToFindHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "platform/console/cp437.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -126,7 +127,14 @@ DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
         index += length;
     }
     if (!row.last) row.last = endsText(byteOf(chunk, index));
-    row.next = position + static_cast<uint32_t>(index);
+    // Positions are 32-bit: the text ends at the 4 GB mark rather than
+    // wrapping round to its start and never ending.
+    uint64_t next = uint64_t{position} + index;
+    if (next > UINT32_MAX) {
+        row.last = true;
+        next = UINT32_MAX;
+    }
+    row.next = static_cast<uint32_t>(next);
     return row;
 }
 
