@@ -295,13 +295,8 @@ void BM_ReaddirHundredThousand(benchmark::State& state) {
     }
 }
 
-void searchForSubdirectories() {
-    FindRecord record;
-    int directories = 0;
-    for (int status = findFirst("*.*", ATTR_DIRECTORY, &record); status == 0; status = findNext(&record))
-        directories += (record.attributes & ATTR_DIRECTORY) != 0;
-    benchmark::DoNotOptimize(directories);
-}
+// What a Down in the chooser does: the subdirectories of the directory.
+void searchForSubdirectories() { benchmark::DoNotOptimize(subdirectoryNames().size()); }
 
 // A Down in the chooser: the search of every entry for the next
 // subdirectory. Arg 1: the first step in the directory, which lists it.

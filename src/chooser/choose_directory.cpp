@@ -50,23 +50,13 @@ void cutAfterLastBackslash(std::string& path) {
     path.erase(backslash + 1);
 }
 
-bool isDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
-
 // The name of the k-th subdirectory (counted from 1) of the current
-// directory, found by a fresh search; false when there is none.
+// directory, found afresh; false when there is none.
 bool findSubdirectory(unsigned number, std::string& name) {
-    FindRecord record;
-    int status = findFirst("*.*", ATTR_DIRECTORY, &record);
-    while (status == 0 && isDotEntry(record.name)) status = findNext(&record);
-    unsigned found = 0;
-    for (; status == 0; status = findNext(&record)) {
-        if (!(record.attributes & ATTR_DIRECTORY)) continue;
-        if (++found == number) {
-            name = record.name;
-            return true;
-        }
-    }
-    return false;
+    std::vector<std::string> names = subdirectoryNames();
+    if (number == 0 || number > names.size()) return false;
+    name = names[number - 1];
+    return true;
 }
 
 bool fitsTheRow(const std::string& path) { return path.size() <= PATH_ROW_WIDTH; }

@@ -54,6 +54,11 @@ struct ListedName {
     std::string hostName;
 };
 std::vector<ListedName> listedFileNames(const char* pattern);
+// The DOS names of the current directory's subdirectories, as a search of
+// "*.*" with the directory attribute hands them out, "." and ".." left out.
+// Only directories are looked at on the disk: the files, which a directory
+// of add-ons holds by the thousand, cost nothing.
+std::vector<std::string> subdirectoryNames();
 // The host name of a file of the current directory, by its DOS name; empty when there is none.
 std::string hostNameOfListedFile(const char* dosName);
 int findNext(FindRecord* record);

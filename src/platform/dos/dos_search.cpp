@@ -193,6 +193,18 @@ std::vector<ListedName> listedFileNames(const char* pattern) {
     return names;
 }
 
+std::vector<std::string> subdirectoryNames() {
+    std::vector<std::string> names;
+    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    if (!listing) return names;
+    for (size_t index = 0; index < listing->entries.size(); ++index) {
+        const DirEntryInfo& entry = listing->entries[index];
+        if (!(entry.attributes & ATTR_DIRECTORY) || !attributesAllowed(entry.attributes, ATTR_DIRECTORY)) continue;
+        if (matchesWildcard(entry.dosName, "*.*") && statusOf(*listing, index).kindHolds) names.push_back(entry.dosName);
+    }
+    return names;
+}
+
 std::string hostNameOfListedFile(const char* dosName) {
     auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
     const DirEntryInfo* entry = listing ? findEntryByDosName(*listing, dosName) : nullptr;
