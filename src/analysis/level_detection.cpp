@@ -18,9 +18,11 @@ constexpr size_t DOOM2_NAME_LENGTH = 5;
 
 bool isDigitIn(char c, int low, int high) { return c >= '0' + low && c <= '0' + high; }
 
+// The characters are tested in order, so that none past the name's end is read.
 bool doom1Cell(const char* name, LevelCell& cell) {
-    if (std::strlen(name) != DOOM1_NAME_LENGTH || name[0] != 'E' || name[2] != 'M') return false;
-    if (!isDigitIn(name[1], 1, DOOM1_EPISODES) || !isDigitIn(name[3], 1, DOOM1_MISSIONS)) return false;
+    if (name[0] != 'E' || !isDigitIn(name[1], 1, DOOM1_EPISODES) || name[2] != 'M' ||
+        !isDigitIn(name[3], 1, DOOM1_MISSIONS) || name[DOOM1_NAME_LENGTH] != '\0')
+        return false;
     int episode = name[1] - '0';
     int mission = name[3] - '0';
     cell = LevelCell{GAME_DOOM1, LEVEL_GRID_FIRST_ROW + mission - 1,
@@ -29,8 +31,9 @@ bool doom1Cell(const char* name, LevelCell& cell) {
 }
 
 bool doom2Cell(const char* name, LevelCell& cell) {
-    if (std::strlen(name) != DOOM2_NAME_LENGTH || std::strncmp(name, "MAP", 3) != 0) return false;
-    if (!isDigitIn(name[3], 0, 9) || !isDigitIn(name[4], 0, 9)) return false;
+    if (name[0] != 'M' || name[1] != 'A' || name[2] != 'P' || !isDigitIn(name[3], 0, 9) || !isDigitIn(name[4], 0, 9) ||
+        name[DOOM2_NAME_LENGTH] != '\0')
+        return false;
     int map = (name[3] - '0') * 10 + (name[4] - '0');
     if (map < 1 || map > DOOM2_MAPS) return false;
     cell = LevelCell{GAME_DOOM2, LEVEL_GRID_FIRST_ROW + (map - 1) % DOOM2_MAPS_PER_GRID_COLUMN,

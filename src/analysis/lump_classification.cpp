@@ -2,6 +2,7 @@
 #include "analysis/lump_classification.h"
 
 #include "analysis/lump_tables.h"
+#include "analysis/wad_format.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,18 +11,48 @@
 
 namespace {
 
-// True when the name begins with the text; a name that ends (a zero byte)
-// within the text does not, as no pattern holds a zero byte.
-bool beginsWith(const char* name, const char* text) {
-    for (size_t i = 0; text[i] != '\0'; ++i)
-        if (name[i] != text[i]) return false;
-    return true;
+// Names compared as 8-byte values: a name is its bytes up to its first
+// zero byte, zero after it; a pattern compares over its own length (a
+// prefix) or over all 8 bytes (an exact name). No pattern holds a zero
+// byte, so a name that ends within a pattern does not begin with it.
+struct NameKey {
+    uint64_t value;
+    uint64_t mask;
+};
+
+uint64_t nameValue(const char* lumpName) {
+    unsigned char bytes[LUMP_NAME_LENGTH] = {};
+    for (size_t i = 0; i < LUMP_NAME_LENGTH && lumpName[i] != '\0'; ++i) bytes[i] = static_cast<unsigned char>(lumpName[i]);
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof(value));
+    return value;
 }
 
-bool ruleMatches(const LumpRule& rule, const char* name) {
-    if (!beginsWith(name, rule.pattern)) return false;
-    if (rule.exact) return name[std::strlen(rule.pattern)] == '\0';
-    return rule.claimedLater == nullptr || !beginsWith(name, rule.claimedLater);
+NameKey keyOfPattern(const char* pattern, bool wholeName) {
+    size_t length = std::min(std::strlen(pattern), LUMP_NAME_LENGTH);
+    unsigned char maskBytes[LUMP_NAME_LENGTH] = {};
+    for (size_t i = 0; i < LUMP_NAME_LENGTH; ++i) maskBytes[i] = wholeName || i < length ? 0xFF : 0;
+    NameKey key{nameValue(pattern), 0};
+    std::memcpy(&key.mask, maskBytes, sizeof(key.mask));
+    return key;
+}
+
+bool keyMatches(const NameKey& key, uint64_t name) { return (name & key.mask) == key.value; }
+
+struct RuleKeys {
+    NameKey pattern;
+    bool hasClaimed;
+    NameKey claimed;
+};
+
+RuleKeys keysOf(const LumpRule& rule) {
+    bool hasClaimed = !rule.exact && rule.claimedLater != nullptr;
+    return {keyOfPattern(rule.pattern, rule.exact), hasClaimed,
+            hasClaimed ? keyOfPattern(rule.claimedLater, false) : NameKey{0, 0}};
+}
+
+bool ruleMatches(const RuleKeys& keys, uint64_t name) {
+    return keyMatches(keys.pattern, name) && !(keys.hasClaimed && keyMatches(keys.claimed, name));
 }
 
 void setContent(ContentKind content, WadFindings& findings) {
@@ -55,7 +86,7 @@ const LumpTable* const TABLES_IN_ORDER[] = {
 struct IndexedRow {
     uint16_t key;
     uint8_t tableNumber; // position in TABLES_IN_ORDER
-    const LumpRule* rule;
+    RuleKeys keys;
 };
 
 uint16_t keyOf(const char* text) {
@@ -67,7 +98,7 @@ std::vector<IndexedRow> indexAllTables() {
     for (size_t number = 0; number < std::size(TABLES_IN_ORDER); ++number) {
         const LumpTable& table = *TABLES_IN_ORDER[number];
         for (size_t i = 0; i < table.count; ++i)
-            rows.push_back({keyOf(table.rules[i].pattern), static_cast<uint8_t>(number), &table.rules[i]});
+            rows.push_back({keyOf(table.rules[i].pattern), static_cast<uint8_t>(number), keysOf(table.rules[i])});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
     return rows;
@@ -105,9 +136,9 @@ Candidates candidatesFor(const char* name) {
     return {rows + index.keyStart[key], rows + index.keyStart[key + 1u]};
 }
 
-bool candidateOfTableMatches(const Candidates& candidates, const LumpTable& table, const char* name) {
+bool candidateOfTableMatches(const Candidates& candidates, const LumpTable& table, uint64_t name) {
     for (auto row = candidates.first; row != candidates.last; ++row)
-        if (TABLES_IN_ORDER[row->tableNumber] == &table && ruleMatches(*row->rule, name)) return true;
+        if (TABLES_IN_ORDER[row->tableNumber] == &table && ruleMatches(row->keys, name)) return true;
     return false;
 }
 
@@ -115,15 +146,16 @@ bool candidateOfTableMatches(const Candidates& candidates, const LumpTable& tabl
 
 void classifyLumpName(const char* lumpName, WadFindings& findings) {
     Candidates candidates = candidatesFor(lumpName);
+    uint64_t name = nameValue(lumpName);
     // The candidates stand in table order, so the first row that matches
     // belongs to the first table that matches, and that table decides.
     for (auto row = candidates.first; row != candidates.last; ++row) {
-        if (!ruleMatches(*row->rule, lumpName)) continue;
+        if (!ruleMatches(row->keys, name)) continue;
         const LumpTable& table = *TABLES_IN_ORDER[row->tableNumber];
         applyTable(table, findings);
         // Every name that begins with DS or DP is a sound, and stops after
         // the DOOM 2 sound prefixes.
-        if (&table == &SOUND_PREFIXES && candidateOfTableMatches(candidates, DOOM2_SOUND_PREFIXES, lumpName))
+        if (&table == &SOUND_PREFIXES && candidateOfTableMatches(candidates, DOOM2_SOUND_PREFIXES, name))
             applyTable(DOOM2_SOUND_PREFIXES, findings);
         return;
     }
