@@ -1,5 +1,8 @@
-// Analyses arbitrary bytes as a WAD file: no crash, no hang, no read past
-// the file, under the sanitizers.
+// Analyses arbitrary bytes as a WAD file, as the panel does, then works out
+// what it needs and its level names, as --info does: no crash, no hang, no
+// read past the file, under the sanitizers.
+#include "analysis/wad_details.h"
+#include "analysis/wad_walk.h"
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
 
@@ -20,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         started = true;
     }
     analyseFixture(*tree, std::vector<uint8_t>(data, data + size));
+    describeWad("T.WAD", lastWadAnalysis(), false);
     if (startDirectory >= 0 && fchdir(startDirectory) != 0) std::abort();
     return 0;
 }
