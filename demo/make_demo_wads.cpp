@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     writeBytes(directory / "MEGAWAD.WAD", doom2Megawad());
     writeBytes(directory / "arena deathmatch.wad", deathmatchPack());
     writeBytes(directory / "SOUNDS.WAD", soundAndMusicPack());
-    std::string about = "MEGAWAD.WAD - a demo megawad for Kerdal\r\n\r\nLevels:\tMAP01 to MAP32\r\nPlay:\tsingle player, "
+    std::string about = "MEGAWAD.WAD - a demo megawad for Kerdal\r\n\r\nTitle                   : The Demo Megawad\r\n"
+                        "Author                  : The Kerdal developers\r\n\r\nLevels:\tMAP01 to MAP32\r\nPlay:\tsingle player, "
                         "cooperative for 4, deathmatch\r\nNeeds:\tDOOM 2 or Freedoom: Phase 2\r\n";
     writeBytes(directory / "MEGAWAD.TXT", std::vector<uint8_t>(about.begin(), about.end()));
     std::string text = "This is a text file, not a WAD.\n";
