@@ -65,9 +65,14 @@ void scrollBy(Viewer& viewer, long rows) {
     viewer.top = std::min(static_cast<size_t>(wanted), lastTop(viewer));
 }
 
+// Rows are found in batches, and a key typed meanwhile (Esc, say) stops
+// the search at once: End on a huge text leaves the rows found so far.
+constexpr size_t ROWS_PER_BATCH = 1u << 16;
+
 void scrollToEnd(Viewer& viewer) {
     if (viewer.rows.file == nullptr) return;
-    while (!viewer.rows.complete) findRows(viewer.rows, viewer.rows.starts.size() * 2);
+    do findRows(viewer.rows, viewer.rows.starts.size() + ROWS_PER_BATCH);
+    while (!viewer.rows.complete && !keyWaiting());
     viewer.top = lastTop(viewer);
 }
 

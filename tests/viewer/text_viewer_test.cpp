@@ -146,3 +146,23 @@ TEST_F(TextViewer, NothingHappensWithoutAWadFile) {
 }
 
 } // namespace
+
+namespace {
+
+// End on a long text finds its rows in batches; a key typed meanwhile stops
+// the search, so that Esc never waits for the end of a huge file.
+TEST(TextViewerEnd, AKeyTypedMeanwhileStopsTheSearch) {
+    TempTree tree;
+    tree.writeFile("c/wads/T.WAD", buildWad({}));
+    std::string text;
+    for (int i = 0; i < 70000; ++i) text += "row\n";
+    tree.writeFile("c/wads/T.TXT", text);
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    runKerdalWith({extendedKey(SCAN_F2), extendedKey(SCAN_END), key('x')});
+    EXPECT_NE(screenRow(25).find("of 65561+"), std::string::npos) << screenRow(25); // one batch, and the screen after it
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    runKerdalWith({extendedKey(SCAN_F2), extendedKey(SCAN_END)});
+    EXPECT_NE(screenRow(25).find("of 70000 "), std::string::npos) << screenRow(25);
+}
+
+} // namespace
