@@ -69,15 +69,9 @@ bool isSymbolToken(const Token& token, char symbol) {
     return token.kind == TokenKind::Symbol && token.text[0] == symbol;
 }
 
-std::string upperCopy(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = upperAscii(c);
-    return upper;
-}
-
 // A map's lump as MAPINFO writes it: a name, or a number for MAPnn.
 std::string levelOfMapToken(const Token& token) {
-    std::string level = upperCopy(token.text);
+    std::string level = upperCaseAscii(token.text);
     if (token.kind == TokenKind::Word && !level.empty() && level.size() <= 2 &&
         level.find_first_not_of("0123456789") == std::string::npos) {
         char name[8];
@@ -89,7 +83,7 @@ std::string levelOfMapToken(const Token& token) {
 
 // One `key = value, ...` of a UMAPINFO block; the token after it is left in next.
 void readUmapinfoEntry(InfoTokens& tokens, Token& next, LevelTitle& title) {
-    std::string key = upperCopy(next.text);
+    std::string key = upperCaseAscii(next.text);
     if (!isSymbolToken(next = tokens.next(), '=')) return;
     Token value = tokens.next();
     if (value.kind == TokenKind::String && key == "LEVELNAME") title.name = value.text;
@@ -103,7 +97,7 @@ std::map<std::string, LevelTitle> levelNamesOfUmapinfo(std::string_view text) {
     std::map<std::string, LevelTitle> names;
     InfoTokens tokens{text};
     for (Token token = tokens.next(); token.kind != TokenKind::End;) {
-        if (token.kind != TokenKind::Word || upperCopy(token.text) != "MAP") {
+        if (token.kind != TokenKind::Word || upperCaseAscii(token.text) != "MAP") {
             token = tokens.next();
             continue;
         }
@@ -124,7 +118,7 @@ std::map<std::string, LevelTitle> levelNamesOfMapinfo(std::string_view text) {
     for (Token token = tokens.next(); token.kind != TokenKind::End;) {
         if (isSymbolToken(token, '{')) ++depth;
         if (isSymbolToken(token, '}') && depth > 0) --depth;
-        if (depth != 0 || token.kind != TokenKind::Word || upperCopy(token.text) != "MAP") {
+        if (depth != 0 || token.kind != TokenKind::Word || upperCaseAscii(token.text) != "MAP") {
             token = tokens.next();
             continue;
         }

@@ -7,6 +7,8 @@
 // the next place of each found by memchr and kept until it is passed.
 #include "analysis/udmf_text.h"
 
+#include "analysis/text_lines.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -19,15 +21,6 @@ constexpr uint16_t SKILL_HARD = 4;
 constexpr int SKILL_KEYS = 5;
 // Skills 1 and 2 are the easy ones, 3 the medium, 4 and 5 the hard ones.
 constexpr uint16_t SKILL_BIT_OF_KEY[SKILL_KEYS] = {SKILL_EASY, SKILL_EASY, SKILL_MEDIUM, SKILL_HARD, SKILL_HARD};
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view text, std::string_view lowerName) {
-    if (text.size() != lowerName.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (lowerAscii(text[i]) != lowerName[i]) return false;
-    return true;
-}
 
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isNameCharacter(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
@@ -186,12 +179,12 @@ struct ThingBlock {
 
 void noteThingKey(std::string_view key, std::string_view value, bool quoted, ThingBlock& block) {
     if (quoted) return;
-    if (sameName(key, "type")) {
+    if (sameLetters(key, "type")) {
         block.hasType = parseUdmfInteger(value, block.thing.type);
         return;
     }
-    if (key.size() == 6 && sameName(key.substr(0, 5), "skill") && key[5] >= '1' && key[5] <= '5' &&
-        sameName(value, "true"))
+    if (key.size() == 6 && sameLetters(key.substr(0, 5), "skill") && key[5] >= '1' && key[5] <= '5' &&
+        sameLetters(value, "true"))
         block.thing.options |= SKILL_BIT_OF_KEY[key[5] - '1'];
 }
 
@@ -210,12 +203,6 @@ bool readThingBlock(Cursor& cursor, ThingBlock& block) {
         if (!readName(cursor, key) || !takeSymbol(cursor, '=') || !readValue(cursor, value, quoted)) return false;
         noteThingKey(key, value, quoted, block);
     }
-}
-
-std::string lowerCopy(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = lowerAscii(c);
-    return lower;
 }
 
 int digitValue(char c) {
@@ -243,7 +230,7 @@ bool assignsNamespace(const char* start, const char* quote) {
     const char* last = quote;
     while (last > start && isBlank(last[-1])) --last;
     if (last == start || last[-1] != '=') return false;
-    return sameName(trailingName(start, last - 1, {}), "namespace");
+    return sameLetters(trailingName(start, last - 1, {}), "namespace");
 }
 
 } // namespace
@@ -295,12 +282,12 @@ UdmfScan scanUdmfText(std::string_view text, UdmfThingVisitor visitor, void* con
         if (*landmark == '"') {
             bool isNamespace = assignsNamespace(plain, landmark);
             if (!skipString(cursor)) break;
-            if (isNamespace) scan.nameSpace = lowerCopy(std::string_view(landmark + 1, static_cast<size_t>(cursor.at - landmark - 2)));
+            if (isNamespace) scan.nameSpace = lowerCaseAscii(std::string_view(landmark + 1, static_cast<size_t>(cursor.at - landmark - 2)));
             name = {};
             continue;
         }
         ++cursor.at;
-        bool isThing = sameName(name, "thing");
+        bool isThing = sameLetters(name, "thing");
         name = {};
         if (!isThing) {
             if (!skipBlock(cursor)) break;

@@ -3,6 +3,7 @@
 // launcher and Esc.
 #include "shell/main_loop.h"
 
+#include "analysis/text_lines.h"
 #include "chooser/choose_directory.h"
 #include "chooser/path_row.h"
 #include "filelist/file_grid.h"
@@ -171,10 +172,6 @@ bool startsFindWord(uint8_t code) {
            code == '-' || code == '_' || code == '.';
 }
 
-bool beginsWithInAnyCase(const std::string& name, const std::string& typed) {
-    return name.size() >= typed.size() && lowerCaseAscii(name.substr(0, typed.size())) == typed;
-}
-
 void findTypedFile(uint8_t code) {
     uint64_t now = consoleMilliseconds();
     if (now - typedSearch.lastAt > TYPING_PAUSE_MS) typedSearch.text.clear();
@@ -186,8 +183,8 @@ void findTypedFile(uint8_t code) {
     int32_t start = pageSkip + selectedIndex;
     for (int32_t step = 0; step < count; ++step) {
         int32_t index = (start + step) % count;
-        if (beginsWithInAnyCase(names[index].hostName, typedSearch.text) ||
-            beginsWithInAnyCase(names[index].dosName, typedSearch.text))
+        if (startsWithLetters(names[index].hostName, typedSearch.text) ||
+            startsWithLetters(names[index].dosName, typedSearch.text))
             return showListedFile(index);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <vector>
 
@@ -63,16 +64,8 @@ bool fileNamedInAnyCase(const std::string& directory, const std::string& wanted,
 }
 
 template <size_t N>
-std::string listed(const char* const (&names)[N], const char* conjunction) {
-    std::string text;
-    for (size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 == N ? conjunction : ", ") + std::string(names[i]);
-    return text;
-}
-
-std::string listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
-    return text;
+std::vector<std::string> wordsOf(const char* const (&names)[N]) {
+    return std::vector<std::string>(std::begin(names), std::end(names));
 }
 
 } // namespace
@@ -88,8 +81,8 @@ HostChoice chooseIwad(bool doom2, const std::string& gameDirectory) {
             if (fileNamedInAnyCase(directory, names[i], found)) return HostChoice{true, absoluteHostPath(found), {}};
         }
     }
-    std::string wanted = doom2 ? listed(DOOM2_IWADS, " or ") : listed(DOOM1_IWADS, " or ");
+    std::string wanted = doom2 ? joinedList(wordsOf(DOOM2_IWADS), " or ") : joinedList(wordsOf(DOOM1_IWADS), " or ");
     return HostChoice{false, {}, std::string("no ") + (doom2 ? "DOOM 2" : "DOOM") + " IWAD was found (looked for " +
-                                     wanted + " in " + listed(directories) + "); install the freedoom package, or put " +
+                                     wanted + " in " + joinedList(directories) + "); install the freedoom package, or put " +
                                      names[0] + " in one of those places"};
 }

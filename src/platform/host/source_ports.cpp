@@ -115,18 +115,11 @@ PortChoice portOfVariable(const std::string& value, const PortNeeds& needs) {
     return noPort("DOOMPORT names " + value + ", which is no program that can be run");
 }
 
-std::string listed(const std::vector<std::string>& names, const char* conjunction = ", ") {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? conjunction : ", ") + names[i];
-    return text;
-}
-
 std::vector<std::string> wellKnownNames() { return {std::begin(WELL_KNOWN_PORTS), std::end(WELL_KNOWN_PORTS)}; }
 
 PortChoice noCapablePort(const PortNeeds& needs, const std::vector<std::string>& installed) {
     PortChoice choice = noPort(escapedForTerminal(needs.fileName) + " needs " + portNeededPhrase(needs) + "; installed: " +
-                  listed(installed) + "; install " + PORT_TO_INSTALL[static_cast<size_t>(needs.family)] +
+                  joinedList(installed) + "; install " + PORT_TO_INSTALL[static_cast<size_t>(needs.family)] +
                   ", or name a port in DOOMPORT");
     choice.someInstalled = true;
     return choice;
@@ -142,8 +135,8 @@ PortChoice wellKnownPort(const PortNeeds& needs) {
         if (std::find(installed.begin(), installed.end(), port.name) == installed.end()) installed.push_back(port.name);
     }
     if (!installed.empty()) return noCapablePort(needs, installed);
-    return noPort("no source port is installed (looked for " + listed(wellKnownNames(), " and ") +
-                  " on the PATH and in " + listed(gameProgramDirectories()) +
+    return noPort("no source port is installed (looked for " + joinedList(wellKnownNames(), " and ") +
+                  " on the PATH and in " + joinedList(gameProgramDirectories()) +
                   "); install one, such as chocolate-doom, or name one in DOOMPORT");
 }
 

@@ -11,3 +11,9 @@ std::vector<std::string> splitAt(std::string_view text, std::string_view separat
         start = end + 1;
     }
 }
+
+std::string joinedList(const std::vector<std::string>& words, const char* lastSeparator) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : i + 1 == words.size() ? lastSeparator : ", ") + words[i];
+    return text;
+}
