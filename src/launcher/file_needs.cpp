@@ -30,9 +30,12 @@ std::string hostFileNameOf(const std::string& dosPath) {
 
 PortNeeds needsOfAnalysedFile(const std::string& dosPath, bool forDoom1) {
     const WadAnalysis& analysis = lastWadAnalysis();
+    if (analysis.end == WalkEnd::NotOpened) return PortNeeds{};
+    return portNeedsOf(dosPath, describeWad(dosPath, analysis, forDoom1).needs);
+}
+
+PortNeeds portNeedsOf(const std::string& dosPath, const WadNeeds& verdict) {
     PortNeeds needs;
-    if (analysis.end == WalkEnd::NotOpened) return needs;
-    WadNeeds verdict = describeWad(dosPath, analysis, forDoom1).needs;
     needs.known = true;
     needs.fileName = hostFileNameOf(dosPath);
     needs.family = verdict.family;

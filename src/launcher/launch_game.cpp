@@ -131,13 +131,13 @@ GameCommand gameCommandFor(bool doom1, const std::string& wadPath, WadKind kind)
             withExtraWords(std::move(arguments))};
 }
 
-std::string launchPreview(const std::string& listingDirectory, const char* baseName) {
+std::string launchPreview(const std::string& listingDirectory, const char* baseName, const WadNeeds& verdict) {
     std::string wadPath = wadPathOf(listingDirectory, baseName);
     WadKind kind = wadKindOf(wadPath);
     if (kind == WadKind::NotWad) return notAWadReason(wadPath);
     if (doom1Possible == doom2Possible) return "asks: Play DOOM 1 or 2";
     bool doom1 = doom1Possible == GAME_POSSIBLE;
-    setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
+    setGameFileNeeds(portNeedsOf(wadPath, verdict));
     if (startupDirectory != nullptr) {
         setDrive(driveNumberOfLetter(startupDirectory[0]));
         changeDirectory(startupDirectory);

@@ -21,10 +21,10 @@ struct GameCommand {
 // The listing directory, a backslash and the file's name.
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName);
 GameCommand gameCommandFor(bool doom1, const std::string& wadPath, WadKind kind);
-// What Enter would do for the file of the listing directory, for the
-// screen: "starts dsda-doom", that it asks which game, or why nothing
-// would start. The listing directory is current again afterwards.
-std::string launchPreview(const std::string& listingDirectory, const char* baseName);
+// What Enter would do for the file of the listing directory, whose verdict
+// is given, for the screen: "starts dsda-doom", that it asks which game, or
+// why nothing would start. The listing directory is current again afterwards.
+std::string launchPreview(const std::string& listingDirectory, const char* baseName, const WadNeeds& verdict);
 // Why Enter starts nothing on a file that is no WAD.
 std::string notAWadReason(const std::string& wadPath);
 // The arguments as replaceProgram takes them, ended by a null.

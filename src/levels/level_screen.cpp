@@ -105,7 +105,7 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     WadDetails details = describeWad(wadFileName, analysis, forDoom1);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
     screen.levels = levelRows(analysis, details);
-    screen.enter = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name));
+    screen.enter = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name, details.needs));
     return screen;
 }
 
