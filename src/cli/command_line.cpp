@@ -49,13 +49,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* usageText() {
     return R"(Usage: kerdal [DIRECTORY]
+       kerdal WADFILE
        kerdal --info [--json] PATH...
-       kerdal --help | --version
+       kerdal -h | --help | --version
 
 A full-screen browser and launcher for DOOM and DOOM 2 add-on WAD files.
 It lists the WAD files of DIRECTORY (else line 1 of KERDAL.CFG, else the
-current directory), shows what the highlighted file holds and starts the
-game on it.
+current directory), or the directory of WADFILE with that file highlighted,
+shows what the highlighted file holds and starts the game on it.
 
 Options:
   -h, --help     print this help and exit
