@@ -2,7 +2,9 @@
 
 #include "platform/console/cp437.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -41,24 +43,23 @@ bool sampleIsUtf8(DosFile* file) {
 
 struct DecodedRow {
     std::string text;
-    uint32_t next = 0;
+    size_t length = 0; // the bytes of the row and its line end
     bool last = false;
 };
 
 // The bytes a row can take at most: 80 characters of up to four bytes, a
 // line end, and the byte after it.
 constexpr size_t ROW_BYTES_AT_MOST = 4 * TEXT_ROW_WIDTH + 3;
+constexpr size_t SCAN_BLOCK_SIZE = 1 << 20;
+constexpr uint64_t ROWS_PER_MARK = 4096;
+constexpr uint64_t LINE_LOOKBACK = 64 * 1024;
 
+// The bytes from a row's start: at least ROW_BYTES_AT_MOST of them, or all
+// there are up to the end of the file.
 struct RowBytes {
-    uint8_t bytes[ROW_BYTES_AT_MOST];
+    const uint8_t* bytes;
     size_t length;
 };
-
-RowBytes readRowBytes(DosFile* file, uint32_t position) {
-    RowBytes chunk;
-    chunk.length = seekFile(file, position) == 0 ? readRecords(chunk.bytes, 1, ROW_BYTES_AT_MOST, file) : 0;
-    return chunk;
-}
 
 int byteOf(const RowBytes& chunk, size_t index) { return index < chunk.length ? chunk.bytes[index] : NO_BYTE; }
 
@@ -94,8 +95,7 @@ std::string characterAt(const RowBytes& chunk, size_t index, bool utf8, size_t& 
     return standIn != nullptr ? standIn : std::string(1, UNSHOWN);
 }
 
-DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
-    RowBytes chunk = readRowBytes(rows.file, position);
+DecodedRow decodeRow(const RowBytes& chunk, bool utf8) {
     DecodedRow row;
     row.text.reserve(TEXT_ROW_WIDTH);
     size_t index = 0;
@@ -118,7 +118,7 @@ DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
         }
         size_t length = 1;
         if (byte >= 0x80) {
-            std::string shown = characterAt(chunk, index, rows.utf8, length);
+            std::string shown = characterAt(chunk, index, utf8, length);
             if (row.text.size() + shown.size() > static_cast<size_t>(TEXT_ROW_WIDTH)) break; // onto the next row
             row.text += shown;
         } else {
@@ -127,15 +127,62 @@ DecodedRow decodeRow(const TextRows& rows, uint32_t position) {
         index += length;
     }
     if (!row.last) row.last = endsText(byteOf(chunk, index));
-    // Positions are 32-bit: the text ends at the 4 GB mark rather than
-    // wrapping round to its start and never ending.
-    uint64_t next = uint64_t{position} + index;
-    if (next > UINT32_MAX) {
-        row.last = true;
-        next = UINT32_MAX;
-    }
-    row.next = static_cast<uint32_t>(next);
+    row.length = index;
     return row;
+}
+
+size_t readAt(DosFile* file, uint64_t position, uint8_t* destination, size_t length) {
+    return seekFile(file, position) == 0 ? readRecords(destination, 1, length, file) : 0;
+}
+
+// The block holds a row's bytes when they all lie in it, or it reaches the
+// end of the file; otherwise a block is read from the position.
+RowBytes rowBytesAt(TextRows& rows, uint64_t position) {
+    bool reachesFileEnd = rows.blockLength < SCAN_BLOCK_SIZE;
+    uint64_t blockEnd = rows.blockStart + rows.blockLength;
+    bool holds = !rows.block.empty() && position >= rows.blockStart &&
+                 (position + ROW_BYTES_AT_MOST <= blockEnd || (reachesFileEnd && position <= blockEnd));
+    if (!holds) {
+        rows.block.resize(SCAN_BLOCK_SIZE);
+        rows.blockStart = position;
+        rows.blockLength = readAt(rows.file, position, rows.block.data(), SCAN_BLOCK_SIZE);
+    }
+    size_t offset = static_cast<size_t>(position - rows.blockStart);
+    return {rows.block.data() + offset, std::min(rows.blockLength - offset, ROW_BYTES_AT_MOST)};
+}
+
+// Whether bytes need no more than a copy to be shown: no tab, line end,
+// Ctrl-Z or byte of 80h and up. Written as one sum so that it vectorises.
+bool plainBytes(const uint8_t* bytes, size_t count) {
+    unsigned unplain = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t byte = bytes[i];
+        unplain |= (byte >= 0x80) | (byte == '\t') | (byte == '\r') | (byte == '\n') | (byte == END_OF_TEXT);
+    }
+    return unplain == 0;
+}
+
+// Most rows are plain: a line end within 80 plain bytes, or 80 plain bytes
+// and more of the line. Those are stepped over without decoding.
+bool stepPlainRow(const RowBytes& chunk, RowStep& step, uint64_t position) {
+    const uint8_t* bytes = chunk.bytes;
+    size_t width = TEXT_ROW_WIDTH;
+    const void* lineFeed = std::memchr(bytes, '\n', std::min(chunk.length, width + 2));
+    if (lineFeed != nullptr) {
+        size_t feed = static_cast<size_t>(static_cast<const uint8_t*>(lineFeed) - bytes);
+        size_t shown = feed > 0 && bytes[feed - 1] == '\r' ? feed - 1 : feed;
+        if (shown <= width && feed + 1 < chunk.length && plainBytes(bytes, shown)) {
+            step.next = position + feed + 1;
+            step.last = bytes[feed + 1] == END_OF_TEXT;
+            return true;
+        }
+    }
+    if (chunk.length > width + 1 && plainBytes(bytes, width + 1)) {
+        step.next = position + width;
+        step.last = false;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -144,21 +191,70 @@ void startTextRows(TextRows& rows, DosFile* file) {
     rows = TextRows{};
     rows.file = file;
     rows.utf8 = sampleIsUtf8(file);
-    rows.starts.push_back(0);
+    rows.marks.push_back(0);
+    rows.known = 1;
 }
 
-void findRows(TextRows& rows, size_t count) {
-    while (rows.starts.size() < count && !rows.complete) {
-        DecodedRow row = decodeRow(rows, rows.starts.back());
-        if (row.last) {
+RowStep stepRow(TextRows& rows, uint64_t position) {
+    RowBytes chunk = rowBytesAt(rows, position);
+    RowStep step;
+    if (stepPlainRow(chunk, step, position)) return step;
+    DecodedRow row = decodeRow(chunk, rows.utf8);
+    return {position + row.length, row.last};
+}
+
+void findRows(TextRows& rows, uint64_t count) {
+    while (rows.known < count && !rows.complete) {
+        RowStep step = stepRow(rows, rows.lastKnownStart);
+        if (step.last) {
             rows.complete = true;
-        } else {
-            rows.starts.push_back(row.next);
+            break;
         }
+        rows.lastKnownStart = step.next;
+        if (rows.known % ROWS_PER_MARK == 0) rows.marks.push_back(step.next);
+        ++rows.known;
     }
 }
 
-std::string rowText(const TextRows& rows, size_t row) {
-    if (row >= rows.starts.size()) return {};
-    return decodeRow(rows, rows.starts[row]).text;
+uint64_t rowStart(TextRows& rows, uint64_t row) {
+    uint64_t mark = std::min<uint64_t>(row / ROWS_PER_MARK, rows.marks.size() - 1);
+    uint64_t position = rows.marks[mark];
+    for (uint64_t at = mark * ROWS_PER_MARK; at < row; ++at) position = stepRow(rows, position).next;
+    return position;
 }
+
+uint64_t previousRowStart(TextRows& rows, uint64_t position) {
+    if (position == 0) return 0;
+    uint64_t from = position > LINE_LOOKBACK ? position - LINE_LOOKBACK : 0;
+    std::vector<uint8_t> bytes(static_cast<size_t>(position - from));
+    size_t end = readAt(rows.file, from, bytes.data(), bytes.size());
+    if (end < bytes.size()) return from; // the file is shorter than it was
+    // The line end just before the position ends the line before.
+    if (end > 0 && bytes[end - 1] == '\n') --end;
+    if (end > 0 && bytes[end - 1] == '\r') --end;
+    size_t lineStart = end;
+    while (lineStart > 0 && bytes[lineStart - 1] != '\n' && bytes[lineStart - 1] != '\r') --lineStart;
+    uint64_t at = from + lineStart;
+    for (;;) {
+        RowStep step = stepRow(rows, at);
+        if (step.last || step.next == position) return at;
+        if (step.next > position) break;
+        at = step.next;
+    }
+    // The rows from the assumed line start pass over the position: the line
+    // began further back. A plain row before the position is 80 bytes.
+    size_t width = TEXT_ROW_WIDTH;
+    if (bytes.size() >= width && plainBytes(bytes.data() + bytes.size() - width, width)) return position - width;
+    return at;
+}
+
+uint64_t textEndFromFileEnd(TextRows& rows) {
+    uint64_t length = fileLength(rows.file);
+    uint64_t from = length > LINE_LOOKBACK ? length - LINE_LOOKBACK : 0;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length - from));
+    size_t got = readAt(rows.file, from, bytes.data(), bytes.size());
+    const void* stop = std::memchr(bytes.data(), END_OF_TEXT, got);
+    return stop != nullptr ? from + static_cast<size_t>(static_cast<const uint8_t*>(stop) - bytes.data()) : from + got;
+}
+
+std::string rowTextAt(TextRows& rows, uint64_t position) { return decodeRow(rowBytesAt(rows, position), rows.utf8).text; }

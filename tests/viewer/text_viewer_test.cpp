@@ -2,6 +2,7 @@
 #include "kerdal_harness.h"
 #include "wad_writer/wad_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -163,6 +164,36 @@ TEST(TextViewerEnd, AKeyTypedMeanwhileStopsTheSearch) {
     startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
     runKerdalWith({extendedKey(SCAN_F2), extendedKey(SCAN_END)});
     EXPECT_NE(screenRow(25).find("of 70000 "), std::string::npos) << screenRow(25);
+}
+
+} // namespace
+
+namespace {
+
+// End on a text too long to count at once shows its end as a pager does:
+// the last rows, and the share of the text instead of line numbers.
+TEST(TextViewerEnd, AHugeTextIsShownFromItsEnd) {
+    TempTree tree;
+    tree.writeFile("c/wads/T.WAD", buildWad({}));
+    tree.writeFile("c/wads/T.TXT", "first\n");
+    constexpr uint64_t FIVE_GIGABYTES = 5ull << 30;
+    int descriptor = open(tree.path("c/wads/T.TXT").c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(descriptor, "\nnext to last\nlast\n", 19, FIVE_GIGABYTES), 19);
+    close(descriptor);
+    auto run = [&](const std::vector<ScriptStep>& script) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        runKerdalWith(script);
+    };
+    run({extendedKey(SCAN_F2), extendedKey(SCAN_END)});
+    EXPECT_EQ(screenText(23, 1, 13), "next to last ");
+    EXPECT_EQ(screenText(24, 1, 5), "last ");
+    EXPECT_EQ(screenText(25, 76, 5), "100% ");
+    run({extendedKey(SCAN_F2), extendedKey(SCAN_END), extendedKey(SCAN_UP)});
+    EXPECT_EQ(screenText(24, 1, 13), "next to last ");
+    EXPECT_EQ(screenText(25, 76, 5), " 99% ");
+    run({extendedKey(SCAN_F2), extendedKey(SCAN_END), extendedKey(SCAN_HOME)});
+    EXPECT_EQ(screenText(2, 1, 6), "first ");
+    EXPECT_NE(screenRow(25).find("line 1-23 of "), std::string::npos) << screenRow(25);
 }
 
 } // namespace

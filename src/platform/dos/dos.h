@@ -104,6 +104,8 @@ std::string companionTextFile(const std::string& dosFileName, std::string& looke
 // Opens a file by its host path, whatever the drive map.
 DosFile* openHostFile(const std::string& hostPath, const char* mode);
 void closeFile(DosFile* file);
+// The length of an open file as the host reports it now; 0 when unknown.
+uint64_t fileLength(DosFile* file);
 char* readLine(char* buffer, int size, DosFile* file);
 
 void writeOutput(const char* text);

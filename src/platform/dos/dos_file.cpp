@@ -193,6 +193,12 @@ void closeFile(DosFile* file) {
     file->inUse = false;
 }
 
+uint64_t fileLength(DosFile* file) {
+    struct stat status;
+    if (file == nullptr || !file->inUse || fstat(file->descriptor, &status) != 0) return 0;
+    return static_cast<uint64_t>(status.st_size);
+}
+
 char* readLine(char* buffer, int size, DosFile* file) {
     if (buffer == nullptr || size <= 0 || file == nullptr) return nullptr;
     int stored = 0;

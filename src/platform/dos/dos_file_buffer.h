@@ -32,7 +32,7 @@ struct DosFile {
 // Reads what the current window does not hold; same contract as readRecords.
 size_t readRecordsThroughFile(void* destination, size_t recordSize, size_t count, DosFile* file);
 
-inline int seekFile(DosFile* file, uint32_t position) {
+inline int seekFile(DosFile* file, uint64_t position) {
     if (file == nullptr) return -1;
     file->position = position;
     return 0;
