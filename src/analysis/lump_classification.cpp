@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +28,8 @@ uint64_t nameValue(const char* lumpName) {
     std::memcpy(&value, bytes, sizeof(value));
     return value;
 }
+
+uint16_t keyOfValue(uint64_t name) { return static_cast<uint16_t>((name & 0xFF) << 8 | (name >> 8 & 0xFF)); }
 
 NameKey keyOfPattern(const char* pattern, bool wholeName) {
     size_t length = std::min(std::strlen(pattern), LUMP_NAME_LENGTH);
@@ -75,13 +78,15 @@ void applyTable(const LumpTable& table, WadFindings& findings) {
     applyEvidence(table.evidence);
 }
 
-// Every pattern has at least two characters, so a row can only match a name
-// that begins with the row's first two bytes. All rows are indexed by them
-// once, in table order, so that a name is compared with a handful of rows.
+// Every pattern has at least two characters, so a prefix row can only
+// match a name that begins with the row's first two bytes: the prefix rows
+// are indexed by them, in table order. Exact names are looked up whole,
+// each with the first table that holds it.
 const LumpTable* const TABLES_IN_ORDER[] = {
     &SOUND_PREFIXES,       &DOOM2_SOUND_PREFIXES, &DOOM1_MUSIC_PREFIXES, &DOOM2_MUSIC_PREFIXES,
     &DEMO_PREFIXES,        &SHARED_GRAPHIC_NAMES, &DOOM1_GRAPHIC_NAMES,  &DOOM2_GRAPHIC_NAMES,
 };
+constexpr uint8_t NO_TABLE = 0xFF;
 
 struct IndexedRow {
     uint16_t key;
@@ -89,36 +94,27 @@ struct IndexedRow {
     RuleKeys keys;
 };
 
-uint16_t keyOf(const char* text) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]));
-}
-
-std::vector<IndexedRow> indexAllTables() {
-    std::vector<IndexedRow> rows;
-    for (size_t number = 0; number < std::size(TABLES_IN_ORDER); ++number) {
-        const LumpTable& table = *TABLES_IN_ORDER[number];
-        for (size_t i = 0; i < table.count; ++i)
-            rows.push_back({keyOf(table.rules[i].pattern), static_cast<uint8_t>(number), keysOf(table.rules[i])});
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
-    return rows;
-}
-
-struct Candidates {
-    const IndexedRow* first;
-    const IndexedRow* last;
-};
-
 constexpr size_t KEY_COUNT = 1u << 16;
 
-// The sorted rows and, for every two-byte key, where its rows begin.
+// The sorted prefix rows and, for every two-byte key, where its rows
+// begin; the exact names with their tables.
 struct RowIndex {
     std::vector<IndexedRow> rows;
     std::vector<uint16_t> keyStart; // KEY_COUNT + 1 entries
+    std::unordered_map<uint64_t, uint8_t> exactNames;
 };
 
 RowIndex buildRowIndex() {
-    RowIndex index{indexAllTables(), std::vector<uint16_t>(KEY_COUNT + 1, 0)};
+    RowIndex index{{}, std::vector<uint16_t>(KEY_COUNT + 1, 0), {}};
+    for (size_t number = 0; number < std::size(TABLES_IN_ORDER); ++number) {
+        const LumpTable& table = *TABLES_IN_ORDER[number];
+        for (size_t i = 0; i < table.count; ++i) {
+            const LumpRule& rule = table.rules[i];
+            if (rule.exact) index.exactNames.emplace(nameValue(rule.pattern), static_cast<uint8_t>(number)); // the first table stays
+            else index.rows.push_back({keyOfValue(nameValue(rule.pattern)), static_cast<uint8_t>(number), keysOf(rule)});
+        }
+    }
+    std::stable_sort(index.rows.begin(), index.rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
     size_t row = 0;
     for (size_t key = 0; key <= KEY_COUNT; ++key) {
         while (row < index.rows.size() && index.rows[row].key < key) ++row;
@@ -127,36 +123,52 @@ RowIndex buildRowIndex() {
     return index;
 }
 
-// The rows that begin with the name's first two bytes, in table order.
-Candidates candidatesFor(const char* name) {
+const RowIndex& rowIndex() {
     static const RowIndex index = buildRowIndex();
-    if (name[0] == '\0') return {nullptr, nullptr};
-    uint16_t key = keyOf(name);
-    const IndexedRow* rows = index.rows.data();
-    return {rows + index.keyStart[key], rows + index.keyStart[key + 1u]};
+    return index;
 }
 
-bool candidateOfTableMatches(const Candidates& candidates, const LumpTable& table, uint64_t name) {
-    for (auto row = candidates.first; row != candidates.last; ++row)
-        if (TABLES_IN_ORDER[row->tableNumber] == &table && ruleMatches(row->keys, name)) return true;
-    return false;
+// The first table, in table order, with a row that matches the name.
+uint8_t firstMatchingTable(uint64_t name, uint8_t from = 0) {
+    if (name == 0) return NO_TABLE;
+    const RowIndex& index = rowIndex();
+    uint8_t found = NO_TABLE;
+    if (auto exact = index.exactNames.find(name); exact != index.exactNames.end() && exact->second >= from)
+        found = exact->second;
+    uint16_t key = keyOfValue(name);
+    const IndexedRow* rows = index.rows.data();
+    for (const IndexedRow* row = rows + index.keyStart[key]; row != rows + index.keyStart[key + 1u]; ++row) {
+        if (row->tableNumber >= found) break;
+        if (row->tableNumber >= from && ruleMatches(row->keys, name)) return row->tableNumber;
+    }
+    return found;
 }
 
 } // namespace
 
-void classifyLumpName(const char* lumpName, WadFindings& findings) {
-    Candidates candidates = candidatesFor(lumpName);
-    uint64_t name = nameValue(lumpName);
-    // The candidates stand in table order, so the first row that matches
-    // belongs to the first table that matches, and that table decides.
-    for (auto row = candidates.first; row != candidates.last; ++row) {
-        if (!ruleMatches(row->keys, name)) continue;
-        const LumpTable& table = *TABLES_IN_ORDER[row->tableNumber];
-        applyTable(table, findings);
-        // Every name that begins with DS or DP is a sound, and stops after
-        // the DOOM 2 sound prefixes.
-        if (&table == &SOUND_PREFIXES && candidateOfTableMatches(candidates, DOOM2_SOUND_PREFIXES, name))
-            applyTable(DOOM2_SOUND_PREFIXES, findings);
-        return;
+uint64_t lumpNameValueOfField(const char* field) {
+    uint64_t value;
+    std::memcpy(&value, field, sizeof(value));
+    // The bytes from the first zero byte on count as zero: the lowest byte
+    // the test below marks is the first zero byte.
+    constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
+    uint64_t zeroBytes = (value - LOW_BITS) & ~value & HIGH_BITS;
+    if (zeroBytes == 0) return value;
+    int firstZeroBit = __builtin_ctzll(zeroBytes) - 7;
+    return firstZeroBit == 0 ? 0 : value & (~uint64_t{0} >> (64 - firstZeroBit));
+}
+
+void classifyLumpName(const char* lumpName, WadFindings& findings) { classifyLumpNameValue(nameValue(lumpName), findings); }
+
+void classifyLumpNameValue(uint64_t name, WadFindings& findings) {
+    uint8_t number = firstMatchingTable(name);
+    if (number == NO_TABLE) return;
+    const LumpTable& table = *TABLES_IN_ORDER[number];
+    applyTable(table, findings);
+    // Every name that begins with DS or DP is a sound, and stops after
+    // the DOOM 2 sound prefixes.
+    if (&table == &SOUND_PREFIXES) {
+        uint8_t next = firstMatchingTable(name, number + 1);
+        if (next != NO_TABLE && TABLES_IN_ORDER[next] == &DOOM2_SOUND_PREFIXES) applyTable(DOOM2_SOUND_PREFIXES, findings);
     }
 }

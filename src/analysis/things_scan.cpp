@@ -23,6 +23,7 @@ constexpr int16_t FEWEST_DEATHMATCH_STARTS = 2;
 constexpr uint32_t NEXT_ENTRY_POSITION_OFFSET = 8;  // from the marker's name to the next entry's filePos
 constexpr uint32_t NEXT_ENTRY_SIZE_OFFSET = 12;
 constexpr uint64_t LARGEST_FILE_POSITION = 0xFFFFFFFFu;
+constexpr size_t SHORT_SIZE = 2;
 
 bool nothingMoreToLearn(const LevelStarts& starts, const WadFindings& findings) {
     return starts.deathmatch >= ENOUGH_DEATHMATCH_STARTS && findings.singlePlayer == 1 && starts.player2 &&
@@ -87,21 +88,44 @@ bool countRecord(uint16_t type, uint16_t options, LevelStarts& starts, WadFindin
     return !nothingMoreToLearn(starts, findings);
 }
 
-// Reads the records of one lump while the budget lasts; false on a short read.
+uint16_t littleShortAt(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+// The records are read a block at a time; a block that comes back short
+// ends where the file does.
+constexpr size_t THINGS_BLOCK_SIZE = 16 * 1024;
+
+// How many records begin their type before the lump's end.
+uint64_t recordsBeforeEnd(uint64_t firstType, uint64_t lumpEnd, uint32_t recordSize) {
+    return firstType < lumpEnd ? (lumpEnd - firstType - 1) / recordSize + 1 : 0;
+}
+
+// Reads the records of one lump while the budget lasts; false on a short
+// read. A record is read past the lump's end when its type begins inside.
 bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
                  WadFindings& findings, uint32_t& recordsLeft) {
     const uint32_t optionsAfterType = layout.optionsOffset - layout.typeOffset;
-    for (uint64_t readPosition = uint64_t{lumpStart} + layout.typeOffset; readPosition < lumpEnd && recordsLeft > 0;
-         readPosition += layout.size, --recordsLeft) {
-        if (readPosition + optionsAfterType > LARGEST_FILE_POSITION) return false;
-        uint32_t position = static_cast<uint32_t>(readPosition);
-        uint16_t type = 0;
-        if (!readWadShort(file, position, type)) return false;
-        uint16_t options = 0;
-        // The options of starts, and once the skill use is known, are not read.
-        if (!isStart(type) && findings.difficultyUsed == 0 && !readWadShort(file, position + optionsAfterType, options))
-            return false;
-        if (!countRecord(type, options, starts, findings)) break;
+    uint8_t block[THINGS_BLOCK_SIZE];
+    const size_t recordsPerBlock = THINGS_BLOCK_SIZE / layout.size;
+    for (uint64_t blockStart = lumpStart; recordsLeft > 0;) {
+        uint64_t inLump = recordsBeforeEnd(blockStart + layout.typeOffset, lumpEnd, layout.size);
+        size_t count = static_cast<size_t>(std::min<uint64_t>({inLump, recordsLeft, recordsPerBlock}));
+        if (count == 0) break;
+        size_t got = seekFile(file, blockStart) == 0 ? readRecords(block, 1, count * layout.size, file) : 0;
+        for (size_t i = 0; i < count; ++i) {
+            size_t typeAt = i * layout.size + layout.typeOffset;
+            if (blockStart + typeAt + optionsAfterType > LARGEST_FILE_POSITION) return false;
+            if (typeAt + SHORT_SIZE > got) return false;
+            uint16_t type = littleShortAt(block + typeAt);
+            uint16_t options = 0;
+            // The options of starts, and once the skill use is known, are not needed.
+            if (!isStart(type) && findings.difficultyUsed == 0) {
+                if (typeAt + optionsAfterType + SHORT_SIZE > got) return false;
+                options = littleShortAt(block + typeAt + optionsAfterType);
+            }
+            if (!countRecord(type, options, starts, findings)) return true;
+            --recordsLeft;
+        }
+        blockStart += uint64_t{count} * layout.size;
     }
     return true;
 }

@@ -71,7 +71,7 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
             namePosition += map.span * LUMP_ENTRY_SIZE;
             entryNumber += static_cast<int32_t>(map.span);
         } else {
-            classifyLumpName(lumpName, analysis.findings);
+            classifyLumpNameValue(lumpNameValueOfField(lumpName), analysis.findings);
             namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
         }

@@ -37,6 +37,19 @@ TEST_P(Classification, FirstMatchingTableDecides) {
     EXPECT_EQ(flagsOf(findings), GetParam().flags) << GetParam().name;
     EXPECT_EQ(doom1Possible, GetParam().doom1) << GetParam().name;
     EXPECT_EQ(doom2Possible, GetParam().doom2) << GetParam().name;
+    // The walk classifies the directory's raw 8-byte field, whose bytes
+    // after the name's end may be anything.
+    char field[9] = "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f";
+    size_t length = std::strlen(name);
+    std::memcpy(field, name, length);
+    if (length < 8) field[length] = '\0';
+    WadFindings fromField{};
+    doom1Possible = GAME_POSSIBLE;
+    doom2Possible = GAME_POSSIBLE;
+    classifyLumpNameValue(lumpNameValueOfField(field), fromField);
+    EXPECT_EQ(flagsOf(fromField), GetParam().flags) << GetParam().name;
+    EXPECT_EQ(doom1Possible, GetParam().doom1) << GetParam().name;
+    EXPECT_EQ(doom2Possible, GetParam().doom2) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
