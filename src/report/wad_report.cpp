@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,12 +24,16 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-void stamp(ReportEntry& entry) {
-    struct stat status;
-    if (stat(entry.path.c_str(), &status) != 0) return;
-    entry.stamped = true;
-    entry.size = static_cast<uint64_t>(status.st_size);
-    entry.modified = status.st_mtim.tv_sec;
+// A file that was listed has its size and time from the search already.
+void stampListed(ReportEntry& entry, const char* dosName) {
+    entry.stamped = listedFileStatus(dosName, entry.size, entry.modified);
+}
+
+void stampUnlisted(ReportEntry& entry) {
+    HostPathStatus status = hostPathStatus(entry.path);
+    entry.stamped = status.exists;
+    entry.size = status.size;
+    entry.modified = status.modified;
 }
 
 std::string errorOf(const WadAnalysis& analysis) {
@@ -50,7 +53,7 @@ ReportEntry unanalysed(const std::string& path) {
 // The file of the search record, in the current directory.
 ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
     ReportEntry entry = unanalysed(path);
-    stamp(entry);
+    stampListed(entry, record.name);
     entry.analysis = analyseEntry(record, record.name);
     entry.game = trimmed(verdictOfFlags());
     entry.warp = warpLevel;
@@ -65,7 +68,7 @@ ReportEntry analysedFile(const std::string& path) {
     FindRecord record;
     ReportEntry entry = unanalysed(path);
     if (!enterDirectoryOfFile(path, record, entry.error)) {
-        stamp(entry);
+        stampUnlisted(entry);
         return entry;
     }
     return analysedRecord(path, record);
@@ -73,17 +76,15 @@ ReportEntry analysedFile(const std::string& path) {
 
 // A directory's WAD files, in the order of the listing; false when it
 // cannot be listed.
+// The directory is taken as listed once: the report changes nothing in it.
 bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& entries) {
     if (!enterDirectoryArgument(directory)) return false;
+    trustListings(true);
     FindRecord record;
     for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
         entries.push_back(analysedRecord(hostPathOfDosPath(record.name), record));
+    trustListings(false);
     return true;
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The place of a level in game order: E1M1 to E3M9, then MAP01 to MAP32.
@@ -181,7 +182,7 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
     initDosLayerOnHostRoot();
     std::vector<ReportEntry> entries;
     for (const std::string& path : paths) {
-        if (!isDirectory(path)) {
+        if (!hostPathStatus(path).isDirectory) {
             entries.push_back(analysedFile(path));
         } else if (!analyseDirectory(path, entries)) {
             entries.push_back(unanalysed(path));

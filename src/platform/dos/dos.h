@@ -59,6 +59,20 @@ std::vector<ListedName> listedFileNames(const char* pattern);
 // Only directories are looked at on the disk: the files, which a directory
 // of add-ons holds by the thousand, cost nothing.
 std::vector<std::string> subdirectoryNames();
+// The size and time of a file of the current directory as the last
+// search that handed it out found them; false when none has.
+bool listedFileStatus(const char* dosName, uint64_t& size, int64_t& modified);
+// For a batch of work over directories it does not change (the report of
+// --info): listings already made are used as they are, without asking the
+// filesystem on every look-up whether their directories changed.
+void trustListings(bool trusted);
+struct HostPathStatus {
+    bool exists = false;
+    bool isDirectory = false;
+    uint64_t size = 0;
+    int64_t modified = 0; // seconds since 1970
+};
+HostPathStatus hostPathStatus(const std::string& path);
 // The host name of a file of the current directory, by its DOS name; empty when there is none.
 std::string hostNameOfListedFile(const char* dosName);
 int findNext(FindRecord* record);

@@ -223,7 +223,22 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     return dosNames;
 }
 
+namespace {
+bool listingsTrusted = false;
+} // namespace
+
+void trustListings(bool trusted) { listingsTrusted = trusted; }
+
+HostPathStatus hostPathStatus(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return {};
+    return {true, S_ISDIR(status.st_mode), static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec};
+}
+
 std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath) {
+    if (listingsTrusted)
+        for (const ListingCache& cached : cache)
+            if (cached.listing && cached.listing->hostPath == hostPath) return cached.listing;
     struct stat status;
     if (stat(hostPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
     for (const ListingCache& cached : cache)

@@ -205,6 +205,17 @@ std::vector<std::string> subdirectoryNames() {
     return names;
 }
 
+bool listedFileStatus(const char* dosName, uint64_t& size, int64_t& modified) {
+    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    const DirEntryInfo* entry = listing ? findEntryByDosName(*listing, dosName) : nullptr;
+    if (entry == nullptr) return false;
+    const EntryStatus& status = listing->statuses[static_cast<size_t>(entry - listing->entries.data())];
+    if (!status.known || !status.kindHolds) return false;
+    size = status.size;
+    modified = status.modified;
+    return true;
+}
+
 std::string hostNameOfListedFile(const char* dosName) {
     auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
     const DirEntryInfo* entry = listing ? findEntryByDosName(*listing, dosName) : nullptr;
