@@ -295,6 +295,15 @@ void BM_ReaddirHundredThousand(benchmark::State& state) {
     }
 }
 
+// The whole start-up in the directory, its listing made afresh: the first screen.
+void BM_FirstScreenHundredThousand(benchmark::State& state) {
+    for (auto _ : state) {
+        startDosAt("C=" + hundredThousandFiles(), hundredThousandFiles());
+        utimensat(AT_FDCWD, hundredThousandFiles().c_str(), nullptr, 0);
+        runKerdalWith({});
+    }
+}
+
 // What a Down in the chooser does: the subdirectories of the directory.
 void searchForSubdirectories() { benchmark::DoNotOptimize(subdirectoryNames().size()); }
 
@@ -432,6 +441,7 @@ BENCHMARK(BM_ViewerFirstScreenOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerEndOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserStepHundredThousand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageStepAt90000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeToFindHundredThousand)->Unit(benchmark::kMillisecond);

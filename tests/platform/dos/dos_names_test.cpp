@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Bases that differ only past the sixth character share the numbers.
         AliasCase{{"MAP000~2.WAD", "map0000001.wad", "map0000011.wad", "map0000012.wad"},
                   {"MAP000~2.WAD", "MAP000~1.WAD", "MAP000~3.WAD", "MAP000~4.WAD"}},
-        AliasCase{{"...", "a b"}, {"_~1", "AB~1"}}));
+        AliasCase{{"...", "a b"}, {"_~1", "AB~1"}},
+        // Names alike in their first 16 bytes or more, and one that ends there.
+        AliasCase{{"longfilenamepack-b.wad", "longfilenamepack", "longfilenamepack-a.wad", "longfilenamepac",
+                   "longfilenamepack-x"},
+                  {"LONGFI~2.WAD", "LONGFI~2", "LONGFI~1.WAD", "LONGFI~1", "LONGFI~3"}}));
 
 TEST(DosNameAssignment, TenthAliasShortensTheBase) {
     std::vector<std::string> names;
