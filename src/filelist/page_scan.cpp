@@ -36,10 +36,7 @@ void scanPage(int32_t pageSkip) {
         return;
     }
     noWadFound = 0;
-    bool standsOnFile = true;
-    // A search that has run out stays run out, so the skip can stop there.
-    for (uint32_t skipped = 0; standsOnFile && skipped < static_cast<uint32_t>(pageSkip); ++skipped)
-        standsOnFile = findNext(&record) == 0;
+    bool standsOnFile = pageSkip <= 0 || skipFound(&record, static_cast<uint32_t>(pageSkip)) == 0;
     if (!standsOnFile) return; // past the last file: the previous page stays
     cutAtFirstDot(record);
     filePage[0] = record;

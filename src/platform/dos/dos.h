@@ -76,6 +76,10 @@ HostPathStatus hostPathStatus(const std::string& path);
 // The host name of a file of the current directory, by its DOS name; empty when there is none.
 std::string hostNameOfListedFile(const char* dosName);
 int findNext(FindRecord* record);
+// As many findNext calls as the count, the record filled by the last; a
+// search that skips as far as the one before it goes on from where that
+// one ended instead of passing every entry again.
+int skipFound(FindRecord* record, uint32_t count);
 
 // With a buffer: fills it and returns it, or returns null when the text
 // does not fit. Without one: returns a new string for releaseText.

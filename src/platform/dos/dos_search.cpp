@@ -37,6 +37,7 @@ struct Search {
     long next = 0; // -2 and -1 stand for "." and ".."
     long end = 0;  // the listed entries are searched up to here
     uint32_t generation = 0;
+    uint32_t handedOut = 0; // the listed entries found so far
 };
 
 Search searches[SEARCH_SLOTS];
@@ -121,16 +122,39 @@ bool fillDotEntry(Search& search, FindRecord* record) {
     return true;
 }
 
+bool entryFound(const Search& search, size_t index) {
+    const DirEntryInfo& entry = search.listing->entries[index];
+    return attributesAllowed(entry.attributes, search.attributes) && matchesWildcard(entry.dosName, search.pattern) &&
+           statusOf(*search.listing, index).kindHolds;
+}
+
 // The size and time of an entry are read only when it is handed out.
 bool fillListedEntry(Search& search, FindRecord* record) {
     size_t index = static_cast<size_t>(search.next++);
+    if (!entryFound(search, index)) return false;
     const DirEntryInfo& entry = search.listing->entries[index];
-    if (!attributesAllowed(entry.attributes, search.attributes) || !matchesWildcard(entry.dosName, search.pattern))
-        return false;
-    const EntryStatus& status = statusOf(*search.listing, index);
-    if (!status.kindHolds) return false;
+    const EntryStatus& status = search.listing->statuses[index];
     fillRecord(record, entry.dosName, entry.attributes, status.size, static_cast<time_t>(status.modified));
+    ++search.handedOut;
     return true;
+}
+
+// Where the last skip ended: a search of the same listing and pattern that
+// skips as far or further goes on from there, so that paging through a
+// big directory costs a page per step, not a pass from its start.
+struct SkipMark {
+    std::weak_ptr<const DirListing> listing;
+    std::string pattern;
+    uint8_t attributes = 0;
+    uint32_t found = 0; // the entries found before the index
+    long index = 0;
+};
+SkipMark skipMark;
+
+bool continuesSkipMark(const Search& search, uint32_t found) {
+    return !search.withDotEntries && skipMark.listing.lock() == search.listing && skipMark.pattern == search.pattern &&
+           skipMark.attributes == search.attributes && skipMark.found >= search.handedOut && skipMark.found <= found &&
+           skipMark.index <= search.end;
 }
 
 // A pattern without wildcards names one entry at most: the search looks at
@@ -220,6 +244,27 @@ std::string hostNameOfListedFile(const char* dosName) {
     auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
     const DirEntryInfo* entry = listing ? findEntryByDosName(*listing, dosName) : nullptr;
     return entry != nullptr ? entry->hostName : std::string();
+}
+
+int skipFound(FindRecord* record, uint32_t count) {
+    Search* search = searchOf(record);
+    if (search == nullptr) return NOT_FOUND;
+    if (count == 0) return 0;
+    // Found entries are passed over until the next one to hand out is the
+    // last of the count.
+    uint32_t wanted = search->handedOut + count - 1;
+    if (continuesSkipMark(*search, wanted)) {
+        search->handedOut = skipMark.found;
+        search->next = skipMark.index;
+    }
+    while (search->handedOut < wanted && search->next < search->end)
+        if (entryFound(*search, static_cast<size_t>(search->next++))) ++search->handedOut;
+    skipMark = SkipMark{search->listing, search->pattern, search->attributes, search->handedOut, search->next};
+    if (search->handedOut < wanted) {
+        search->listing.reset();
+        return NOT_FOUND;
+    }
+    return advance(*search, record);
 }
 
 int findNext(FindRecord* record) {

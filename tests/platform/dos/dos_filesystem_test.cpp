@@ -242,3 +242,31 @@ TEST(DriveMap, WorkingDirectoryOutsideEveryDriveStartsAtTheFirstRoot) {
 }
 
 } // namespace
+
+namespace {
+
+// A skip hands out what as many findNext calls would, whether it starts
+// afresh or goes on from where the skip before it ended.
+TEST(DosSearchSkip, LandsWhereRepeatedSearchesLand) {
+    TempTree tree;
+    tree.makeDirectory("c/sub.wad");
+    for (int i = 0; i < 400; ++i) tree.writeFile("c/F" + std::to_string(1000 + i) + (i % 3 ? ".WAD" : ".TXT"), "");
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    auto nameAfter = [](uint32_t count, bool skipping) {
+        FindRecord record;
+        if (findFirst("*.WAD", 0, &record) != 0) return std::string("none");
+        int status = 0;
+        if (skipping) status = skipFound(&record, count);
+        for (uint32_t i = 0; !skipping && i < count && status == 0; ++i) status = findNext(&record);
+        return status == 0 ? std::string(record.name) : std::string("none");
+    };
+    for (uint32_t count : {0u, 1u, 161u, 200u, 322u, 100u, 265u, 266u, 267u, 1000u})
+        EXPECT_EQ(nameAfter(count, true), nameAfter(count, false)) << count;
+    FindRecord record;
+    ASSERT_EQ(findFirst("*.WAD", 0, &record), 0);
+    ASSERT_EQ(skipFound(&record, 10), 0);
+    EXPECT_EQ(findNext(&record), 0); // the search goes on after a skip
+    EXPECT_STREQ(record.name, "F1017.WAD"); // the 12th .WAD: 1001, 1002, 1004, ..., 1016, 1017
+}
+
+} // namespace
