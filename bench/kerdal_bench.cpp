@@ -364,6 +364,23 @@ void BM_ViewerEndOfFiftyMegabytes(benchmark::State& state) {
     }
 }
 
+// A sparse text of 5 GiB: End answers from the end of the file.
+void BM_ViewerEndOfFourGigabytes(benchmark::State& state) {
+    static std::string directory;
+    if (directory.empty()) {
+        directory = benchTree().path("sparse");
+        benchTree().writeFile("sparse/BIG.WAD", buildWad({}));
+        benchTree().writeFile("sparse/BIG.TXT", "first\n");
+        int descriptor = open((directory + "/BIG.TXT").c_str(), O_WRONLY);
+        if (pwrite(descriptor, "\nlast\n", 6, 5ll << 30) != 6) state.SkipWithError("cannot write");
+        close(descriptor);
+    }
+    for (auto _ : state) {
+        startDosAt("C=" + directory, directory);
+        runKerdalWith({extendedKey(SCAN_F2), extendedKey(SCAN_END)});
+    }
+}
+
 void BM_ReadFiftyMegabytesOnce(benchmark::State& state) {
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
@@ -439,6 +456,7 @@ BENCHMARK(BM_ReportRealWads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealWadsOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerFirstScreenOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerEndOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerEndOfFourGigabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstScreenHundredThousand)->Unit(benchmark::kMillisecond);
