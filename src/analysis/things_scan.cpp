@@ -48,10 +48,10 @@ void countThing(uint16_t type, LevelStarts& starts, WadFindings& findings) {
     }
 }
 
-bool isStart(uint16_t type) {
-    return type == PLAYER1_START || type == PLAYER2_START || type == PLAYER3_START || type == PLAYER4_START ||
-           type == DEATHMATCH_START;
-}
+constexpr uint32_t START_TYPES =
+    1u << PLAYER1_START | 1u << PLAYER2_START | 1u << PLAYER3_START | 1u << PLAYER4_START | 1u << DEATHMATCH_START;
+
+bool isStart(uint16_t type) { return type <= DEATHMATCH_START && (START_TYPES >> type & 1u) != 0; }
 
 void foldDeathmatch(const LevelStarts& starts, WadFindings& findings) {
     if (starts.deathmatch < FEWEST_DEATHMATCH_STARTS) return;
@@ -92,11 +92,22 @@ uint16_t littleShortAt(const uint8_t* bytes) { return static_cast<uint16_t>(byte
 
 // The records are read a block at a time; a block that comes back short
 // ends where the file does.
-constexpr size_t THINGS_BLOCK_SIZE = 16 * 1024;
+constexpr size_t THINGS_BLOCK_SIZE = 64 * 1024; // past the read windows, straight into the block
 
 // How many records begin their type before the lump's end.
 uint64_t recordsBeforeEnd(uint64_t firstType, uint64_t lumpEnd, uint32_t recordSize) {
     return firstType < lumpEnd ? (lumpEnd - firstType - 1) / recordSize + 1 : 0;
+}
+
+// How many records from the block's start have their type and options in
+// the bytes read, below the 4 GB mark: those need no check.
+size_t recordsWhole(const RecordLayout& layout, uint64_t blockStart, size_t got) {
+    uint64_t optionsEnd = layout.optionsOffset + SHORT_SIZE;
+    size_t inBytes = got >= optionsEnd ? static_cast<size_t>((got - optionsEnd) / layout.size + 1) : 0;
+    uint64_t lastOptions = LARGEST_FILE_POSITION; // the options of a record must begin at or below it
+    uint64_t firstOptions = blockStart + layout.optionsOffset;
+    uint64_t belowMark = firstOptions <= lastOptions ? (lastOptions - firstOptions) / layout.size + 1 : 0;
+    return static_cast<size_t>(std::min<uint64_t>(inBytes, belowMark));
 }
 
 // Reads the records of one lump while the budget lasts; false on a short
@@ -111,18 +122,27 @@ bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, 
         size_t count = static_cast<size_t>(std::min<uint64_t>({inLump, recordsLeft, recordsPerBlock}));
         if (count == 0) break;
         size_t got = seekFile(file, blockStart) == 0 ? readRecords(block, 1, count * layout.size, file) : 0;
+        size_t unchecked = std::min(count, recordsWhole(layout, blockStart, got));
         for (size_t i = 0; i < count; ++i) {
             size_t typeAt = i * layout.size + layout.typeOffset;
-            if (blockStart + typeAt + optionsAfterType > LARGEST_FILE_POSITION) return false;
-            if (typeAt + SHORT_SIZE > got) return false;
-            uint16_t type = littleShortAt(block + typeAt);
-            uint16_t options = 0;
-            // The options of starts, and once the skill use is known, are not needed.
-            if (!isStart(type) && findings.difficultyUsed == 0) {
-                if (typeAt + optionsAfterType + SHORT_SIZE > got) return false;
-                options = littleShortAt(block + typeAt + optionsAfterType);
+            if (i >= unchecked) {
+                if (blockStart + typeAt + optionsAfterType > LARGEST_FILE_POSITION) return false;
+                if (typeAt + SHORT_SIZE > got) return false;
             }
-            if (!countRecord(type, options, starts, findings)) return true;
+            uint16_t type = littleShortAt(block + typeAt);
+            // Only a start, or the first thing that depends on the skill,
+            // changes what is known, and only then can the scan end. The
+            // options of starts are not needed, nor any once the skill use is known.
+            if (isStart(type)) {
+                countThing(type, starts, findings);
+                if (nothingMoreToLearn(starts, findings)) return true;
+            } else if (findings.difficultyUsed == 0) {
+                if (i >= unchecked && typeAt + optionsAfterType + SHORT_SIZE > got) return false;
+                if (dependsOnSkill(littleShortAt(block + typeAt + optionsAfterType))) {
+                    findings.difficultyUsed = 1;
+                    if (nothingMoreToLearn(starts, findings)) return true;
+                }
+            }
             --recordsLeft;
         }
         blockStart += uint64_t{count} * layout.size;
