@@ -88,16 +88,26 @@ unsigned largestWithDigits(unsigned digits) {
     return largest - 1;
 }
 
+// The family of the basis's aliases with numbers of so many digits: the
+// text around the number, as splitAlias gives it.
+std::string aliasFamily(const AliasBasis& basis, unsigned digits) {
+    size_t kept = SHORT_BASE_LENGTH > digits + 1 ? SHORT_BASE_LENGTH - digits - 1 : 0;
+    std::string family = basis.base.substr(0, kept);
+    family += '~';
+    if (!basis.extension.empty()) {
+        family += '.';
+        family += basis.extension;
+    }
+    return family;
+}
+
 // The alias with the lowest number above the basis's last one that no
 // name holds yet; the numbers of one length share a family. Past the
 // last number the last alias is given again.
 std::string takeNextAlias(AliasFamilies& families, const AliasBasis& basis, unsigned& number) {
     while (number < LAST_ALIAS_NUMBER) {
         unsigned candidate = number + 1;
-        std::string family;
-        unsigned ignored = 0;
-        splitAlias(makeAlias(basis, candidate), family, ignored);
-        TakenNumbers& taken = families[family];
+        TakenNumbers& taken = families[aliasFamily(basis, digitsOf(candidate))];
         unsigned free = firstFreeNumber(taken, candidate);
         unsigned lastOfLength = std::min(largestWithDigits(digitsOf(candidate)), LAST_ALIAS_NUMBER);
         if (free <= lastOfLength) {

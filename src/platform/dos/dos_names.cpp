@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -52,24 +53,6 @@ bool isUtf8Continuation(unsigned char character) {
     return character >= FIRST_UTF8_CONTINUATION && character <= LAST_UTF8_CONTINUATION;
 }
 
-// Upper-cases and replaces what DOS does not allow; one "_" for each
-// multi-byte character.
-std::string aliasCharacters(std::string_view text) {
-    std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char character = static_cast<unsigned char>(text[i]);
-        if (character >= FIRST_UTF8_CONTINUATION) {
-            while (i + 1 < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[i + 1]))) ++i;
-            result += REPLACEMENT;
-        } else if (isShortNameCharacter(character)) {
-            result += upperAscii(static_cast<char>(character));
-        } else {
-            result += REPLACEMENT;
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 bool isAsciiLetter(unsigned char character) {
@@ -112,28 +95,57 @@ std::string lowerCaseAscii(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// The characters an alias takes from a part of a host name, up to the
+// limit: blanks (and, in the base, dots) are left out first; then each
+// character is upper-cased, and one that DOS does not allow, or a
+// multi-byte character, becomes "_".
+void appendAliasCharacters(std::string_view text, bool dropDots, size_t limit, std::string& out) {
+    bool inMultiByte = false;
+    for (char byte : text) {
+        unsigned char character = static_cast<unsigned char>(byte);
+        if (character == BLANK || (dropDots && character == '.')) continue;
+        if (inMultiByte && isUtf8Continuation(character)) continue;
+        inMultiByte = false;
+        if (out.size() == limit) return;
+        if (character >= FIRST_UTF8_CONTINUATION) {
+            inMultiByte = true;
+            out += REPLACEMENT;
+        } else {
+            out += isShortNameCharacter(character) ? upperAscii(byte) : REPLACEMENT;
+        }
+    }
+}
+
+} // namespace
+
 AliasBasis aliasBasis(std::string_view hostName) {
-    std::string compact;
-    for (char c : hostName)
-        if (c != ' ') compact += c;
-    size_t firstKept = compact.find_first_not_of('.');
-    compact = firstKept == std::string::npos ? std::string{} : compact.substr(firstKept);
-    size_t dot = compact.rfind('.');
-    std::string base = compact.substr(0, dot);
-    std::string extension = dot == std::string::npos ? std::string{} : compact.substr(dot + 1);
-    std::erase(base, '.');
-    AliasBasis basis{aliasCharacters(base), aliasCharacters(extension)};
+    // Leading blanks and dots go; the last dot after them starts the extension.
+    size_t start = hostName.find_first_not_of(" .");
+    if (start == std::string_view::npos) start = hostName.size();
+    size_t dot = hostName.rfind('.');
+    bool hasExtension = dot != std::string_view::npos && dot >= start;
+    std::string_view base = hostName.substr(start, hasExtension ? dot - start : std::string_view::npos);
+    AliasBasis basis;
+    appendAliasCharacters(base, true, SHORT_BASE_LENGTH, basis.base);
+    if (hasExtension) appendAliasCharacters(hostName.substr(dot + 1), false, SHORT_EXTENSION_LENGTH, basis.extension);
     if (basis.base.empty()) basis.base = std::string(1, REPLACEMENT);
-    if (basis.base.size() > SHORT_BASE_LENGTH) basis.base.resize(SHORT_BASE_LENGTH);
-    if (basis.extension.size() > SHORT_EXTENSION_LENGTH) basis.extension.resize(SHORT_EXTENSION_LENGTH);
     return basis;
 }
 
 std::string makeAlias(const AliasBasis& basis, unsigned number) {
-    std::string tail = "~" + std::to_string(number);
-    size_t kept = SHORT_BASE_LENGTH > tail.size() ? SHORT_BASE_LENGTH - tail.size() : 0;
-    std::string alias = basis.base.substr(0, kept) + tail;
-    if (!basis.extension.empty()) alias += "." + basis.extension;
+    char digits[16];
+    auto written = std::to_chars(digits, digits + sizeof(digits), number);
+    size_t tailLength = 1 + static_cast<size_t>(written.ptr - digits);
+    size_t kept = SHORT_BASE_LENGTH > tailLength ? SHORT_BASE_LENGTH - tailLength : 0;
+    std::string alias(basis.base, 0, kept);
+    alias += '~';
+    alias.append(digits, written.ptr);
+    if (!basis.extension.empty()) {
+        alias += '.';
+        alias += basis.extension;
+    }
     return alias;
 }
 
