@@ -274,16 +274,97 @@ HostPathStatus hostPathStatus(const std::string& path) {
     return {true, S_ISDIR(status.st_mode), static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec};
 }
 
-std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath) {
+namespace {
+
+// The listing kept for the directory as it stands, or null; false in
+// isDirectory when it is no directory.
+std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struct stat& status, bool& isDirectory) {
+    isDirectory = true;
     if (listingsTrusted)
         for (const ListingCache& cached : cache)
             if (cached.listing && cached.listing->hostPath == hostPath) return cached.listing;
-    struct stat status;
-    if (stat(hostPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
+    isDirectory = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (!isDirectory) return nullptr;
     for (const ListingCache& cached : cache)
         if (cached.listing && cached.listing->hostPath == hostPath && cached.device == status.st_dev &&
             cached.inode == status.st_ino && sameTime(cached.modified, status.st_mtim))
             return cached.listing;
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<const DirListing> keptHostListing(const std::string& hostPath) {
+    struct stat status;
+    bool isDirectory = false;
+    return keptListing(hostPath, status, isDirectory);
+}
+
+// Only the names that share their first alias character with a
+// subdirectory can bear on its DOS name: an exact name, an upper-case
+// twin, an alias family and its numbers all begin with that character.
+namespace {
+
+// The last directory searched for its subdirectories alone, kept while it
+// is unchanged: the chooser steps through them one Down at a time.
+struct SubdirectoryCache {
+    std::string hostPath;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    std::vector<DirEntryInfo> directories;
+};
+SubdirectoryCache subdirectoryCache;
+
+std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bool& listed);
+
+} // namespace
+
+std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bool& listed) {
+    struct stat status;
+    listed = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (!listed) return {};
+    SubdirectoryCache& kept = subdirectoryCache;
+    if (kept.hostPath == hostPath && kept.device == status.st_dev && kept.inode == status.st_ino &&
+        sameTime(kept.modified, status.st_mtim))
+        return kept.directories;
+    std::vector<DirEntryInfo> directories = findHostSubdirectories(hostPath, listed);
+    if (listed) subdirectoryCache = {hostPath, status.st_dev, status.st_ino, status.st_mtim, directories};
+    return directories;
+}
+
+namespace {
+
+std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bool& listed) {
+    std::vector<HostEntry> hostEntries;
+    listed = readHostEntries(hostPath, hostEntries);
+    bool leadOfDirectory[256] = {};
+    for (const HostEntry& entry : hostEntries)
+        if (entry.isDirectory) leadOfDirectory[static_cast<unsigned char>(aliasLead(entry.name))] = true;
+    std::vector<std::string> names;
+    std::vector<bool> isDirectory;
+    for (HostEntry& entry : hostEntries) {
+        if (!leadOfDirectory[static_cast<unsigned char>(aliasLead(entry.name))]) continue;
+        names.push_back(std::move(entry.name));
+        isDirectory.push_back(entry.isDirectory);
+    }
+    std::vector<std::string> dosNames = assignDosNames(names);
+    std::vector<DirEntryInfo> directories;
+    for (size_t i : bytewiseOrder(dosNames)) {
+        if (!isDirectory[i]) continue;
+        uint8_t attributes = ATTR_DIRECTORY | (names[i][0] == '.' ? ATTR_HIDDEN : 0);
+        directories.push_back({std::move(names[i]), std::move(dosNames[i]), attributes});
+    }
+    return directories;
+}
+
+} // namespace
+
+std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath) {
+    struct stat status;
+    bool isDirectory = false;
+    if (auto kept = keptListing(hostPath, status, isDirectory)) return kept;
+    if (!isDirectory) return nullptr;
     auto listing = buildListing(hostPath);
     if (listing) {
         cache[nextCacheSlot] = ListingCache{listing, status.st_dev, status.st_ino, status.st_mtim};

@@ -38,6 +38,14 @@ struct DirListing {
 // devices and broken links are left out. Null when the directory cannot
 // be read. The last few listings are kept while their directories are unchanged.
 std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath);
+// The listing kept for the directory while it is unchanged; null when
+// there is none, without making one.
+std::shared_ptr<const DirListing> keptHostListing(const std::string& hostPath);
+// The subdirectories alone, with the DOS names a listing would give them,
+// in its order: one pass over the directory, and the DOS names worked out
+// only for the entries that can bear on theirs. listed is false when the
+// directory cannot be read.
+std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bool& listed);
 // DOS names for a set of host names: valid 8.3 names stand for themselves,
 // upper-cased; the rest get aliases numbered in bytewise order of the
 // host names. Returned in the order of the input.

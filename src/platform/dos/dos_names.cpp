@@ -134,6 +134,15 @@ AliasBasis aliasBasis(std::string_view hostName) {
     return basis;
 }
 
+char aliasLead(std::string_view hostName) {
+    // The first character after leading blanks and dots begins the base.
+    size_t start = hostName.find_first_not_of(" .");
+    if (start == std::string_view::npos) return REPLACEMENT;
+    unsigned char character = static_cast<unsigned char>(hostName[start]);
+    if (character >= FIRST_UTF8_CONTINUATION || !isShortNameCharacter(character)) return REPLACEMENT;
+    return upperAscii(hostName[start]);
+}
+
 std::string makeAlias(const AliasBasis& basis, unsigned number) {
     char digits[16];
     auto written = std::to_chars(digits, digits + sizeof(digits), number);

@@ -23,6 +23,8 @@ struct AliasBasis {
     std::string extension; // at most 3 characters
 };
 AliasBasis aliasBasis(std::string_view hostName);
+// The first character of the alias basis, found without the rest of it.
+char aliasLead(std::string_view hostName);
 // "MYLEVE~1.WAD": the base shortened so that base, "~" and number fit 8.
 std::string makeAlias(const AliasBasis& basis, unsigned number);
 

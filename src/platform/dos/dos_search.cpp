@@ -217,10 +217,23 @@ std::vector<ListedName> listedFileNames(const char* pattern) {
     return names;
 }
 
+// A directory not listed yet is not listed whole for its subdirectories:
+// a directory of add-ons holds its files by the thousand.
+std::vector<std::string> unlistedSubdirectoryNames(const std::string& hostPath) {
+    std::vector<std::string> names;
+    bool listed = false;
+    for (const DirEntryInfo& entry : listHostSubdirectories(hostPath, listed)) {
+        if (!attributesAllowed(entry.attributes, ATTR_DIRECTORY) || !matchesWildcard(entry.dosName, "*.*")) continue;
+        if (hostPathStatus(joinHostPath(hostPath, entry.hostName)).isDirectory) names.push_back(entry.dosName);
+    }
+    return names;
+}
+
 std::vector<std::string> subdirectoryNames() {
     std::vector<std::string> names;
-    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
-    if (!listing) return names;
+    std::string hostPath = hostPathOf(driveCurrentDirectory(currentDriveIndex()));
+    auto listing = keptHostListing(hostPath);
+    if (!listing) return unlistedSubdirectoryNames(hostPath);
     for (size_t index = 0; index < listing->entries.size(); ++index) {
         const DirEntryInfo& entry = listing->entries[index];
         if (!(entry.attributes & ATTR_DIRECTORY) || !attributesAllowed(entry.attributes, ATTR_DIRECTORY)) continue;

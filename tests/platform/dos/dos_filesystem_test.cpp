@@ -1,6 +1,7 @@
 // The DOS view of real host directory trees.
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -267,6 +268,33 @@ TEST(DosSearchSkip, LandsWhereRepeatedSearchesLand) {
     ASSERT_EQ(skipFound(&record, 10), 0);
     EXPECT_EQ(findNext(&record), 0); // the search goes on after a skip
     EXPECT_STREQ(record.name, "F1017.WAD"); // the 12th .WAD: 1001, 1002, 1004, ..., 1016, 1017
+}
+
+} // namespace
+
+namespace {
+
+// Subdirectories found in one pass, before the directory is listed, have
+// the DOS names and the order the whole listing gives them.
+TEST(DosSubdirectories, OnePassAgreesWithTheWholeListing) {
+    TempTree tree;
+    for (const char* directory : {"Subdirectory One", "subdirectory two", "SUBDIR~1", "sub", "Sub.wad", ".hidden dir",
+                                  "\xc3\x89migr\xc3\xa9", "zeta", "m a p s"})
+        tree.makeDirectory(std::string("c/") + directory);
+    for (const char* file : {"SUBDIR~2", "subdirectory zero.txt", "SUB", "Subdirectory", "maps.wad", "m a p s.wad",
+                             "\xc3\x89mile.txt", "ZETA"})
+        tree.writeFile(std::string("c/") + file, "");
+    mkfifo(tree.path("c/SUBDIR~3").c_str(), 0644);
+    symlink(tree.path("c/zeta").c_str(), tree.path("c/linked dir").c_str());
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    utimensat(AT_FDCWD, tree.path("c").c_str(), nullptr, 0);
+    ASSERT_EQ(keptHostListing(tree.path("c")), nullptr); // nothing kept: the one-pass search
+    std::vector<std::string> onePass = subdirectoryNames();
+    listedFileNames("*.*"); // the whole listing, kept
+    std::vector<std::string> listed = subdirectoryNames();
+    EXPECT_EQ(onePass, listed);
+    ASSERT_NE(keptHostListing(tree.path("c")), nullptr);
+    EXPECT_EQ(listed.size(), 9u); // all but the hidden one
 }
 
 } // namespace

@@ -92,3 +92,9 @@ TEST(ShortNames, ValidityFollowsTheEightThreeRule) {
     EXPECT_FALSE(isValidShortName("trail."));
     EXPECT_FALSE(isValidShortName("x+y.wad"));
 }
+
+TEST(AliasLead, IsTheFirstCharacterOfTheBasis) {
+    for (const char* name : {"doom2.wad", "My Level.wad", " .. x.y", "...", "..wad", ".hidden", "\xc3\xa9t\xc3\xa9.wad",
+                             "+plus", "a.b.c", " ", "~1", "\x80x"})
+        EXPECT_EQ(aliasLead(name), aliasBasis(name).base[0]) << name;
+}
