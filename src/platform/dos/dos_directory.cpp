@@ -4,6 +4,7 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -132,6 +133,11 @@ struct SortKey {
 };
 
 uint64_t bigEndianBytes(const std::string& text, size_t from) {
+    if (text.size() >= from + sizeof(uint64_t)) {
+        uint64_t value;
+        std::memcpy(&value, text.data() + from, sizeof(value));
+        return __builtin_bswap64(value);
+    }
     uint64_t value = 0;
     for (size_t i = from; i < from + 8; ++i) value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
     return value;
@@ -245,8 +251,12 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
     for (size_t index : order) {
         const std::string& name = hostNames[index];
         if (!dosNames[index].empty()) continue;
+        if (!isValidShortName(name)) {
+            needAlias.push_back(index);
+            continue;
+        }
         std::string upper = upperCaseAscii(name);
-        if (isValidShortName(name) && taken.insert(upper).second) {
+        if (taken.insert(upper).second) {
             markAliasTaken(families, upper);
             dosNames[index] = std::move(upper);
         } else {

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -63,11 +64,20 @@ char upperAscii(char character) {
     return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
 }
 
-bool isShortNameCharacter(unsigned char character) {
-    bool digit = character >= '0' && character <= '9';
-    return isAsciiLetter(character) || digit ||
-           (character != 0 && std::strchr(SHORT_NAME_SPECIALS, character) != nullptr);
+namespace {
+
+constexpr std::array<bool, 256> shortNameCharacterTable() {
+    std::array<bool, 256> allowed{};
+    for (int c = '0'; c <= '9'; ++c) allowed[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) allowed[c] = allowed[c - 'A' + 'a'] = true;
+    for (const char* special = SHORT_NAME_SPECIALS; *special != '\0'; ++special) allowed[static_cast<unsigned char>(*special)] = true;
+    return allowed;
 }
+constexpr std::array<bool, 256> SHORT_NAME_CHARACTERS = shortNameCharacterTable();
+
+} // namespace
+
+bool isShortNameCharacter(unsigned char character) { return SHORT_NAME_CHARACTERS[character]; }
 
 bool isValidShortName(std::string_view name) {
     size_t dot = name.find('.');
