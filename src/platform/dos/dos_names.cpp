@@ -112,20 +112,23 @@ namespace {
 // character is upper-cased, and one that DOS does not allow, or a
 // multi-byte character, becomes "_".
 void appendAliasCharacters(std::string_view text, bool dropDots, size_t limit, std::string& out) {
+    char taken[SHORT_BASE_LENGTH];
+    size_t count = 0;
     bool inMultiByte = false;
     for (char byte : text) {
         unsigned char character = static_cast<unsigned char>(byte);
         if (character == BLANK || (dropDots && character == '.')) continue;
         if (inMultiByte && isUtf8Continuation(character)) continue;
         inMultiByte = false;
-        if (out.size() == limit) return;
+        if (count == limit) break;
         if (character >= FIRST_UTF8_CONTINUATION) {
             inMultiByte = true;
-            out += REPLACEMENT;
+            taken[count++] = REPLACEMENT;
         } else {
-            out += isShortNameCharacter(character) ? upperAscii(byte) : REPLACEMENT;
+            taken[count++] = isShortNameCharacter(character) ? upperAscii(byte) : REPLACEMENT;
         }
     }
+    out.append(taken, count);
 }
 
 } // namespace
