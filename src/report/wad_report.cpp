@@ -76,14 +76,11 @@ ReportEntry analysedFile(const std::string& path) {
 
 // A directory's WAD files, in the order of the listing; false when it
 // cannot be listed.
-// The directory is taken as listed once: the report changes nothing in it.
 bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& entries) {
     if (!enterDirectoryArgument(directory)) return false;
-    trustListings(true);
     FindRecord record;
     for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
         entries.push_back(analysedRecord(hostPathOfDosPath(record.name), record));
-    trustListings(false);
     return true;
 }
 
@@ -180,6 +177,9 @@ std::string contentWords(const WadFindings& findings) {
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
     keepScreenOffTerminal();
     initDosLayerOnHostRoot();
+    // Each directory is taken as it was first listed: the report changes
+    // nothing, and asking again for every file would cost a stat each time.
+    trustListings(true);
     std::vector<ReportEntry> entries;
     for (const std::string& path : paths) {
         if (!hostPathStatus(path).isDirectory) {
@@ -189,6 +189,7 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
             entries.back().error = "a directory that cannot be listed";
         }
     }
+    trustListings(false);
     return entries;
 }
 
