@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -78,10 +77,9 @@ void applyTable(const LumpTable& table, WadFindings& findings) {
     applyEvidence(table.evidence);
 }
 
-// Every pattern has at least two characters, so a prefix row can only
-// match a name that begins with the row's first two bytes: the prefix rows
-// are indexed by them, in table order. Exact names are looked up whole,
-// each with the first table that holds it.
+// Every pattern has at least two characters, so a row can only match a
+// name that begins with the row's first two bytes: the rows are indexed by
+// them, in table order, and a name is compared with two or three of them.
 const LumpTable* const TABLES_IN_ORDER[] = {
     &SOUND_PREFIXES,       &DOOM2_SOUND_PREFIXES, &DOOM1_MUSIC_PREFIXES, &DOOM2_MUSIC_PREFIXES,
     &DEMO_PREFIXES,        &SHARED_GRAPHIC_NAMES, &DOOM1_GRAPHIC_NAMES,  &DOOM2_GRAPHIC_NAMES,
@@ -96,22 +94,19 @@ struct IndexedRow {
 
 constexpr size_t KEY_COUNT = 1u << 16;
 
-// The sorted prefix rows and, for every two-byte key, where its rows
-// begin; the exact names with their tables.
+// The sorted rows and, for every two-byte key, where its rows begin.
 struct RowIndex {
     std::vector<IndexedRow> rows;
     std::vector<uint16_t> keyStart; // KEY_COUNT + 1 entries
-    std::unordered_map<uint64_t, uint8_t> exactNames;
 };
 
 RowIndex buildRowIndex() {
-    RowIndex index{{}, std::vector<uint16_t>(KEY_COUNT + 1, 0), {}};
+    RowIndex index{{}, std::vector<uint16_t>(KEY_COUNT + 1, 0)};
     for (size_t number = 0; number < std::size(TABLES_IN_ORDER); ++number) {
         const LumpTable& table = *TABLES_IN_ORDER[number];
         for (size_t i = 0; i < table.count; ++i) {
             const LumpRule& rule = table.rules[i];
-            if (rule.exact) index.exactNames.emplace(nameValue(rule.pattern), static_cast<uint8_t>(number)); // the first table stays
-            else index.rows.push_back({keyOfValue(nameValue(rule.pattern)), static_cast<uint8_t>(number), keysOf(rule)});
+            index.rows.push_back({keyOfValue(nameValue(rule.pattern)), static_cast<uint8_t>(number), keysOf(rule)});
         }
     }
     std::stable_sort(index.rows.begin(), index.rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
@@ -132,16 +127,12 @@ const RowIndex& rowIndex() {
 uint8_t firstMatchingTable(uint64_t name, uint8_t from = 0) {
     if (name == 0) return NO_TABLE;
     const RowIndex& index = rowIndex();
-    uint8_t found = NO_TABLE;
-    if (auto exact = index.exactNames.find(name); exact != index.exactNames.end() && exact->second >= from)
-        found = exact->second;
     uint16_t key = keyOfValue(name);
     const IndexedRow* rows = index.rows.data();
     for (const IndexedRow* row = rows + index.keyStart[key]; row != rows + index.keyStart[key + 1u]; ++row) {
-        if (row->tableNumber >= found) break;
         if (row->tableNumber >= from && ruleMatches(row->keys, name)) return row->tableNumber;
     }
-    return found;
+    return NO_TABLE;
 }
 
 } // namespace

@@ -59,22 +59,25 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
         return false;
     uint32_t namePosition = directoryOffset + LUMP_NAME_OFFSET;
     char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
+    // A name that is no level leaves the map untouched, so one map serves
+    // every entry until a level fills it.
+    LevelMap map;
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
         if (!readLumpName(file, namePosition, lumpName)) return false;
-        LevelMap map;
         map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
         LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
                                          analysis.findings, ledger, map);
-        if (level != LevelOutcome::NotLevel) noteLevel(analysis, map);
-        if (level == LevelOutcome::ReadFailed) return false;
-        if (level == LevelOutcome::Level) {
-            namePosition += map.span * LUMP_ENTRY_SIZE;
-            entryNumber += static_cast<int32_t>(map.span);
-        } else {
+        if (level == LevelOutcome::NotLevel) {
             classifyLumpNameValue(lumpNameValueOfField(lumpName), analysis.findings);
             namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
+            continue;
         }
+        noteLevel(analysis, map);
+        if (level == LevelOutcome::ReadFailed) return false;
+        namePosition += map.span * LUMP_ENTRY_SIZE;
+        entryNumber += static_cast<int32_t>(map.span);
+        map = LevelMap{};
     }
     return true;
 }
