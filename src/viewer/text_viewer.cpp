@@ -134,8 +134,9 @@ constexpr uint64_t ROWS_PER_BATCH = 1u << 16;
 
 void scrollToEnd(Viewer& viewer) {
     if (viewer.rows.file == nullptr) return;
-    if (!viewer.rows.complete && fileLength(viewer.rows.file) - viewer.rows.lastKnownStart > TEXT_COUNTED_AT_END)
-        return showFromEnd(viewer);
+    uint64_t length = fileLength(viewer.rows.file);
+    uint64_t uncounted = length > viewer.rows.lastKnownStart ? length - viewer.rows.lastKnownStart : 0;
+    if (!viewer.rows.complete && uncounted > TEXT_COUNTED_AT_END) return showFromEnd(viewer);
     do findRows(viewer.rows, viewer.rows.known + ROWS_PER_BATCH);
     while (!viewer.rows.complete && !keyWaiting());
     showFromStart(viewer, lastTop(viewer));
