@@ -32,9 +32,14 @@ void drain(int master, int quietMs) {
     }
 }
 
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+};
+
 // Runs the program in an 80x25 pseudo-terminal, sends the keys, Esc and
 // waits for its end: the CPU time it used, in microseconds.
-double cpuMicrosecondsOf(const char* program, const char* directory, int keys) {
+CpuTime cpuMicrosecondsOf(const char* program, const char* directory, int keys) {
     winsize size{ROWS, COLUMNS, 0, 0};
     int master = -1;
     pid_t child = forkpty(&master, nullptr, nullptr, &size);
@@ -58,11 +63,13 @@ double cpuMicrosecondsOf(const char* program, const char* directory, int keys) {
     wait4(child, &status, 0, &usage);
     close(master);
     auto micros = [](const timeval& time) { return time.tv_sec * 1e6 + time.tv_usec; };
-    return micros(usage.ru_utime) + micros(usage.ru_stime);
+    return {micros(usage.ru_utime), micros(usage.ru_stime)};
 }
 
-double perKey(const char* program, const char* directory, int keys) {
-    return (cpuMicrosecondsOf(program, directory, keys) - cpuMicrosecondsOf(program, directory, 0)) / keys;
+CpuTime perKey(const char* program, const char* directory, int keys) {
+    CpuTime all = cpuMicrosecondsOf(program, directory, keys);
+    CpuTime start = cpuMicrosecondsOf(program, directory, 0);
+    return {(all.user - start.user) / keys, (all.system - start.system) / keys};
 }
 
 } // namespace
@@ -73,8 +80,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     int keys = argc > 4 ? std::atoi(argv[4]) : 2000;
-    double kerdal = perKey(argv[1], argv[3], keys);
-    double floor = perKey(argv[2], argv[3], keys);
-    std::printf("%-44s %10.1f us %10.1f us %6.2fx\n", "key to screen (Down/Up, CPU per key)", kerdal, floor, kerdal / floor);
+    CpuTime kerdal = perKey(argv[1], argv[3], keys);
+    CpuTime floor = perKey(argv[2], argv[3], keys);
+    double kerdalTotal = kerdal.user + kerdal.system, floorTotal = floor.user + floor.system;
+    std::printf("%-44s %10.1f us %10.1f us %6.2fx\n", "key to screen (Down/Up, CPU per key)", kerdalTotal, floorTotal,
+                kerdalTotal / floorTotal);
+    std::printf("%-44s %10.1f us %10.1f us\n", "  of which in the kernel", kerdal.system, floor.system);
     return 0;
 }
