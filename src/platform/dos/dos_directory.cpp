@@ -273,18 +273,8 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
 }
 
 namespace {
+
 bool listingsTrusted = false;
-} // namespace
-
-void trustListings(bool trusted) { listingsTrusted = trusted; }
-
-HostPathStatus hostPathStatus(const std::string& path) {
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) return {};
-    return {true, S_ISDIR(status.st_mode), static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec};
-}
-
-namespace {
 
 // The listing kept for the directory as it stands, or null; false in
 // isDirectory when it is no directory.
@@ -302,19 +292,6 @@ std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struc
     return nullptr;
 }
 
-} // namespace
-
-std::shared_ptr<const DirListing> keptHostListing(const std::string& hostPath) {
-    struct stat status;
-    bool isDirectory = false;
-    return keptListing(hostPath, status, isDirectory);
-}
-
-// Only the names that share their first alias character with a
-// subdirectory can bear on its DOS name: an exact name, an upper-case
-// twin, an alias family and its numbers all begin with that character.
-namespace {
-
 // The last directory searched for its subdirectories alone, kept while it
 // is unchanged: the chooser steps through them one Down at a time.
 struct SubdirectoryCache {
@@ -326,25 +303,9 @@ struct SubdirectoryCache {
 };
 SubdirectoryCache subdirectoryCache;
 
-std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bool& listed);
-
-} // namespace
-
-std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bool& listed) {
-    struct stat status;
-    listed = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    if (!listed) return {};
-    SubdirectoryCache& kept = subdirectoryCache;
-    if (kept.hostPath == hostPath && kept.device == status.st_dev && kept.inode == status.st_ino &&
-        sameTime(kept.modified, status.st_mtim))
-        return kept.directories;
-    std::vector<DirEntryInfo> directories = findHostSubdirectories(hostPath, listed);
-    if (listed) subdirectoryCache = {hostPath, status.st_dev, status.st_ino, status.st_mtim, directories};
-    return directories;
-}
-
-namespace {
-
+// Only the names that share their first alias character with a
+// subdirectory can bear on its DOS name: an exact name, an upper-case
+// twin, an alias family and its numbers all begin with that character.
 std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bool& listed) {
     std::vector<HostEntry> hostEntries;
     listed = readHostEntries(hostPath, hostEntries);
@@ -369,6 +330,33 @@ std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bo
 }
 
 } // namespace
+
+void trustListings(bool trusted) { listingsTrusted = trusted; }
+
+HostPathStatus hostPathStatus(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return {};
+    return {true, S_ISDIR(status.st_mode), static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec};
+}
+
+std::shared_ptr<const DirListing> keptHostListing(const std::string& hostPath) {
+    struct stat status;
+    bool isDirectory = false;
+    return keptListing(hostPath, status, isDirectory);
+}
+
+std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bool& listed) {
+    struct stat status;
+    listed = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (!listed) return {};
+    SubdirectoryCache& kept = subdirectoryCache;
+    if (kept.hostPath == hostPath && kept.device == status.st_dev && kept.inode == status.st_ino &&
+        sameTime(kept.modified, status.st_mtim))
+        return kept.directories;
+    std::vector<DirEntryInfo> directories = findHostSubdirectories(hostPath, listed);
+    if (listed) subdirectoryCache = {hostPath, status.st_dev, status.st_ino, status.st_mtim, directories};
+    return directories;
+}
 
 std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath) {
     struct stat status;
