@@ -43,6 +43,31 @@ void noteLevel(WadAnalysis& analysis, const LevelMap& map) {
     analysis.maps.push_back(map);
 }
 
+// The directory's names are read a block of entries at a time: one read
+// instead of one look into the read windows per entry.
+constexpr size_t NAME_BLOCK_SIZE = 64 * 1024;
+
+struct NameBlock {
+    uint64_t start = 0;
+    size_t length = 0;
+    bool loaded = false;
+    uint8_t bytes[NAME_BLOCK_SIZE];
+};
+
+// The 8 name bytes at the position, as readLumpName reads them: false when
+// the file ends before them.
+bool readNameThroughBlock(DosFile* file, NameBlock& block, uint32_t position, char* name) {
+    bool inside = block.loaded && position >= block.start && position + LUMP_NAME_LENGTH <= block.start + block.length;
+    if (!inside) {
+        block.start = position;
+        block.length = seekFile(file, position) == 0 ? readRecords(block.bytes, 1, NAME_BLOCK_SIZE, file) : 0;
+        block.loaded = true;
+        if (block.length < LUMP_NAME_LENGTH) return false;
+    }
+    std::memcpy(name, block.bytes + (position - block.start), LUMP_NAME_LENGTH);
+    return true;
+}
+
 uint32_t entriesAfter(int32_t entryNumber, uint32_t lumpCount) {
     uint32_t lastEntry = std::min<uint32_t>(lumpCount, LAST_WALKED_ENTRY);
     return lastEntry > static_cast<uint32_t>(entryNumber) ? lastEntry - static_cast<uint32_t>(entryNumber) : 0;
@@ -62,8 +87,10 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     // A name that is no level leaves the map untouched, so one map serves
     // every entry until a level fills it.
     LevelMap map;
+    static NameBlock names; // 64 KB: kept off the stack, and one analysis runs at a time
+    names.loaded = false;
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
-        if (!readLumpName(file, namePosition, lumpName)) return false;
+        if (!readNameThroughBlock(file, names, namePosition, lumpName)) return false;
         map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
         LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
                                          analysis.findings, ledger, map);
