@@ -72,6 +72,24 @@ TEST(TextRows, EveryRowFoundBackwardsIsTheOneFoundForwards) {
     EXPECT_EQ(textEndFromFileEnd(opened.rows), text.size());
 }
 
+// Random bytes, line ends, tabs and bytes of 80h and up among them, and
+// lines of every length: still the same rows both ways.
+TEST(TextRows, RowsOfRandomBytesAreFoundBothWays) {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    const char pieces[] = {'a', 'b', ' ', '\t', '\r', '\n', '\x82', '\xc9', '\0'};
+    std::string text;
+    while (text.size() < 20000) {
+        uint32_t run = next() % 200;
+        if (next() % 3 == 0) text += std::string(run, 'x');
+        else text += pieces[next() % sizeof(pieces)];
+    }
+    OpenedText opened(text);
+    std::vector<uint64_t> starts{0};
+    for (RowStep step; !(step = stepRow(opened.rows, starts.back())).last;) starts.push_back(step.next);
+    for (size_t i = 1; i < starts.size(); ++i) ASSERT_EQ(previousRowStart(opened.rows, starts[i]), starts[i - 1]) << i;
+}
+
 // Only every 4,096th row start is kept; the others are found from there.
 TEST(TextRows, RowsBetweenTheKeptStartsAreFoundAgain) {
     std::string text;
