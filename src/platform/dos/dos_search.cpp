@@ -263,6 +263,12 @@ int skipFound(FindRecord* record, uint32_t count) {
     Search* search = searchOf(record);
     if (search == nullptr) return NOT_FOUND;
     if (count == 0) return 0;
+    if (search->withDotEntries) {
+        // "." and ".." come first: stepped over one by one.
+        int status = 0;
+        for (uint32_t i = 0; i < count && status == 0; ++i) status = findNext(record);
+        return status;
+    }
     // Found entries are passed over until the next one to hand out is the
     // last of the count.
     uint32_t wanted = search->handedOut + count - 1;

@@ -252,7 +252,7 @@ TEST(DosSearchSkip, LandsWhereRepeatedSearchesLand) {
     TempTree tree;
     tree.makeDirectory("c/sub.wad");
     for (int i = 0; i < 400; ++i) tree.writeFile("c/F" + std::to_string(1000 + i) + (i % 3 ? ".WAD" : ".TXT"), "");
-    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    startDosAt("C=" + tree.root, tree.path("c")); // no drive root: "." and ".." are listed
     auto nameAfter = [](uint32_t count, bool skipping) {
         FindRecord record;
         if (findFirst("*.WAD", 0, &record) != 0) return std::string("none");
@@ -263,7 +263,12 @@ TEST(DosSearchSkip, LandsWhereRepeatedSearchesLand) {
     };
     for (uint32_t count : {0u, 1u, 161u, 200u, 322u, 100u, 265u, 266u, 267u, 1000u})
         EXPECT_EQ(nameAfter(count, true), nameAfter(count, false)) << count;
+    // With directories searched, "." and ".." are skipped like any entry.
     FindRecord record;
+    ASSERT_EQ(findFirst("*.*", ATTR_DIRECTORY, &record), 0);
+    EXPECT_STREQ(record.name, ".");
+    ASSERT_EQ(skipFound(&record, 2), 0);
+    EXPECT_STREQ(record.name, "F1000.TXT");
     ASSERT_EQ(findFirst("*.WAD", 0, &record), 0);
     ASSERT_EQ(skipFound(&record, 10), 0);
     EXPECT_EQ(findNext(&record), 0); // the search goes on after a skip
