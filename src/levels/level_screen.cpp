@@ -133,7 +133,7 @@ void drawLevelScreen(const LevelScreen& screen) {
     clearScreen();
     writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
     std::string name = screen.hostName.substr(0, SCREEN_COLUMNS - 8);
-    writeTextAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(name.size())) / 2 + 1, TextColor::Red, name);
+    writeCentredAt(NAME_ROW, TextColor::Red, name);
     writeLabelled(TITLE_ROW, "Title", screen.title.empty() ? "-" : screen.title);
     if (!screen.author.empty()) {
         int column = LABEL_WIDTH + 1 + static_cast<int>(std::max<size_t>(screen.title.size(), 1)) + 2;

@@ -75,7 +75,7 @@ void drawViewer(Viewer& viewer) {
     setTextColor(TextColor::LightGrey);
     clearScreen();
     writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F2");
-    writeTextAt(NAME_ROW, (SCREEN_COLUMNS - static_cast<int>(viewer.title.size())) / 2 + 1, TextColor::Red, viewer.title);
+    writeCentredAt(NAME_ROW, TextColor::Red, viewer.title);
     writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
     if (viewer.rows.file == nullptr) {
         writeTextAt(FIRST_TEXT_ROW, 1, TextColor::LightGrey, viewer.message.substr(0, SCREEN_COLUMNS));

@@ -134,6 +134,11 @@ void writeTextAt(int row, int column, TextColor color, const std::string& text) 
     outText(shown.c_str());
 }
 
+void writeCentredAt(int row, TextColor color, const std::string& text) {
+    int column = (SCREEN_COLUMNS - static_cast<int>(text.size())) / 2 + 1;
+    writeTextAt(row, std::max(1, column), color, text);
+}
+
 void showCursor() {
     cursorShown = true;
     changed = true;

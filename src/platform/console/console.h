@@ -69,6 +69,8 @@ void outText(const char* text);
 // The text at the position in the colour, cut at the screen's right edge;
 // byte 0 shows as a blank.
 void writeTextAt(int row, int column, TextColor color, const std::string& text);
+// The same, centred on the row (left of the middle when it cannot be exact).
+void writeCentredAt(int row, TextColor color, const std::string& text);
 void showCursor();
 void hideCursor();
 
