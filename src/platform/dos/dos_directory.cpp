@@ -19,11 +19,24 @@ struct HostEntry {
     bool isDirectory;
 };
 
-struct ListingCache {
-    std::shared_ptr<const DirListing> listing;
+// What tells a directory that changed from the one that was read: a new
+// entry or a removed one changes its modification time.
+struct DirectoryStamp {
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
+};
+
+DirectoryStamp stampOf(const struct stat& status) { return {status.st_dev, status.st_ino, status.st_mtim}; }
+
+bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+struct ListingCache {
+    std::shared_ptr<const DirListing> listing;
+    DirectoryStamp stamp;
 };
 
 // The last few listings, so that resolving a path through its parents does
@@ -162,10 +175,6 @@ std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
     return order;
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 // Resolves the entry's kind, following links; false when it is neither a
 // regular file nor a directory.
 bool visibleKind(const std::string& directory, const struct dirent* entry, bool& isDirectory) {
@@ -286,8 +295,7 @@ std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struc
     isDirectory = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     if (!isDirectory) return nullptr;
     for (const ListingCache& cached : cache)
-        if (cached.listing && cached.listing->hostPath == hostPath && cached.device == status.st_dev &&
-            cached.inode == status.st_ino && sameTime(cached.modified, status.st_mtim))
+        if (cached.listing && cached.listing->hostPath == hostPath && sameStamp(cached.stamp, stampOf(status)))
             return cached.listing;
     return nullptr;
 }
@@ -296,9 +304,7 @@ std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struc
 // is unchanged: the chooser steps through them one Down at a time.
 struct SubdirectoryCache {
     std::string hostPath;
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec modified {};
+    DirectoryStamp stamp;
     std::vector<DirEntryInfo> directories;
 };
 SubdirectoryCache subdirectoryCache;
@@ -350,11 +356,9 @@ std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bo
     listed = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     if (!listed) return {};
     SubdirectoryCache& kept = subdirectoryCache;
-    if (kept.hostPath == hostPath && kept.device == status.st_dev && kept.inode == status.st_ino &&
-        sameTime(kept.modified, status.st_mtim))
-        return kept.directories;
+    if (kept.hostPath == hostPath && sameStamp(kept.stamp, stampOf(status))) return kept.directories;
     std::vector<DirEntryInfo> directories = findHostSubdirectories(hostPath, listed);
-    if (listed) subdirectoryCache = {hostPath, status.st_dev, status.st_ino, status.st_mtim, directories};
+    if (listed) subdirectoryCache = {hostPath, stampOf(status), directories};
     return directories;
 }
 
@@ -365,7 +369,7 @@ std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath)
     if (!isDirectory) return nullptr;
     auto listing = buildListing(hostPath);
     if (listing) {
-        cache[nextCacheSlot] = ListingCache{listing, status.st_dev, status.st_ino, status.st_mtim};
+        cache[nextCacheSlot] = ListingCache{listing, stampOf(status)};
         nextCacheSlot = (nextCacheSlot + 1) % CACHED_LISTINGS;
     }
     return listing;
