@@ -81,10 +81,17 @@ struct RecordLayout {
 constexpr RecordLayout DOOM_RECORD{THING_RECORD_SIZE, THING_TYPE_OFFSET, THING_OPTIONS_OFFSET};
 constexpr RecordLayout HEXEN_RECORD{HEXEN_THING_RECORD_SIZE, HEXEN_THING_TYPE_OFFSET, HEXEN_THING_OPTIONS_OFFSET};
 
-// Counts one thing; false once nothing more can change.
+// Counts one thing; false once nothing more can change. Only a start, or
+// the first thing that depends on the skill, changes what is known, so
+// only then can the scan end.
 bool countRecord(uint16_t type, uint16_t options, LevelStarts& starts, WadFindings& findings) {
-    countThing(type, starts, findings);
-    if (!isStart(type) && findings.difficultyUsed == 0 && dependsOnSkill(options)) findings.difficultyUsed = 1;
+    if (isStart(type)) {
+        countThing(type, starts, findings);
+    } else if (findings.difficultyUsed == 0 && dependsOnSkill(options)) {
+        findings.difficultyUsed = 1;
+    } else {
+        return true;
+    }
     return !nothingMoreToLearn(starts, findings);
 }
 
@@ -130,19 +137,13 @@ bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, 
                 if (typeAt + SHORT_SIZE > got) return false;
             }
             uint16_t type = littleShortAt(block + typeAt);
-            // Only a start, or the first thing that depends on the skill,
-            // changes what is known, and only then can the scan end. The
-            // options of starts are not needed, nor any once the skill use is known.
-            if (isStart(type)) {
-                countThing(type, starts, findings);
-                if (nothingMoreToLearn(starts, findings)) return true;
-            } else if (findings.difficultyUsed == 0) {
+            // The options of starts are not needed, nor any once the skill use is known.
+            uint16_t options = 0;
+            if (!isStart(type) && findings.difficultyUsed == 0) {
                 if (i >= unchecked && typeAt + optionsAfterType + SHORT_SIZE > got) return false;
-                if (dependsOnSkill(littleShortAt(block + typeAt + optionsAfterType))) {
-                    findings.difficultyUsed = 1;
-                    if (nothingMoreToLearn(starts, findings)) return true;
-                }
+                options = littleShortAt(block + typeAt + optionsAfterType);
             }
+            if (!countRecord(type, options, starts, findings)) return true;
             --recordsLeft;
         }
         blockStart += uint64_t{count} * layout.size;
