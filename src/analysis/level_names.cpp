@@ -15,7 +15,6 @@ struct Token {
     std::string text;
 };
 
-bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isSymbol(char c) { return c == '{' || c == '}' || c == '=' || c == ','; }
 
 // Tokens of the MAPINFO family: words, quoted strings and { } = , with
@@ -27,7 +26,7 @@ struct InfoTokens {
     void skipSpace() {
         while (at < text.size()) {
             char c = text[at];
-            if (isBlankByte(c)) {
+            if (isWhiteSpace(c)) {
                 ++at;
             } else if (c == ';' || (c == '/' && at + 1 < text.size() && text[at + 1] == '/')) {
                 while (at < text.size() && text[at] != '\n') ++at;
@@ -57,7 +56,7 @@ struct InfoTokens {
             ++at;
         } else {
             token.kind = TokenKind::Word;
-            while (at < text.size() && !isBlankByte(text[at]) && !isSymbol(text[at]) && text[at] != '"' &&
+            while (at < text.size() && !isWhiteSpace(text[at]) && !isSymbol(text[at]) && text[at] != '"' &&
                    text[at] != ';')
                 token.text += text[at++];
         }

@@ -24,7 +24,6 @@ constexpr uint16_t SKILL_BIT_OF_KEY[SKILL_KEYS] = {SKILL_EASY, SKILL_EASY, SKILL
 
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isNameCharacter(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // The bytes that a jump stops at.
 enum Landmark { OPEN_BRACE, CLOSE_BRACE, QUOTE, SLASH, LANDMARK_COUNT };
@@ -89,7 +88,7 @@ bool passSlash(Cursor& cursor, bool& wasComment) {
 // Skips blanks and comments; false when a block comment runs to the end.
 bool skipSpace(Cursor& cursor) {
     while (cursor.at < cursor.end) {
-        if (isBlank(*cursor.at)) {
+        if (isWhiteSpace(*cursor.at)) {
             ++cursor.at;
             continue;
         }
@@ -151,7 +150,7 @@ bool takeSymbol(Cursor& cursor, char symbol) {
 }
 
 bool endsPlainValue(char c) {
-    return isBlank(c) || c == ';' || c == '{' || c == '}' || c == '(' || c == ')' || c == '"' || c == '\'' ||
+    return isWhiteSpace(c) || c == ';' || c == '{' || c == '}' || c == '(' || c == ')' || c == '"' || c == '\'' ||
            c == '=' || c == '/';
 }
 
@@ -216,19 +215,19 @@ int digitValue(char c) {
 // with, before blanks; a run of blanks keeps the name before it.
 std::string_view trailingName(const char* start, const char* end, std::string_view before) {
     const char* last = end;
-    while (last > start && isBlank(last[-1])) --last;
+    while (last > start && isWhiteSpace(last[-1])) --last;
     if (last == start) return before;
     const char* first = last;
     while (first > start && isNameCharacter(first[-1])) --first;
     if (first == last || !isNameStart(*first)) return {};
-    if (first > start && !isBlank(first[-1]) && first[-1] != ';' && first[-1] != '}') return {};
+    if (first > start && !isWhiteSpace(first[-1]) && first[-1] != ';' && first[-1] != '}') return {};
     return std::string_view(first, static_cast<size_t>(last - first));
 }
 
 // Whether the plain text before a quote ends in `namespace =`.
 bool assignsNamespace(const char* start, const char* quote) {
     const char* last = quote;
-    while (last > start && isBlank(last[-1])) --last;
+    while (last > start && isWhiteSpace(last[-1])) --last;
     if (last == start || last[-1] != '=') return false;
     return sameLetters(trailingName(start, last - 1, {}), "namespace");
 }
