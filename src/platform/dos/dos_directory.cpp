@@ -37,6 +37,9 @@ bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
 struct ListingCache {
     std::shared_ptr<const DirListing> listing;
     DirectoryStamp stamp;
+    // The batch of trusted work in which the listing was made or last found
+    // unchanged; 0 outside any.
+    uint64_t trustedBatch = 0;
 };
 
 // The last few listings, so that resolving a path through its parents does
@@ -283,20 +286,27 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
 
 namespace {
 
-bool listingsTrusted = false;
+// Numbers the batches of trusted work; 0 while none runs. Only a listing
+// made or checked during the running batch is trusted, never one kept from
+// before it (a directory listed before it was changed, or made).
+uint64_t trustedBatch = 0;
+uint64_t lastTrustedBatch = 0;
 
 // The listing kept for the directory as it stands, or null; false in
 // isDirectory when it is no directory.
 std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struct stat& status, bool& isDirectory) {
     isDirectory = true;
-    if (listingsTrusted)
+    if (trustedBatch != 0)
         for (const ListingCache& cached : cache)
-            if (cached.listing && cached.listing->hostPath == hostPath) return cached.listing;
+            if (cached.listing && cached.listing->hostPath == hostPath && cached.trustedBatch == trustedBatch)
+                return cached.listing;
     isDirectory = stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     if (!isDirectory) return nullptr;
-    for (const ListingCache& cached : cache)
-        if (cached.listing && cached.listing->hostPath == hostPath && sameStamp(cached.stamp, stampOf(status)))
+    for (ListingCache& cached : cache)
+        if (cached.listing && cached.listing->hostPath == hostPath && sameStamp(cached.stamp, stampOf(status))) {
+            cached.trustedBatch = trustedBatch;
             return cached.listing;
+        }
     return nullptr;
 }
 
@@ -337,7 +347,7 @@ std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bo
 
 } // namespace
 
-void trustListings(bool trusted) { listingsTrusted = trusted; }
+void trustListings(bool trusted) { trustedBatch = trusted ? ++lastTrustedBatch : 0; }
 
 HostPathStatus hostPathStatus(const std::string& path) {
     struct stat status;
@@ -369,7 +379,7 @@ std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath)
     if (!isDirectory) return nullptr;
     auto listing = buildListing(hostPath);
     if (listing) {
-        cache[nextCacheSlot] = ListingCache{listing, stampOf(status)};
+        cache[nextCacheSlot] = ListingCache{listing, stampOf(status), trustedBatch};
         nextCacheSlot = (nextCacheSlot + 1) % CACHED_LISTINGS;
     }
     return listing;
