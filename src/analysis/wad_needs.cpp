@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr int COMPLEVEL_DOOM2 = 2;
-constexpr int COMPLEVEL_ULTIMATE_DOOM = 3;
-constexpr int COMPLEVEL_BOOM = 9;
-constexpr int COMPLEVEL_MBF = 11;
-constexpr int COMPLEVEL_MBF21 = 21;
-
 // A Doom-format level's lumps are looked for among this many entries after its marker.
 constexpr uint32_t LEVEL_LUMP_LOOKAHEAD = 12;
 constexpr uint32_t LINEDEF_SIZE = 14;
@@ -218,19 +212,6 @@ bool complvlFamily(std::string_view text, PortFamily& family) {
 }
 
 } // namespace
-
-int complevelOf(PortFamily family, bool forDoom1) {
-    switch (family) {
-    case PortFamily::Vanilla:
-    case PortFamily::LimitRemoving: return forDoom1 ? COMPLEVEL_ULTIMATE_DOOM : COMPLEVEL_DOOM2;
-    case PortFamily::Boom: return COMPLEVEL_BOOM;
-    case PortFamily::Mbf: return COMPLEVEL_MBF;
-    case PortFamily::Mbf21: return COMPLEVEL_MBF21;
-    case PortFamily::Eternity:
-    case PortFamily::Zdoom: return NO_COMPLEVEL;
-    }
-    return NO_COMPLEVEL;
-}
 
 std::string needsSummary(const WadNeeds& needs) {
     std::string text = familyTitle(needs.family);

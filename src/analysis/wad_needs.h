@@ -3,7 +3,7 @@
 #pragma once
 #include "analysis/level_detection.h"
 #include "analysis/lump_directory.h"
-#include "platform/host/port_families.h"
+#include "games/port_families.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +15,6 @@ struct WadNeeds {
     int complevel = NO_COMPLEVEL;
     std::string reason; // empty for vanilla
 };
-
-// The complevel of a family's ports; a vanilla file for DOOM 1 is 3.
-int complevelOf(PortFamily family, bool forDoom1);
 
 // "Boom (complevel 9)", "ZDoom": the family and its complevel, for a screen.
 std::string needsSummary(const WadNeeds& needs);

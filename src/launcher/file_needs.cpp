@@ -1,9 +1,8 @@
 #include "launcher/file_needs.h"
 
-#include "analysis/wad_details.h"
-#include "analysis/wad_walk.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
+#include "platform/text/escaped_text.h"
 
 #include <cstring>
 
@@ -28,18 +27,19 @@ std::string hostFileNameOf(const std::string& dosPath) {
     return hostPath.empty() ? dosPath.substr(dosPath.find_last_of('\\') + 1) : hostBaseNameOf(hostPath);
 }
 
-PortNeeds needsOfAnalysedFile(const std::string& dosPath, bool forDoom1) {
-    const WadAnalysis& analysis = lastWadAnalysis();
-    if (analysis.end == WalkEnd::NotOpened) return PortNeeds{};
-    return portNeedsOf(dosPath, describeWad(dosPath, analysis, forDoom1).needs);
+LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::optional<WadNeeds>& verdict, bool doom1) {
+    LaunchFile file;
+    file.dosPath = dosPath;
+    file.kind = kind;
+    if (!verdict) return file;
+    file.needs.known = true;
+    file.needs.fileName = hostFileNameOf(dosPath);
+    file.needs.family = verdict->family;
+    file.needs.complevel = complevelOf(verdict->family, doom1);
+    file.needs.reason = verdict->reason;
+    return file;
 }
 
-PortNeeds portNeedsOf(const std::string& dosPath, const WadNeeds& verdict) {
-    PortNeeds needs;
-    needs.known = true;
-    needs.fileName = hostFileNameOf(dosPath);
-    needs.family = verdict.family;
-    needs.complevel = verdict.complevel;
-    needs.reason = verdict.reason;
-    return needs;
+std::string notAWadReason(const std::string& dosPath) {
+    return escapedForTerminal(hostFileNameOf(dosPath)) + " is not a WAD file: it does not start with IWAD or PWAD";
 }

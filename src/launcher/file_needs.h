@@ -1,19 +1,18 @@
-// What the launcher knows of the file before it starts anything: whether
-// it is a WAD at all, an IWAD, and what it needs of a port.
+// What the launcher knows of a file before it starts anything: whether it
+// is a WAD at all, an IWAD, and what it needs of a port.
 #pragma once
 #include "analysis/wad_needs.h"
-#include "platform/host/source_ports.h"
+#include "launcher/launch_plan.h"
 
+#include <optional>
 #include <string>
-
-enum class WadKind { NotWad, Iwad, Pwad };
 
 // By its first four bytes; a file that cannot be read is no WAD.
 WadKind wadKindOf(const std::string& dosPath);
-// The verdict on the file that the last analysis read, named by its DOS
-// path, for the game it is started for.
-PortNeeds needsOfAnalysedFile(const std::string& dosPath, bool forDoom1);
-// The same from a verdict already worked out.
-PortNeeds portNeedsOf(const std::string& dosPath, const WadNeeds& verdict);
+// The file of that DOS path with its verdict, for the game started; with
+// no verdict (the file could not be opened) its needs are unknown.
+LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::optional<WadNeeds>& verdict, bool doom1);
 // The file's own host name, as messages name it.
 std::string hostFileNameOf(const std::string& dosPath);
+// Why Enter starts nothing on a file that is no WAD.
+std::string notAWadReason(const std::string& dosPath);

@@ -2,14 +2,13 @@
 // game when the file fits both or neither, and the game in its directory.
 #include "launcher/launch_game.h"
 
-#include "launcher/extra_words.h"
+#include "analysis/wad_details.h"
+#include "analysis/wad_walk.h"
 #include "launcher/file_needs.h"
-#include "launcher/warp_arguments.h"
+#include "launcher/launch_lookup.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_names.h"
 #include "platform/host/program_start.h"
-#include "platform/text/escaped_text.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -72,23 +71,35 @@ bool askWhichGame() {
     return true;
 }
 
+void enterDirectory(const std::string& directory) {
+    setDrive(driveNumberOfLetter(directory.empty() ? '\0' : directory[0]));
+    changeDirectory(directory.c_str());
+}
+
 // Back in the listing directory with the start directory to restore, as
 // before Enter, for the exit that Esc in the list makes.
 void returnToTheList(const std::string& listingDirectory, const std::string& startDirectory) {
     startupDirectory = static_cast<char*>(std::malloc(startDirectory.size() + 1));
     if (startupDirectory != nullptr) std::memcpy(startupDirectory, startDirectory.c_str(), startDirectory.size() + 1);
-    setDrive(driveNumberOfLetter(listingDirectory.empty() ? '\0' : listingDirectory[0]));
-    changeDirectory(listingDirectory.c_str());
+    enterDirectory(listingDirectory);
 }
 
-std::vector<std::string> withExtraWords(std::vector<std::string> arguments) {
-    for (std::string& word : splitExtraWords(config.extraParameters)) arguments.push_back(std::move(word));
-    return arguments;
-}
+LevelChoice choiceOfState() { return {warpLevel, chosenSkill}; }
 
-bool namesADrive(const char* directory) { return directory[0] != '\0' && directory[1] == ':'; }
+[[noreturn]] void endWithFailure(const std::string& reason) {
+    setTextColor(TextColor::LightGrey);
+    outText(reason.c_str());
+    writeOutput("\n");
+    exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
+}
 
 } // namespace
+
+std::optional<WadNeeds> verdictOfAnalysedFile(const std::string& dosPath, bool doom1) {
+    const WadAnalysis& analysis = lastWadAnalysis();
+    if (analysis.end == WalkEnd::NotOpened) return std::nullopt;
+    return describeWad(dosPath, analysis, doom1).needs;
+}
 
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
     std::string path = listingDirectory;
@@ -96,39 +107,24 @@ std::string wadPathOf(const std::string& listingDirectory, const char* baseName)
     return path + wadFileNameOf(baseName);
 }
 
-void enterGameDirectory(const char* directory) {
-    // The drive letter is taken as it stands: a lower-case one names no drive.
-    setDrive(driveNumberOfLetter(directory[0]));
-    bool entered = changeDirectory(directory) == 0 &&
-                   (!namesADrive(directory) || currentDrive() == driveNumberOfLetter(upperAscii(directory[0])));
-    // A program of the host is taken only from a directory that the user's
-    // own configuration names.
-    setHostProgramsTrusted(userConfigurationRead && entered);
+LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelChoice& choice) {
+    LaunchRequest request;
+    request.files = {file};
+    request.doom1 = doom1;
+    request.warpLevel = choice.level;
+    request.skill = choice.skill;
+    request.gameDirectory = doom1 ? config.doom1Directory : config.doom2Directory;
+    request.extraParameters = config.extraParameters;
+    request.usersOwnConfiguration = userConfigurationRead;
+    return request;
 }
 
-// The game warps to the file's first level; a file without levels (a
-// sound or graphics add-on) starts as the game does.
-GameCommand gameCommandFor(bool doom1, const std::string& wadPath, WadKind kind) {
-    std::vector<std::string> arguments{doom1 ? "DOOM" : "DOOM2"};
-    if (warpLevel[0] != '\0') {
-        arguments.push_back("-warp");
-        if (doom1) {
-            Doom1Warp warp = doom1WarpArguments(warpLevel);
-            arguments.push_back(warp.episode);
-            arguments.push_back(warp.mission);
-        } else {
-            arguments.push_back(doom2WarpArgument(warpLevel));
-        }
-    }
-    if (chosenSkill != 0) {
-        arguments.push_back("-skill");
-        arguments.push_back(std::to_string(chosenSkill));
-    }
-    // An IWAD is the game itself, not an add-on to another one.
-    arguments.push_back(kind == WadKind::Iwad ? "-iwad" : "-file");
-    arguments.push_back(wadPath);
-    return {doom1 ? "DOOM" : "DOOM2", doom1 ? config.doom1Directory : config.doom2Directory,
-            withExtraWords(std::move(arguments))};
+Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchRequest& request) {
+    std::string before = currentDirectoryText();
+    if (!startDirectory.empty()) enterDirectory(startDirectory);
+    Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));
+    enterDirectory(before);
+    return plan;
 }
 
 std::string launchPreview(const std::string& listingDirectory, const char* baseName, const WadNeeds& verdict) {
@@ -137,48 +133,14 @@ std::string launchPreview(const std::string& listingDirectory, const char* baseN
     if (kind == WadKind::NotWad) return notAWadReason(wadPath);
     if (doom1Possible == doom2Possible) return "asks: Play DOOM 1 or 2";
     bool doom1 = doom1Possible == GAME_POSSIBLE;
-    setGameFileNeeds(portNeedsOf(wadPath, verdict));
-    if (startupDirectory != nullptr) {
-        setDrive(driveNumberOfLetter(startupDirectory[0]));
-        changeDirectory(startupDirectory);
-    }
-    GameCommand command = gameCommandFor(doom1, wadPath, kind);
-    enterGameDirectory(command.directory);
-    ProgramPlan plan = planProgramStart(command.program, argumentVector(command).data());
-    setDrive(driveNumberOfLetter(listingDirectory.empty() ? '\0' : listingDirectory[0]));
-    changeDirectory(listingDirectory.c_str());
-    return plan.ready ? "starts " + plan.program : plan.failure;
+    LaunchRequest request = launchRequestFor(doom1, launchFileOf(wadPath, kind, verdict, doom1), choiceOfState());
+    Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", request);
+    return plan.ok() ? "starts " + plan->programName : plan.failure;
 }
 
-std::string notAWadReason(const std::string& wadPath) {
-    return escapedForTerminal(hostFileNameOf(wadPath)) + " is not a WAD file: it does not start with IWAD or PWAD";
-}
+bool launchGame(uint16_t withoutMouse, uint16_t selected) { return launchGameAt(withoutMouse, selected, choiceOfState()); }
 
-std::vector<const char*> argumentVector(const GameCommand& command) {
-    std::vector<const char*> argv;
-    for (const std::string& argument : command.arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-namespace {
-
-void startGame(bool doom1, const std::string& wadPath, WadKind kind) {
-    GameCommand command = gameCommandFor(doom1, wadPath, kind);
-    enterGameDirectory(command.directory);
-    replaceProgram(command.program, argumentVector(command).data());
-}
-
-[[noreturn]] void endWithFailure(const char* reason) {
-    setTextColor(TextColor::LightGrey);
-    outText(reason);
-    writeOutput("\n");
-    exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
-}
-
-} // namespace
-
-bool launchGame(uint16_t withoutMouse, uint16_t selected) {
+bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice) {
     if (withoutMouse == 0) mouseHide();
     std::string listingDirectory = currentDirectoryText();
     std::string startDirectory = startupDirectory != nullptr ? startupDirectory : "";
@@ -191,13 +153,16 @@ bool launchGame(uint16_t withoutMouse, uint16_t selected) {
     }
     std::string wadPath = wadPathOf(listingDirectory, filePage[selected].name);
     WadKind kind = wadKindOf(wadPath);
-    if (kind == WadKind::NotWad) endWithFailure(notAWadReason(wadPath).c_str());
+    if (kind == WadKind::NotWad) endWithFailure(notAWadReason(wadPath));
     if (doom1Possible == doom2Possible && !askWhichGame()) {
         returnToTheList(listingDirectory, startDirectory);
         return false;
     }
     bool doom1 = doom1Possible == GAME_POSSIBLE;
-    setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
-    startGame(doom1, wadPath, kind);
-    endWithFailure(programStartFailure());
+    LaunchFile file = launchFileOf(wadPath, kind, verdictOfAnalysedFile(wadPath, doom1), doom1);
+    LaunchRequest request = launchRequestFor(doom1, file, choice);
+    // Looked up from the start directory; the game directory stays current.
+    Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));
+    if (!plan.ok()) endWithFailure(plan.failure);
+    endWithFailure(replaceProgram(plan->command, plan->programName));
 }

@@ -221,7 +221,6 @@ Outcome nextOutcome(LevelScreen& screen) {
 
 bool viewLevels(const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
-    std::string fileWarpLevel = warpLevel;
     uint8_t fileSkill = chosenSkill;
     LevelScreen screen = readLevelScreen(wadFileName);
     drawLevelScreen(screen);
@@ -230,14 +229,13 @@ bool viewLevels(const std::string& wadFileName) {
         if (outcome == Outcome::Redraw) drawLevelScreen(screen);
         if (outcome == Outcome::Leave) break;
         if (outcome == Outcome::Play) {
-            if (!screen.levels.empty())
-                std::strncpy(warpLevel, screen.levels[screen.cursor].level.c_str(), WARP_LEVEL_SIZE - 1);
+            LevelChoice choice{warpLevel, chosenSkill};
+            if (!screen.levels.empty()) choice.level = screen.levels[screen.cursor].level;
             restoreScreen(before);
-            return launchGame(mouseAbsent, selectedIndex);
+            return launchGameAt(mouseAbsent, selectedIndex, choice);
         }
     }
-    // The level and skill chosen here hold for Enter on this screen only.
-    std::strncpy(warpLevel, fileWarpLevel.c_str(), WARP_LEVEL_SIZE - 1);
+    // The skill chosen here holds for Enter on this screen only.
     chosenSkill = fileSkill;
     restoreScreen(before);
     return true;

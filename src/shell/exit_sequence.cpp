@@ -2,6 +2,7 @@
 // the command line that starts the game on the last highlighted file.
 #include "shell/exit_sequence.h"
 
+#include "launcher/file_needs.h"
 #include "launcher/launch_game.h"
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
@@ -47,25 +48,15 @@ void writeHintLine(const std::string& line) {
     writeOutput("\n");
 }
 
-void enterDirectory(const std::string& directory) {
-    setDrive(driveNumberOfLetter(directory.empty() ? '\0' : directory[0]));
-    changeDirectory(directory.c_str());
-}
-
 // The host command that Enter would have run for the game, for the shell:
 // worked out from the start directory, as the launcher does it.
-void queueShellLineFor(bool doom1, const std::string& startDirectory, const std::string& wadPath) {
-    enterDirectory(startDirectory);
+std::string shellLineFor(bool doom1, const std::string& startDirectory, const std::string& wadPath) {
     WadKind kind = wadKindOf(wadPath);
-    if (kind == WadKind::NotWad) {
-        queueShellLine("# " + notAWadReason(wadPath));
-        return;
-    }
-    setGameFileNeeds(needsOfAnalysedFile(wadPath, doom1));
+    if (kind == WadKind::NotWad) return "# " + notAWadReason(wadPath);
+    LaunchFile file = launchFileOf(wadPath, kind, verdictOfAnalysedFile(wadPath, doom1), doom1);
+    LaunchRequest request = launchRequestFor(doom1, file, {warpLevel, chosenSkill});
     std::string startHostDirectory = hostPathOfCurrentDirectory();
-    GameCommand command = gameCommandFor(doom1, wadPath, kind);
-    enterGameDirectory(command.directory);
-    queueShellLine(shellLineOf(planProgramStart(command.program, argumentVector(command).data()), startHostDirectory));
+    return shellLineOf(planFrom(startDirectory, request), startHostDirectory);
 }
 
 } // namespace
@@ -77,6 +68,7 @@ void runExitSequence() {
     restoreStartupDirectory();
     showTitleScreen();
     bool hintWritten = false;
+    std::vector<std::string> shellLines;
     if (!pageIsEmpty()) {
         const char* baseName = filePage[selectedIndex].name;
         setTextColor(TextColor::DarkGrey);
@@ -84,12 +76,12 @@ void runExitSequence() {
         std::string wadPath = wadPathOf(listingDirectory, baseName);
         if (doom1Possible == GAME_POSSIBLE) {
             writeHintLine(doom1HintLine(baseName));
-            queueShellLineFor(true, startDirectory, wadPath);
+            shellLines.push_back(shellLineFor(true, startDirectory, wadPath));
             hintWritten = true;
         }
         if (doom2Possible == GAME_POSSIBLE) {
             writeHintLine(doom2HintLine(baseName));
-            queueShellLineFor(false, startDirectory, wadPath);
+            shellLines.push_back(shellLineFor(false, startDirectory, wadPath));
             hintWritten = true;
         }
         setTextColor(TextColor::LightGrey);
@@ -99,5 +91,5 @@ void runExitSequence() {
     } else {
         setTextPosition(CURSOR_ROW_WITHOUT_HINT, 1);
     }
-    exitProgram(EXIT_STATUS_AFTER_ESC);
+    exitProgram(EXIT_STATUS_AFTER_ESC, shellLines);
 }

@@ -1,5 +1,6 @@
 // Starting real host programs: a script that records its arguments and
 // working directory replaces a child of the test.
+#include "launcher/launch_lookup.h"
 #include "platform/dos/dos.h"
 #include "platform/host/program_start.h"
 #include "recording_game.h"
@@ -14,16 +15,27 @@
 
 namespace {
 
-// Runs replaceProgram in a child; the child exits 99 when the call returns.
-int replaceInChild(const char* name, std::vector<const char*> arguments, std::string& failure) {
-    arguments.push_back(nullptr);
+// DOOM 2 in C:\GAMES\DOOM2, as the user's own configuration names it.
+LaunchRequest doom2Request(const std::string& warpLevel, const std::string& file, const std::string& extraWords) {
+    LaunchRequest request;
+    request.warpLevel = warpLevel;
+    if (!file.empty()) request.files = {LaunchFile{file, WadKind::Pwad, {}}};
+    request.gameDirectory = "C:\\GAMES\\DOOM2";
+    request.extraParameters = extraWords;
+    request.usersOwnConfiguration = true;
+    return request;
+}
+
+// Looks up, plans and starts in a child; the child exits 99 when the start
+// returns, with the reason.
+int replaceInChild(LaunchRequest request, std::string& failure) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return -1;
     pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        replaceProgram(name, arguments.data());
-        std::string reason = programStartFailure();
+        Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));
+        std::string reason = plan.ok() ? replaceProgram(plan->command, plan->programName) : plan.failure;
         ssize_t ignored = write(pipeEnds[1], reason.data(), reason.size());
         (void)ignored;
         _exit(99);
@@ -51,14 +63,12 @@ class HostProgramStart : public testing::Test {
         setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
         ASSERT_EQ(chdir(tree.path("c/games/doom2").c_str()), 0);
         initDosLayer();
-        setHostProgramsTrusted(true);
     }
 };
 
 TEST_F(HostProgramStart, ReplacesTheProcessWithArgumentsSplitAtBlanksAndHostPaths) {
     std::string failure;
-    int status = replaceInChild("DOOM2", {"DOOM2", "-warp", "07", "-file", "C:\\WADS\\MYLEVE~1.WAD", "", "-fast", ""},
-                                failure);
+    int status = replaceInChild(doom2Request("MAP07", "C:\\WADS\\MYLEVE~1.WAD", " -fast"), failure);
     EXPECT_EQ(status, 0) << failure;
     EXPECT_EQ(readTextFile(tree.path("record.txt")), tree.path("c/games/doom2") + "\n[-warp]\n[07]\n[-file]\n[" +
                                                    tree.path("c/wads/My Level Pack.wad") + "]\n[-fast]\n");
@@ -66,7 +76,9 @@ TEST_F(HostProgramStart, ReplacesTheProcessWithArgumentsSplitAtBlanksAndHostPath
 
 TEST_F(HostProgramStart, NamesWhatWasLookedForWhenTheProgramIsMissing) {
     std::string failure;
-    EXPECT_EQ(replaceInChild("DOOM", {"DOOM", "-warp", "1", "1"}, failure), 99);
+    LaunchRequest doom1 = doom2Request("E1M1", "", "");
+    doom1.doom1 = true;
+    EXPECT_EQ(replaceInChild(doom1, failure), 99);
     EXPECT_EQ(failure, "DOOM not found in C:\\GAMES\\DOOM2 (looked for DOOM.COM, DOOM.EXE, doom), and DOOMPORT "
                        "names /nonexistent/kerdal-test-port, which is no program that can be run.");
 }
@@ -74,7 +86,7 @@ TEST_F(HostProgramStart, NamesWhatWasLookedForWhenTheProgramIsMissing) {
 TEST_F(HostProgramStart, AProgramWithoutExecutePermissionIsNotRun) {
     chmod(tree.path("c/games/doom2/doom2").c_str(), 0644);
     std::string failure;
-    EXPECT_EQ(replaceInChild("DOOM2", {"DOOM2"}, failure), 99);
+    EXPECT_EQ(replaceInChild(doom2Request("", "", ""), failure), 99);
     EXPECT_NE(failure.find("not started"), std::string::npos) << failure;
 }
 

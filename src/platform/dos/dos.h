@@ -130,7 +130,6 @@ void writeOutput(const char* text);
 // A note for the user on standard error, "kerdal: " and the text, its
 // control bytes escaped; for notes made before the screen opens.
 void writeNote(const std::string& text);
-// Returns only when the program could not be started; the reason is kept.
-void replaceProgram(const char* name, const char* const* arguments);
-const char* programStartFailure();
-[[noreturn]] void exitProgram(int code);
+// Ends the program; the shell lines follow the final screen on standard
+// output, never on the screen.
+[[noreturn]] void exitProgram(int code, const std::vector<std::string>& shellLines = {});

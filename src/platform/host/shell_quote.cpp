@@ -1,5 +1,6 @@
-#include "platform/text/escaped_text.h"
-#include "platform/host/program_start.h"
+#include "platform/host/shell_quote.h"
+
+#include <string_view>
 
 namespace {
 
@@ -22,23 +23,4 @@ std::string shellQuoted(const std::string& word) {
     std::string quoted = "'";
     for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-std::string shellLineOf(const ProgramPlan& plan, const std::string& startDirectory) {
-    if (!plan.ready) return "# " + escapedForTerminal(plan.failure);
-    const HostCommand& command = plan.command;
-    std::vector<std::string> words;
-    for (const auto& [name, value] : command.environment) words.push_back(name + "=" + value);
-    words.insert(words.end(), command.arguments.begin(), command.arguments.end());
-    // A name that would carry control characters to the terminal is not printed for pasting.
-    bool safe = isSafeForTerminal(command.workingDirectory);
-    for (const std::string& word : words) safe = safe && isSafeForTerminal(word);
-    if (!safe) return "# the command holds a name with control characters; start it with Enter";
-    std::string line;
-    for (const std::string& word : words) {
-        if (!line.empty()) line += ' ';
-        line += shellQuoted(word);
-    }
-    if (command.workingDirectory != startDirectory) line = "cd " + shellQuoted(command.workingDirectory) + " && " + line;
-    return line;
 }

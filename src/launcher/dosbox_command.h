@@ -2,6 +2,7 @@
 // from what the DOS layer has resolved, or the reason it cannot be built.
 #pragma once
 #include "platform/host/process_backend.h"
+#include "platform/text/result.h"
 
 #include <string>
 #include <vector>
@@ -20,10 +21,4 @@ struct DosboxRequest {
     bool headless = false;     // no display: DOSBox runs on SDL's dummy video driver
 };
 
-struct DosboxPlan {
-    bool ready = false;
-    HostCommand command;
-    std::string failure; // why it cannot run, when not ready
-};
-
-DosboxPlan planDosboxCommand(const DosboxRequest& request);
+Result<HostCommand> planDosboxCommand(const DosboxRequest& request);

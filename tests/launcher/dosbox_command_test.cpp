@@ -1,6 +1,6 @@
 // The DOSBox command for a DOS program: the mounts, the -c commands, and
 // every reason it is refused, from one table.
-#include "platform/host/dosbox_command.h"
+#include "launcher/dosbox_command.h"
 #include "platform/text/split_text.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +24,15 @@ TEST(DosboxCommand, MountsTheGameAndEachFileDirectoryOnce) {
                                        {{"-warp", ""}, {"01", ""}, {"-file", ""}, {"C:\\WADS\\A.WAD", "/w/a.wad"},
                                         {"C:\\WADS\\B.WAD", "/w/B.WAD"}, {"C:\\X\\C.WAD", "/x/C.WAD"}, {"-fast", ""}});
     request.headless = true;
-    DosboxPlan plan = planDosboxCommand(request);
-    ASSERT_TRUE(plan.ready) << plan.failure;
-    EXPECT_EQ(plan.command.arguments,
+    Result<HostCommand> plan = planDosboxCommand(request);
+    ASSERT_TRUE(plan.ok()) << plan.failure;
+    EXPECT_EQ(plan->arguments,
               (Words{"/usr/bin/dosbox", "-conf", "/dev/null", "-c", "mount c \"/games/dos\"", "-c", "mount D \"/w\"",
                      "-c", "mount E \"/x\"", "-c", "c:", "-c",
                      "DOOM2.EXE -warp 01 -file D:\\A.WAD D:\\B.WAD E:\\C.WAD -fast", "-c", "exit"}));
-    EXPECT_EQ(plan.command.workingDirectory, "/games/dos");
-    ASSERT_EQ(plan.command.environment.size(), 1u);
-    EXPECT_EQ(plan.command.environment[0].first, "SDL_VIDEODRIVER");
+    EXPECT_EQ(plan->workingDirectory, "/games/dos");
+    ASSERT_EQ(plan->environment.size(), 1u);
+    EXPECT_EQ(plan->environment[0].first, "SDL_VIDEODRIVER");
 }
 
 struct RefusalCase {
@@ -55,8 +55,8 @@ std::vector<DosboxWord> filesInDirectories(int count) {
 class DosboxCommandRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(DosboxCommandRefusal, SaysWhy) {
-    DosboxPlan plan = planDosboxCommand(GetParam().request);
-    EXPECT_FALSE(plan.ready) << GetParam().what;
+    Result<HostCommand> plan = planDosboxCommand(GetParam().request);
+    EXPECT_FALSE(plan.ok()) << GetParam().what;
     EXPECT_EQ(plan.failure, GetParam().refusal) << GetParam().what;
 }
 
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "its directory cannot be mounted in DOSBox"}));
 
 TEST(DosboxCommand, SevenFileDirectoriesFillTheElevenCommands) {
-    DosboxPlan plan = planDosboxCommand(requestFor("", filesInDirectories(7)));
-    ASSERT_TRUE(plan.ready) << plan.failure;
+    Result<HostCommand> plan = planDosboxCommand(requestFor("", filesInDirectories(7)));
+    ASSERT_TRUE(plan.ok()) << plan.failure;
     size_t commands = 0;
-    for (const std::string& argument : plan.command.arguments) commands += argument == "-c";
+    for (const std::string& argument : plan->arguments) commands += argument == "-c";
     EXPECT_EQ(commands, 11u);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/host/dosbox_command.h"
+#include "launcher/dosbox_command.h"
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
@@ -69,22 +69,20 @@ std::string refusalOf(const DosboxRequest& request, std::vector<std::string>& pr
 
 } // namespace
 
-DosboxPlan planDosboxCommand(const DosboxRequest& request) {
-    DosboxPlan plan;
+Result<HostCommand> planDosboxCommand(const DosboxRequest& request) {
     std::vector<std::string> programWords;
     std::vector<std::string> mounts;
-    plan.failure = refusalOf(request, programWords, mounts);
-    if (!plan.failure.empty()) return plan;
+    std::string refusal = refusalOf(request, programWords, mounts);
+    if (!refusal.empty()) return failed<HostCommand>(refusal);
     std::string programLine = upperCaseAscii(request.programName);
     for (const std::string& word : programWords) programLine += " " + word;
 
-    HostCommand& command = plan.command;
+    HostCommand command;
     command.program = request.dosbox;
     command.arguments = {request.dosbox, "-conf", "/dev/null", "-c", "mount c " + quotedForDosbox(request.gameDirectory)};
     for (const std::string& mount : mounts) command.arguments.insert(command.arguments.end(), {"-c", mount});
     command.arguments.insert(command.arguments.end(), {"-c", "c:", "-c", programLine, "-c", "exit"});
     command.workingDirectory = request.gameDirectory;
     if (request.headless) command.environment.push_back({"SDL_VIDEODRIVER", "dummy"});
-    plan.ready = true;
-    return plan;
+    return succeeded(std::move(command));
 }

@@ -1,5 +1,5 @@
 // The families of DOOM source ports, in rising order of what a port must
-// support to play a WAD.
+// support to play a WAD, and the complevel that such ports take.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,3 +12,6 @@ constexpr int NO_COMPLEVEL = -1;
 const char* familyName(PortFamily family);
 // The family as a sentence names it: "Vanilla", "Boom", "MBF21", "ZDoom", ...
 const char* familyTitle(PortFamily family);
+// The -complevel of a family's ports; a vanilla file for DOOM 1 is 3, for
+// DOOM 2 it is 2; Eternity and the ZDoom family take none.
+int complevelOf(PortFamily family, bool forDoom1);

@@ -1,0 +1,46 @@
+#include "games/iwads.h"
+
+#include "platform/text/split_text.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr char DEFAULT_DATA_DIRECTORIES[] = "/usr/local/share:/usr/share";
+constexpr char DEFAULT_DATA_HOME[] = "/.local/share";
+constexpr char GAMES_DOOM[] = "/games/doom";
+constexpr char DOOM[] = "/doom";
+
+} // namespace
+
+std::vector<std::string> iwadNames(bool doom2) {
+    if (doom2) return {std::begin(DOOM2_IWADS), std::end(DOOM2_IWADS)};
+    return {std::begin(DOOM1_IWADS), std::end(DOOM1_IWADS)};
+}
+
+std::vector<std::string> iwadDirectories(const IwadEnvironment& environment) {
+    std::vector<std::string> directories{environment.gameDirectory};
+    if (!environment.doomWadDir.empty()) directories.push_back(environment.doomWadDir);
+    for (std::string& directory : splitAt(environment.doomWadPath, ":", EmptyParts::Drop))
+        directories.push_back(std::move(directory));
+    // The base directory convention ignores a relative XDG_DATA_HOME.
+    std::string dataHome = !environment.dataHome.empty() && environment.dataHome[0] == '/'
+                               ? environment.dataHome
+                               : environment.home + DEFAULT_DATA_HOME;
+    directories.push_back(dataHome + GAMES_DOOM);
+    std::string dataDirectories =
+        environment.dataDirectories.empty() ? DEFAULT_DATA_DIRECTORIES : environment.dataDirectories;
+    for (std::string& directory : splitAt(dataDirectories, ":", EmptyParts::Drop)) {
+        if (directory[0] != '/') continue;
+        directories.push_back(directory + GAMES_DOOM);
+        directories.push_back(directory + DOOM);
+    }
+    return directories;
+}
+
+std::string noIwadFailure(bool doom2, const std::vector<std::string>& directories) {
+    std::vector<std::string> names = iwadNames(doom2);
+    return std::string("no ") + (doom2 ? "DOOM 2" : "DOOM") + " IWAD was found (looked for " +
+           joinedList(names, " or ") + " in " + joinedList(directories) + "); install the freedoom package, or put " +
+           names[0] + " in one of those places";
+}

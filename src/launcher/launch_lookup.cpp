@@ -1,0 +1,174 @@
+// The look-up before a start: the game directory entered as DOS enters it,
+// its own program, the DOS paths of the command line, the source ports,
+// the IWAD and DOSBox, all read off the host before anything is planned.
+#include "launcher/launch_lookup.h"
+
+#include "games/iwads.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/host/game_places.h"
+#include "platform/host/host_places.h"
+#include "platform/host/host_programs.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char COM_EXTENSION[] = ".COM";
+constexpr char EXE_EXTENSION[] = ".EXE";
+constexpr char DOSBOX_PROGRAM[] = "dosbox";
+
+bool endsWith(const std::string& text, const char* suffix) {
+    size_t length = std::strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+bool namesADrive(const std::string& directory) { return directory.size() >= 2 && directory[1] == ':'; }
+
+// The drive letter is taken as it stands: a lower-case one names no drive.
+bool enterGameDirectory(const std::string& directory) {
+    setDrive(driveNumberOfLetter(directory.empty() ? '\0' : directory[0]));
+    return changeDirectory(directory.c_str()) == 0 &&
+           (!namesADrive(directory) || currentDrive() == driveNumberOfLetter(upperAscii(directory[0])));
+}
+
+// NAME.COM and NAME.EXE are DOS programs whatever they hold: a script or
+// an ELF file of that name that came with an add-on never runs on the host.
+ProgramKind kindOfProgram(const std::string& hostPath, const std::string& dosName) {
+    if (!isRegularFile(hostPath)) return ProgramKind::NotRunnable;
+    if (endsWith(dosName, COM_EXTENSION) || endsWith(dosName, EXE_EXTENSION)) return ProgramKind::Dos;
+    return isRunnableFile(hostPath) ? ProgramKind::Host : ProgramKind::NotRunnable;
+}
+
+void takeProgram(const DirListing& listing, const DirEntryInfo& entry, GameProgram& program) {
+    program.hostPath = joinHostPath(listing.hostPath, entry.hostName);
+    program.hostName = entry.hostName;
+    program.kind = kindOfProgram(program.hostPath, entry.dosName);
+}
+
+const DirEntryInfo* hostExecutableNamed(const DirListing& listing, const std::string& name) {
+    for (const DirEntryInfo& entry : listing.entries) {
+        if (entry.attributes & ATTR_DIRECTORY) continue;
+        if (upperCaseAscii(entry.hostName) == upperCaseAscii(name)) return &entry;
+    }
+    return nullptr;
+}
+
+// NAME.COM, then NAME.EXE, then a host program NAME in any case when the
+// directory is trusted with one; a name with an extension is tried alone.
+GameProgram findGameProgram(const std::string& name, const DirListing& listing, bool trusted) {
+    GameProgram program;
+    bool hasExtension = name.find('.') != std::string::npos;
+    std::vector<std::string> dosCandidates;
+    if (hasExtension) {
+        dosCandidates.push_back(upperCaseAscii(name));
+    } else {
+        dosCandidates.push_back(upperCaseAscii(name) + COM_EXTENSION);
+        dosCandidates.push_back(upperCaseAscii(name) + EXE_EXTENSION);
+    }
+    for (const std::string& candidate : dosCandidates) {
+        program.lookedFor += (program.lookedFor.empty() ? "" : ", ") + candidate;
+        const DirEntryInfo* entry = findEntryByDosName(listing, candidate);
+        if (entry != nullptr && !(entry->attributes & ATTR_DIRECTORY)) {
+            takeProgram(listing, *entry, program);
+            return program;
+        }
+    }
+    if (hasExtension) return program;
+    const DirEntryInfo* entry = hostExecutableNamed(listing, name);
+    if (!trusted) {
+        if (entry != nullptr) program.untrustedProgram = entry->hostName;
+        return program;
+    }
+    program.lookedFor += ", " + lowerCaseAscii(name);
+    if (entry != nullptr) takeProgram(listing, *entry, program);
+    return program;
+}
+
+bool isAbsoluteDosPath(const std::string& word) {
+    return word.size() >= 3 && word[1] == ':' && (word[2] == '\\' || word[2] == '/') &&
+           driveMapped(driveIndexOfLetter(word[0]));
+}
+
+void resolveWords(const std::vector<std::string>& words, LaunchFindings& findings) {
+    for (const std::string& word : words) {
+        DosLocation location;
+        if (!isAbsoluteDosPath(word) || !resolveDosPath(word, location)) continue;
+        findings.wordPaths[word] = WordPath{hostPathOf(location), location.isDirectory};
+    }
+}
+
+PortCandidate candidateAt(const std::string& path) { return {path, programNameOf(path)}; }
+
+void lookUpUsersPort(LaunchFindings& findings) {
+    std::string variable = environmentValue(PORT_VARIABLE);
+    if (!variable.empty()) {
+        findings.usersPortSource = PortChoiceSource::Variable;
+        findings.usersPortValue = variable;
+        std::optional<std::string> path;
+        if (variable.find('/') != std::string::npos) {
+            if (isRunnableFile(variable)) path = absoluteHostPath(variable);
+        } else {
+            path = findHostProgram(variable);
+        }
+        findings.usersPort = path ? succeeded(candidateAt(*path))
+                                  : failed<PortCandidate>(std::string(PORT_VARIABLE) + " names " + variable +
+                                                          ", which is no program that can be run");
+        return;
+    }
+    std::string link = joinHostPath(homeDirectory(), PORT_LINK_NAME);
+    if (!somethingAt(link)) return;
+    findings.usersPortSource = PortChoiceSource::Link;
+    std::optional<std::string> target = resolvedPath(link);
+    findings.usersPort = target && isRunnableFile(*target)
+                             ? succeeded(candidateAt(*target))
+                             : failed<PortCandidate>(std::string(PORT_LINK_SHOWN) +
+                                                     " points at no program that can be run");
+}
+
+void lookUpInstalledPorts(LaunchFindings& findings) {
+    for (const char* name : PORT_SEARCH_ORDER)
+        if (std::optional<std::string> path = findHostProgram(name)) findings.installedPorts.push_back(candidateAt(*path));
+    findings.portPlaces = gameProgramDirectories();
+}
+
+Result<std::string> lookUpIwad(bool doom2, const std::string& gameDirectory) {
+    IwadEnvironment environment{gameDirectory,
+                                environmentValue("DOOMWADDIR"),
+                                environmentValue("DOOMWADPATH"),
+                                environmentValue("XDG_DATA_HOME"),
+                                homeDirectory(),
+                                environmentValue("XDG_DATA_DIRS")};
+    std::vector<std::string> directories = iwadDirectories(environment);
+    for (const std::string& name : iwadNames(doom2))
+        for (const std::string& directory : directories)
+            // The game starts in its own directory: the path is made absolute.
+            if (std::optional<std::string> found = fileNamedInAnyCase(directory, name))
+                return succeeded(absoluteHostPath(*found));
+    return failed<std::string>(noIwadFailure(doom2, directories));
+}
+
+} // namespace
+
+LaunchFindings lookUpLaunch(const LaunchRequest& request) {
+    LaunchFindings findings;
+    findings.gameDirectoryEntered = enterGameDirectory(request.gameDirectory);
+    const DosLocation& here = driveCurrentDirectory(currentDriveIndex());
+    findings.gameDirectoryHost = hostPathOf(here);
+    findings.gameDirectoryDos = dosPathOf(here);
+    // A program of the host is taken only from a directory that the user's
+    // own configuration names: the start directory is usually where
+    // downloaded add-ons were unpacked.
+    bool trusted = request.usersOwnConfiguration && findings.gameDirectoryEntered;
+    if (auto listing = listHostDirectory(findings.gameDirectoryHost))
+        findings.program = findGameProgram(gameProgramName(request.doom1), *listing, trusted);
+    resolveWords(gameWords(request), findings);
+    lookUpUsersPort(findings);
+    lookUpInstalledPorts(findings);
+    findings.iwad = lookUpIwad(!request.doom1, findings.gameDirectoryHost);
+    if (std::optional<std::string> dosbox = findHostProgram(DOSBOX_PROGRAM)) findings.dosbox = *dosbox;
+    findings.headless = !displayAvailable();
+    return findings;
+}

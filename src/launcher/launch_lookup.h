@@ -1,0 +1,7 @@
+#pragma once
+#include "launcher/launch_plan.h"
+
+// Enters the game directory the request names, from the directory current
+// now (the start directory), as DOS does, and reads off the host what the
+// plan needs. The game directory stays current afterwards.
+LaunchFindings lookUpLaunch(const LaunchRequest& request);

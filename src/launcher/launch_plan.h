@@ -1,0 +1,89 @@
+// The plan of a start: what the request asks for and what the host holds
+// go in; the program, its argument vector, its directory, its environment
+// and its notice come out, or the whole reason nothing can start. Nothing
+// here looks at the host or changes anything.
+#pragma once
+#include "games/source_ports.h"
+#include "platform/host/process_backend.h"
+#include "platform/text/result.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+enum class WadKind { NotWad, Iwad, Pwad };
+
+// A file to be played, as the analysis and the listing know it.
+struct LaunchFile {
+    std::string dosPath; // the listing directory, a backslash and its DOS name
+    WadKind kind = WadKind::NotWad;
+    PortNeeds needs;
+};
+
+// What Enter asks for.
+struct LaunchRequest {
+    std::vector<LaunchFile> files; // in load order
+    bool doom1 = false;            // the game chosen: DOOM, else DOOM 2
+    std::string warpLevel;         // ExMy, MAPnn, or empty for no -warp
+    uint8_t skill = 0;             // 1 to 5, or 0 for none
+    std::string gameDirectory;     // the configured directory of the game, as written
+    std::string extraParameters;   // the configuration's extra words, as written
+    bool usersOwnConfiguration = false; // only its directories may hold a host program
+};
+
+// Where a DOS path of the command line leads on the host.
+struct WordPath {
+    std::string hostPath;
+    bool isDirectory = false;
+};
+
+enum class ProgramKind { Missing, Host, Dos, NotRunnable };
+
+// The game's own program in its directory, as the look-up found it.
+struct GameProgram {
+    ProgramKind kind = ProgramKind::Missing;
+    std::string hostPath;
+    std::string hostName;
+    std::string lookedFor;        // "DOOM2.COM, DOOM2.EXE, doom2"
+    std::string untrustedProgram; // a host program there not taken, or empty
+};
+
+struct PortCandidate {
+    std::string path;
+    std::string name; // the program's file name once links are followed
+};
+
+enum class PortChoiceSource { None, Variable, Link };
+
+// What the host holds for a start.
+struct LaunchFindings {
+    std::string gameDirectoryDos;  // the directory that entering the game directory made current
+    std::string gameDirectoryHost;
+    bool gameDirectoryEntered = false;
+    GameProgram program;
+    std::map<std::string, WordPath> wordPaths; // the words that are DOS paths of a file or directory
+    PortChoiceSource usersPortSource = PortChoiceSource::None;
+    std::string usersPortValue;             // DOOMPORT as set
+    Result<PortCandidate> usersPort;        // the port the user chose, when a source names one
+    std::vector<PortCandidate> installedPorts; // in the search order
+    std::vector<std::string> portPlaces;    // where ports were looked for after the PATH
+    Result<std::string> iwad;               // absolute host path
+    std::string dosbox;                     // empty when it is not installed
+    bool headless = false;
+};
+
+struct LaunchPlan {
+    HostCommand command;
+    std::string programName; // for messages: "dsda-doom", "DOOM2.EXE"
+};
+
+// The game's words after its name, as DOS passes them: -warp, -skill, the
+// file and the extra words' slots, empty ones included.
+std::vector<std::string> gameWords(const LaunchRequest& request);
+// "DOOM" or "DOOM2".
+const char* gameProgramName(bool doom1);
+Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings);
+// The command for a POSIX shell that starts what the plan starts, from
+// the start directory; or, when it cannot, a comment that says why.
+std::string shellLineOf(const Result<LaunchPlan>& plan, const std::string& startDirectory);

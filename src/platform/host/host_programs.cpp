@@ -1,0 +1,87 @@
+#include "platform/host/host_programs.h"
+
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
+#include "platform/host/game_places.h"
+#include "platform/text/split_text.h"
+
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char DEFAULT_PATH[] = "/usr/local/bin:/usr/bin:/bin";
+
+} // namespace
+
+bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isRunnableFile(const std::string& path) { return isRegularFile(path) && access(path.c_str(), X_OK) == 0; }
+
+std::vector<std::string> programDirectories() {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> directories;
+    for (std::string& directory : splitAt(path != nullptr ? path : DEFAULT_PATH, ":", EmptyParts::Drop))
+        if (directory[0] == '/') directories.push_back(directory);
+    for (const std::string& directory : gameProgramDirectories()) directories.push_back(directory);
+    return directories;
+}
+
+std::optional<std::string> findHostProgram(const std::string& name) {
+    for (const std::string& directory : programDirectories()) {
+        std::string candidate = joinHostPath(directory, name);
+        if (isRunnableFile(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::string programNameOf(const std::string& path) {
+    std::optional<std::string> target = resolvedPath(path);
+    return hostBaseNameOf(target ? *target : path);
+}
+
+std::string absoluteHostPath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char here[PATH_MAX];
+    return getcwd(here, sizeof(here)) != nullptr ? joinHostPath(here, path) : path;
+}
+
+bool somethingAt(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::optional<std::string> resolvedPath(const std::string& path) {
+    char target[PATH_MAX];
+    if (realpath(path.c_str(), target) == nullptr) return std::nullopt;
+    return std::string(target);
+}
+
+std::optional<std::string> fileNamedInAnyCase(const std::string& directory, const std::string& wanted) {
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (const struct dirent* entry = readdir(listing)) {
+        if (lowerCaseAscii(entry->d_name) != wanted) continue;
+        std::string candidate = joinHostPath(directory, entry->d_name);
+        if (isRegularFile(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool displayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }

@@ -1,0 +1,31 @@
+// Finding programs and files on the host: the PATH, links, names in any
+// case, and the environment that says where things are.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// A regular file (links followed) that this user may run.
+bool isRunnableFile(const std::string& path);
+// A regular file, links followed.
+bool isRegularFile(const std::string& path);
+// The absolute directories of the PATH, then /usr/local/games and
+// /usr/games: an empty or relative entry of the PATH names the current
+// directory, where add-ons are unpacked.
+std::vector<std::string> programDirectories();
+// The first runnable program of that name in those directories.
+std::optional<std::string> findHostProgram(const std::string& name);
+// The file name of the program once symbolic links are followed.
+std::string programNameOf(const std::string& path);
+// The path made absolute from the current host directory.
+std::string absoluteHostPath(const std::string& path);
+// Whether anything, even a broken link, stands at the path.
+bool somethingAt(const std::string& path);
+// The path with every link followed, or nothing when it leads nowhere.
+std::optional<std::string> resolvedPath(const std::string& path);
+// The regular file of the directory whose name is the wanted one in any case (ASCII).
+std::optional<std::string> fileNamedInAnyCase(const std::string& directory, const std::string& wanted);
+// The value of an environment variable, empty when it is not set.
+std::string environmentValue(const char* name);
+// Whether a graphical display is there for a game's window.
+bool displayAvailable();
