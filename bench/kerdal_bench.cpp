@@ -1,7 +1,6 @@
 // Speed of the analysis, the directory search and the page scan, each
 // beside the cost of reading the same bytes or names once.
-#include "analysis/wad_details.h"
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "analysis_fixture.h"
 #include "filelist/page_scan.h"
 #include "report/wad_report.h"
@@ -176,8 +175,11 @@ void BM_NeedsOfFreedoom2(benchmark::State& state) {
     if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
     resetTestRun();
     listFile("/usr/share/games/doom", "FREEDO~2");
-    WadAnalysis analysis = analyseEntry(filePage[0], "FREEDO~2.WAD");
-    for (auto _ : state) benchmark::DoNotOptimize(describeWad("FREEDO~2.WAD", analysis, false));
+    WadAnalysis analysis = analyseWadFile("FREEDO~2.WAD");
+    for (auto _ : state) {
+        analysis.details.reset(); // worked out anew each time, as once per analysis
+        benchmark::DoNotOptimize(wadDetailsOf(analysis));
+    }
 }
 void BM_ReadFreedoom2Once(benchmark::State& state) {
     if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");

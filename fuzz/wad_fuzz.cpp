@@ -1,8 +1,7 @@
 // Analyses arbitrary bytes as a WAD file, as the panel does, then works out
 // what it needs and its level names, as --info does: no crash, no hang, no
 // read past the file, under the sanitizers.
-#include "analysis/wad_details.h"
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
 
@@ -23,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         started = true;
     }
     analyseFixture(*tree, std::vector<uint8_t>(data, data + size));
-    describeWad("T.WAD", lastWadAnalysis(), false);
+    wadDetailsOf(lastWadAnalysis());
     if (startDirectory >= 0 && fchdir(startDirectory) != 0) std::abort();
     return 0;
 }

@@ -1,10 +1,8 @@
 // Level detection: ExMy (E1M1 to E3M9) and MAPnn (MAP01 to MAP32).
 #include "analysis/level_detection.h"
 
-#include "analysis/info_panel.h"
 #include "analysis/things_scan.h"
 #include "analysis/wad_reading.h"
-#include "platform/console/console.h"
 
 #include <cstring>
 
@@ -15,6 +13,7 @@ constexpr int DOOM1_MISSIONS = 9;
 constexpr int DOOM2_MAPS = 32;
 constexpr size_t DOOM1_NAME_LENGTH = 4;
 constexpr size_t DOOM2_NAME_LENGTH = 5;
+constexpr int DOOM2_MAPS_PER_GRID_COLUMN = 11;
 
 bool isDigitIn(char c, int low, int high) { return c >= '0' + low && c <= '0' + high; }
 
@@ -25,8 +24,7 @@ bool doom1Cell(const char* name, LevelCell& cell) {
         return false;
     int episode = name[1] - '0';
     int mission = name[3] - '0';
-    cell = LevelCell{GAME_DOOM1, LEVEL_GRID_FIRST_ROW + mission - 1,
-                     PANEL_COLUMN + LEVEL_GRID_COLUMN_WIDTH * (episode - 1)};
+    cell = LevelCell{GAME_DOOM1, mission - 1, episode - 1};
     return true;
 }
 
@@ -36,8 +34,7 @@ bool doom2Cell(const char* name, LevelCell& cell) {
         return false;
     int map = (name[3] - '0') * 10 + (name[4] - '0');
     if (map < 1 || map > DOOM2_MAPS) return false;
-    cell = LevelCell{GAME_DOOM2, LEVEL_GRID_FIRST_ROW + (map - 1) % DOOM2_MAPS_PER_GRID_COLUMN,
-                     PANEL_COLUMN + LEVEL_GRID_COLUMN_WIDTH * ((map - 1) / DOOM2_MAPS_PER_GRID_COLUMN)};
+    cell = LevelCell{GAME_DOOM2, (map - 1) % DOOM2_MAPS_PER_GRID_COLUMN, (map - 1) / DOOM2_MAPS_PER_GRID_COLUMN};
     return true;
 }
 
@@ -85,18 +82,15 @@ void findLevelEntries(DosFile* file, uint32_t markerPosition, uint32_t entriesAf
 }
 
 LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, uint32_t entriesAfter,
-                         WadFindings& findings, ThingsLedger& ledger, LevelMap& map) {
+                         WadFindings& findings, GameFlags& games, ThingsLedger& ledger, LevelMap& map) {
     LevelCell cell;
     if (!levelCellOf(name, cell)) return LevelOutcome::NotLevel;
-    if (warpLevel[0] == '\0') std::strcpy(warpLevel, name);
-    if (panelGame != cell.game) drawInfoPanel(cell.game);
+    if (games.warpLevel.empty()) games.warpLevel = name;
     if (cell.game == GAME_DOOM1) {
-        doom2Possible = GAME_RULED_OUT;
+        games.doom2Possible = GAME_RULED_OUT;
     } else {
-        doom1Possible = GAME_RULED_OUT;
+        games.doom1Possible = GAME_RULED_OUT;
     }
-    setTextPosition(cell.row, cell.column);
-    outText(name);
     map.level = name;
     findLevelEntries(file, namePosition, entriesAfter, map);
     bool complete = scanLevelThings(file, namePosition, map.format, findings, ledger, map.nameSpace, map.starts);

@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/game_flags.h"
 #include "analysis/things_scan.h"
 #include "analysis/wad_findings.h"
 #include "analysis/wad_format.h"
@@ -9,9 +10,11 @@
 
 enum class LevelOutcome { NotLevel, Level, ReadFailed };
 
+// Where a level stands in its game's grid of the panel, counted from 0:
+// a line and a column of the three.
 struct LevelCell {
     uint8_t game;
-    int row;
+    int line;
     int column;
 };
 
@@ -37,7 +40,7 @@ bool isLevelName(const char* name);
 // runs to its ENDMAP, any other keeps its ten map lumps; neither reaches
 // past the next level marker. A name that cannot be read leaves the ten.
 void findLevelEntries(DosFile* file, uint32_t markerPosition, uint32_t entriesAfter, LevelMap& map);
-// Handles a level marker: warp target, grid switch, ruling out the other
-// game, its cell, its entries and the scan of its things.
+// Handles a level marker: warp target, ruling out the other game, its
+// entries and the scan of its things.
 LevelOutcome detectLevel(const char* name, DosFile* file, uint32_t namePosition, uint32_t entriesAfter,
-                         WadFindings& findings, ThingsLedger& ledger, LevelMap& map);
+                         WadFindings& findings, GameFlags& games, ThingsLedger& ledger, LevelMap& map);

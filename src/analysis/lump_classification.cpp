@@ -20,23 +20,14 @@ struct NameKey {
     uint64_t mask;
 };
 
-uint64_t nameValue(const char* lumpName) {
-    unsigned char bytes[LUMP_NAME_LENGTH] = {};
-    for (size_t i = 0; i < LUMP_NAME_LENGTH && lumpName[i] != '\0'; ++i) bytes[i] = static_cast<unsigned char>(lumpName[i]);
-    uint64_t value;
-    std::memcpy(&value, bytes, sizeof(value));
-    return value;
-}
-
 uint16_t keyOfValue(uint64_t name) { return static_cast<uint16_t>((name & 0xFF) << 8 | (name >> 8 & 0xFF)); }
 
 NameKey keyOfPattern(const char* pattern, bool wholeName) {
     size_t length = std::min(std::strlen(pattern), LUMP_NAME_LENGTH);
-    unsigned char maskBytes[LUMP_NAME_LENGTH] = {};
-    for (size_t i = 0; i < LUMP_NAME_LENGTH; ++i) maskBytes[i] = wholeName || i < length ? 0xFF : 0;
-    NameKey key{nameValue(pattern), 0};
-    std::memcpy(&key.mask, maskBytes, sizeof(key.mask));
-    return key;
+    uint64_t mask = 0;
+    for (size_t i = 0; i < LUMP_NAME_LENGTH; ++i)
+        if (wholeName || i < length) mask |= uint64_t{0xFF} << (8 * i);
+    return NameKey{lumpNameValue(pattern), mask};
 }
 
 bool keyMatches(const NameKey& key, uint64_t name) { return (name & key.mask) == key.value; }
@@ -67,14 +58,14 @@ void setContent(ContentKind content, WadFindings& findings) {
     }
 }
 
-void applyEvidence(GameEvidence evidence) {
-    if (evidence == GameEvidence::RulesOutDoom1) doom1Possible = GAME_RULED_OUT;
-    if (evidence == GameEvidence::RulesOutDoom2) doom2Possible = GAME_RULED_OUT;
+void applyEvidence(GameEvidence evidence, GameFlags& games) {
+    if (evidence == GameEvidence::RulesOutDoom1) games.doom1Possible = GAME_RULED_OUT;
+    if (evidence == GameEvidence::RulesOutDoom2) games.doom2Possible = GAME_RULED_OUT;
 }
 
-void applyTable(const LumpTable& table, WadFindings& findings) {
+void applyTable(const LumpTable& table, WadFindings& findings, GameFlags& games) {
     setContent(table.content, findings);
-    applyEvidence(table.evidence);
+    applyEvidence(table.evidence, games);
 }
 
 // Every pattern has at least two characters, so a row can only match a
@@ -106,7 +97,7 @@ RowIndex buildRowIndex() {
         const LumpTable& table = *TABLES_IN_ORDER[number];
         for (size_t i = 0; i < table.count; ++i) {
             const LumpRule& rule = table.rules[i];
-            index.rows.push_back({keyOfValue(nameValue(rule.pattern)), static_cast<uint8_t>(number), keysOf(rule)});
+            index.rows.push_back({keyOfValue(lumpNameValue(rule.pattern)), static_cast<uint8_t>(number), keysOf(rule)});
         }
     }
     std::stable_sort(index.rows.begin(), index.rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
@@ -137,29 +128,26 @@ uint8_t firstMatchingTable(uint64_t name, uint8_t from = 0) {
 
 } // namespace
 
-uint64_t lumpNameValueOfField(const char* field) {
-    uint64_t value;
-    std::memcpy(&value, field, sizeof(value));
-    // The bytes from the first zero byte on count as zero: the lowest byte
-    // the test below marks is the first zero byte.
-    constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
-    uint64_t zeroBytes = (value - LOW_BITS) & ~value & HIGH_BITS;
-    if (zeroBytes == 0) return value;
-    int firstZeroBit = __builtin_ctzll(zeroBytes) - 7;
-    return firstZeroBit == 0 ? 0 : value & (~uint64_t{0} >> (64 - firstZeroBit));
+uint64_t lumpNameValue(const char* name) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < LUMP_NAME_LENGTH && name[i] != '\0'; ++i)
+        value |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return value;
 }
 
-void classifyLumpName(const char* lumpName, WadFindings& findings) { classifyLumpNameValue(nameValue(lumpName), findings); }
+void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& games) {
+    classifyLumpNameValue(lumpNameValue(lumpName), findings, games);
+}
 
-void classifyLumpNameValue(uint64_t name, WadFindings& findings) {
+void classifyLumpNameValue(uint64_t name, WadFindings& findings, GameFlags& games) {
     uint8_t number = firstMatchingTable(name);
     if (number == NO_TABLE) return;
     const LumpTable& table = *TABLES_IN_ORDER[number];
-    applyTable(table, findings);
+    applyTable(table, findings, games);
     // Every name that begins with DS or DP is a sound, and stops after
     // the DOOM 2 sound prefixes.
     if (&table == &SOUND_PREFIXES) {
         uint8_t next = firstMatchingTable(name, number + 1);
-        if (next != NO_TABLE && TABLES_IN_ORDER[next] == &DOOM2_SOUND_PREFIXES) applyTable(DOOM2_SOUND_PREFIXES, findings);
+        if (next != NO_TABLE && TABLES_IN_ORDER[next] == &DOOM2_SOUND_PREFIXES) applyTable(DOOM2_SOUND_PREFIXES, findings, games);
     }
 }

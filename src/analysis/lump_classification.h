@@ -1,11 +1,14 @@
 #pragma once
+#include "analysis/game_flags.h"
 #include "analysis/wad_findings.h"
 
 #include <cstdint>
 
 // Classifies a lump by its name alone: content flags and game evidence.
-void classifyLumpName(const char* lumpName, WadFindings& findings);
+void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& games);
 // The same for a name as one little-endian value, zero after its end.
-void classifyLumpNameValue(uint64_t name, WadFindings& findings);
-// That value of the 8-byte name field of a directory entry.
-uint64_t lumpNameValueOfField(const char* field);
+void classifyLumpNameValue(uint64_t name, WadFindings& findings, GameFlags& games);
+// A lump name as one little-endian value: its bytes up to the first zero
+// byte or the eighth byte, zero after its end. The one reading of a name,
+// for the 8-byte field of a directory entry and for shorter names alike.
+uint64_t lumpNameValue(const char* name);

@@ -1,7 +1,5 @@
 // The results of one WAD analysis.
 #pragma once
-#include "state/findings_state.h"
-
 #include <cstdint>
 
 struct WadFindings {

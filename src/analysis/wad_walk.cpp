@@ -2,16 +2,12 @@
 // and, when it is no level, to the lump classification.
 #include "analysis/wad_walk.h"
 
-#include "analysis/file_information.h"
-#include "analysis/info_panel.h"
 #include "analysis/level_detection.h"
 #include "analysis/lump_classification.h"
 #include "analysis/wad_findings.h"
 #include "analysis/wad_format.h"
 #include "analysis/wad_reading.h"
-#include "platform/console/console.h"
 #include "platform/dos/dos.h"
-#include "state/file_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,14 +18,6 @@ constexpr size_t SIGNATURE_LENGTH = 4;
 
 // The signed 16-bit entry counter of the walk ends it at this entry.
 constexpr int32_t LAST_WALKED_ENTRY = 32767;
-
-void startAnalysis(WadFindings& findings) {
-    findings = WadFindings{};
-    doom1Possible = GAME_POSSIBLE;
-    doom2Possible = GAME_POSSIBLE;
-    warpLevel[0] = '\0';
-    chosenSkill = 0;
-}
 
 bool hasWadSignature(DosFile* file) {
     char signature[SIGNATURE_LENGTH];
@@ -93,9 +81,9 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
         if (!readNameThroughBlock(file, names, namePosition, lumpName)) return false;
         map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
         LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
-                                         analysis.findings, ledger, map);
+                                         analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {
-            classifyLumpNameValue(lumpNameValueOfField(lumpName), analysis.findings);
+            classifyLumpNameValue(lumpNameValue(lumpName), analysis.findings, analysis.games);
             namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
             continue;
@@ -109,15 +97,17 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     return true;
 }
 
+std::string fullDosPath(const std::string& fileName) {
+    if (fileName.size() >= 2 && fileName[1] == ':') return fileName;
+    std::string directory = currentDirectoryText();
+    return directory + (directory.empty() || directory.back() != '\\' ? "\\" : "") + fileName;
+}
+
 } // namespace
 
-WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName) {
+WadAnalysis analyseWadFile(const std::string& fileName) {
     WadAnalysis analysis;
-    startAnalysis(analysis.findings);
-    drawInfoPanel(panelGame);
-    printFileInformation(entry);
-    setTextColor(TextColor::LightGrey);
-
+    analysis.dosPath = fullDosPath(fileName);
     DosFile* file = openFile(fileName.c_str(), "rb");
     if (file != nullptr) {
         analysis.wadSignature = hasWadSignature(file);
@@ -126,18 +116,23 @@ WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName) {
     closeFile(file);
     if (analysis.end != WalkEnd::Complete) {
         // A file that cannot be read to its end cannot be told to fit either game.
-        doom1Possible = GAME_RULED_OUT;
-        doom2Possible = GAME_RULED_OUT;
+        analysis.games.doom1Possible = GAME_RULED_OUT;
+        analysis.games.doom2Possible = GAME_RULED_OUT;
     }
-    showFindings(analysis.findings);
-    showVerdict();
     return analysis;
 }
 
-namespace {
-WadAnalysis lastAnalysis;
-} // namespace
-
-void analyseWad(uint16_t index) { lastAnalysis = analyseEntry(filePage[index], wadFileNameOf(filePage[index].name)); }
-
-const WadAnalysis& lastWadAnalysis() { return lastAnalysis; }
+const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
+    if (analysis.details) return *analysis.details;
+    auto details = std::make_shared<WadDetails>();
+    bool forDoom1 = forDoom1Only(analysis.games);
+    details->needs.complevel = complevelOf(details->needs.family, forDoom1);
+    if (DosFile* file = openFile(analysis.dosPath.c_str(), "rb")) {
+        LumpReader reader = startLumpReader(file);
+        details->needs = judgeWadNeeds(reader, analysis.maps, forDoom1);
+        details->levelTitles = findLevelNames(reader);
+        closeFile(file);
+    }
+    analysis.details = details;
+    return *details;
+}

@@ -1,29 +1,43 @@
+// The walk over a WAD's lump directory: what one analysis learns of a
+// file, as a value that the panel, the report, the level screen, the status
+// row and the launcher all take.
 #pragma once
+#include "analysis/game_flags.h"
 #include "analysis/level_detection.h"
 #include "analysis/wad_findings.h"
-#include "state/file_page.h"
+#include "analysis/wad_needs.h"
+#include "analysis/level_names.h"
 
+#include <map>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 enum class WalkEnd { Complete, NotOpened, ShortRead };
 
+// What is worked out of a WAD only where it is shown or used, never on
+// the panel's own path: what the file needs and the names of its levels.
+struct WadDetails {
+    WadNeeds needs;
+    std::map<std::string, LevelTitle> levelTitles; // by level
+};
+
 // Everything one analysis learnt about a file; the panel shows the same.
 struct WadAnalysis {
+    std::string dosPath;             // the file read, as a full DOS path
     WadFindings findings{};
+    GameFlags games;                 // a file not read to its end fits neither game
     std::vector<std::string> levels; // each level once, in directory order
     std::vector<LevelMap> maps;      // every level marker, in directory order
     WalkEnd end = WalkEnd::NotOpened;
     bool wadSignature = false;       // the file starts with "IWAD" or "PWAD"
+    // The details, read from the file the first time they are asked for.
+    std::shared_ptr<const WadDetails> details;
 };
 
-// Analyses the file of that DOS name in the current directory, with the
-// entry's size and stamps, and fills the info panel; the game flags and
-// warpLevel are left for the launcher.
-WadAnalysis analyseEntry(const FileEntry& entry, const std::string& fileName);
-// Analyses the WAD of the page entry and fills the info panel.
-void analyseWad(uint16_t index);
-// What the last analyseWad found, for the launcher and the screens that
-// show more of the highlighted file.
-const WadAnalysis& lastWadAnalysis();
+// Analyses the file of that DOS name in the current directory.
+WadAnalysis analyseWadFile(const std::string& fileName);
+// The verdict and the level names of the analysed file, worked out once:
+// the first call reads the file again, later ones take what it found.
+const WadDetails& wadDetailsOf(WadAnalysis& analysis);

@@ -1,7 +1,7 @@
 // The grid of file names and the highlight of the selected one.
 #include "filelist/file_grid.h"
 
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "state/navigation_state.h"
 #include "platform/console/console.h"
 #include "state/file_page.h"

@@ -1,7 +1,7 @@
 // The page scan: one page of WAD files from a fresh directory search.
 #include "filelist/page_scan.h"
 
-#include "analysis/info_panel.h"
+#include "panel/info_panel.h"
 #include "filelist/file_grid.h"
 #include "platform/console/console.h"
 #include "state/file_page.h"

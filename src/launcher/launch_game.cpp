@@ -2,8 +2,7 @@
 // game when the file fits both or neither, and the game in its directory.
 #include "launcher/launch_game.h"
 
-#include "analysis/wad_details.h"
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "launcher/file_needs.h"
 #include "launcher/launch_lookup.h"
 #include "platform/console/console.h"
@@ -95,10 +94,10 @@ LevelChoice choiceOfState() { return {warpLevel, chosenSkill}; }
 
 } // namespace
 
-std::optional<WadNeeds> verdictOfAnalysedFile(const std::string& dosPath, bool doom1) {
-    const WadAnalysis& analysis = lastWadAnalysis();
+std::optional<WadNeeds> verdictOfAnalysedFile() {
+    WadAnalysis& analysis = lastWadAnalysis();
     if (analysis.end == WalkEnd::NotOpened) return std::nullopt;
-    return describeWad(dosPath, analysis, doom1).needs;
+    return wadDetailsOf(analysis).needs;
 }
 
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
@@ -159,7 +158,7 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
         return false;
     }
     bool doom1 = doom1Possible == GAME_POSSIBLE;
-    LaunchFile file = launchFileOf(wadPath, kind, verdictOfAnalysedFile(wadPath, doom1), doom1);
+    LaunchFile file = launchFileOf(wadPath, kind, verdictOfAnalysedFile(), doom1);
     LaunchRequest request = launchRequestFor(doom1, file, choice);
     // Looked up from the start directory; the game directory stays current.
     Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));

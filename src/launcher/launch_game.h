@@ -22,9 +22,8 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
 
 // The listing directory, a backslash and the file's name.
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName);
-// The verdict of the last analysed file for the game started, when it
-// could be opened.
-std::optional<WadNeeds> verdictOfAnalysedFile(const std::string& dosPath, bool doom1);
+// The verdict of the last analysed file, when it could be opened.
+std::optional<WadNeeds> verdictOfAnalysedFile();
 // What the configuration and the state ask for the file and the game.
 LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelChoice& choice);
 // The plan for the request, looked up from the start directory (none when

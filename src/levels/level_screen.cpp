@@ -3,8 +3,7 @@
 // cursor; row 25 the keys and the position.
 #include "levels/level_screen.h"
 
-#include "analysis/wad_details.h"
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "launcher/launch_game.h"
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
@@ -95,14 +94,13 @@ std::vector<LevelRow> levelRows(const WadAnalysis& analysis, const WadDetails& d
 
 LevelScreen readLevelScreen(const std::string& wadFileName) {
     LevelScreen screen;
-    const WadAnalysis& analysis = lastWadAnalysis();
+    WadAnalysis& analysis = lastWadAnalysis();
     std::string hostName = hostNameOfListedFile(wadFileName.c_str());
     screen.hostName = cp437OfUtf8(hostName.empty() ? wadFileName : hostName);
     TextTitle text = readTextTitle(wadFileName);
     screen.title = cp437OfUtf8(text.title);
     screen.author = cp437OfUtf8(text.author);
-    bool forDoom1 = doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT;
-    WadDetails details = describeWad(wadFileName, analysis, forDoom1);
+    const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
     screen.levels = levelRows(analysis, details);
     screen.enter = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name, details.needs));

@@ -1,12 +1,9 @@
 #include "report/wad_report.h"
 
-#include "analysis/info_panel.h"
 #include "analysis/level_detection.h"
-#include "platform/console/console.h"
-#include "platform/console/cp437.h"
 #include "platform/dos/dos.h"
+#include "platform/text/utf8.h"
 #include "platform/text/escaped_text.h"
-#include "state/findings_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,12 +51,12 @@ ReportEntry unanalysed(const std::string& path) {
 ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
     ReportEntry entry = unanalysed(path);
     stampListed(entry, record.name);
-    entry.analysis = analyseEntry(record, record.name);
-    entry.game = trimmed(verdictOfFlags());
-    entry.warp = warpLevel;
+    entry.analysis = analyseWadFile(record.name);
+    const GameFlags& games = entry.analysis.games;
+    entry.game = trimmed(gameVerdictOf(games.doom1Possible, games.doom2Possible));
+    entry.warp = games.warpLevel;
     entry.error = errorOf(entry.analysis);
-    if (entry.analysis.wadSignature)
-        entry.details = describeWad(record.name, entry.analysis, doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT);
+    if (entry.analysis.wadSignature) entry.details = wadDetailsOf(entry.analysis);
     entry.text = readTextTitle(record.name);
     return entry;
 }
@@ -175,7 +172,6 @@ std::string contentWords(const WadFindings& findings) {
 } // namespace
 
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
-    keepScreenOffTerminal();
     initDosLayerOnHostRoot();
     // Each directory is taken as it was first listed: the report changes
     // nothing, and asking again for every file would cost a stat each time.

@@ -1,7 +1,6 @@
 // kerdal --info: the analysis that fills the panel, for files and
 // directories named on the command line, as lines for a reader or a script.
 #pragma once
-#include "analysis/wad_details.h"
 #include "analysis/wad_walk.h"
 #include "viewer/text_title.h"
 

@@ -1,7 +1,6 @@
 #include "shell/status_row.h"
 
-#include "analysis/wad_details.h"
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/dos.h"
@@ -19,11 +18,10 @@ constexpr char SEPARATOR[] = " \xfa "; // a middle dot in code page 437
 constexpr char FIND_LABEL[] = "Find: ";
 constexpr int GAP_BEFORE_KEYS = 2;
 
-std::string verdictText(const std::string& fileName) {
-    const WadAnalysis& analysis = lastWadAnalysis();
+std::string verdictText() {
+    WadAnalysis& analysis = lastWadAnalysis();
     if (!analysis.wadSignature) return "not a WAD";
-    bool forDoom1 = doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_RULED_OUT;
-    return needsSummary(describeWad(fileName, analysis, forDoom1).needs);
+    return needsSummary(wadDetailsOf(analysis).needs);
 }
 
 } // namespace
@@ -38,7 +36,7 @@ void showStatusRow(const std::string& typedText) {
     std::string rest;
     std::string title = readTextTitle(fileName).title;
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
-    rest += SEPARATOR + verdictText(fileName);
+    rest += SEPARATOR + verdictText();
     writeStatusText(1, name.c_str(), TextColor::LightGrey);
     writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
     int used = static_cast<int>(name.size() + rest.size());

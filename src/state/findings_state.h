@@ -1,13 +1,8 @@
 // What the last analysis left for the panel, the launcher and the exit hint.
 #pragma once
-#include <cstddef>
-#include <cstdint>
+#include "analysis/game_flags.h"
 
-constexpr uint8_t GAME_POSSIBLE = 0xFF;
-constexpr uint8_t GAME_RULED_OUT = 0;
-constexpr uint8_t GAME_DOOM1 = 0;
-constexpr uint8_t GAME_DOOM2 = 0xFF;
-constexpr size_t WARP_LEVEL_SIZE = 6; // "MAPnn" and its NUL
+#include <cstdint>
 
 extern uint8_t doom1Possible;
 extern uint8_t doom2Possible;

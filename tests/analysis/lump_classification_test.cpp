@@ -31,12 +31,11 @@ TEST_P(Classification, FirstMatchingTableDecides) {
     char name[9] = {};
     std::strncpy(name, GetParam().name, 8);
     WadFindings findings{};
-    doom1Possible = GAME_POSSIBLE;
-    doom2Possible = GAME_POSSIBLE;
-    classifyLumpName(name, findings);
+    GameFlags games;
+    classifyLumpName(name, findings, games);
     EXPECT_EQ(flagsOf(findings), GetParam().flags) << GetParam().name;
-    EXPECT_EQ(doom1Possible, GetParam().doom1) << GetParam().name;
-    EXPECT_EQ(doom2Possible, GetParam().doom2) << GetParam().name;
+    EXPECT_EQ(games.doom1Possible, GetParam().doom1) << GetParam().name;
+    EXPECT_EQ(games.doom2Possible, GetParam().doom2) << GetParam().name;
     // The walk classifies the directory's raw 8-byte field, whose bytes
     // after the name's end may be anything.
     char field[9] = "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f";
@@ -44,12 +43,11 @@ TEST_P(Classification, FirstMatchingTableDecides) {
     std::memcpy(field, name, length);
     if (length < 8) field[length] = '\0';
     WadFindings fromField{};
-    doom1Possible = GAME_POSSIBLE;
-    doom2Possible = GAME_POSSIBLE;
-    classifyLumpNameValue(lumpNameValueOfField(field), fromField);
+    GameFlags fieldGames;
+    classifyLumpNameValue(lumpNameValue(field), fromField, fieldGames);
     EXPECT_EQ(flagsOf(fromField), GetParam().flags) << GetParam().name;
-    EXPECT_EQ(doom1Possible, GetParam().doom1) << GetParam().name;
-    EXPECT_EQ(doom2Possible, GetParam().doom2) << GetParam().name;
+    EXPECT_EQ(fieldGames.doom1Possible, GetParam().doom1) << GetParam().name;
+    EXPECT_EQ(fieldGames.doom2Possible, GetParam().doom2) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,15 +83,35 @@ TEST(LumpTables, HoldTheRowsOfBothGames) {
 TEST(Classification, EvidenceForBothGamesRulesOutBoth) {
     for (auto order : {std::pair{"SKY1", "INTERPIC"}, std::pair{"INTERPIC", "SKY1"}}) {
         WadFindings findings{};
-        doom1Possible = GAME_POSSIBLE;
-        doom2Possible = GAME_POSSIBLE;
-        classifyLumpName(order.first, findings);
-        classifyLumpName(order.second, findings);
-        classifyLumpName("TEXTURE1", findings);
-        EXPECT_EQ(doom1Possible, GAME_RULED_OUT);
-        EXPECT_EQ(doom2Possible, GAME_RULED_OUT);
+        GameFlags games;
+        classifyLumpName(order.first, findings, games);
+        classifyLumpName(order.second, findings, games);
+        classifyLumpName("TEXTURE1", findings, games);
+        EXPECT_EQ(games.doom1Possible, GAME_RULED_OUT);
+        EXPECT_EQ(games.doom2Possible, GAME_RULED_OUT);
         EXPECT_EQ(findings.newGraphic, 1);
     }
 }
+
+struct NameValueCase {
+    const char* what;
+    const char* name; // read as the walk reads a field: 8 bytes at most
+    uint64_t value;
+};
+
+class NameValue : public testing::TestWithParam<NameValueCase> {};
+
+TEST_P(NameValue, IsTheBytesUpToTheFirstZeroOrTheEighth) {
+    EXPECT_EQ(lumpNameValue(GetParam().name), GetParam().value) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeNames, NameValue,
+    testing::Values(NameValueCase{"empty", "", 0},
+                    NameValueCase{"two characters", "DS", 0x5344},
+                    NameValueCase{"eight characters, a ninth never read", "TEXTURE1X", 0x3145525554584554u},
+                    NameValueCase{"an embedded zero ends the name", "AB\0CDEFG", 0x4241},
+                    NameValueCase{"high bytes keep their value", "\xff\x80", 0x80ff},
+                    NameValueCase{"lower case is not folded", "map01", 0x31307061'6du}));
 
 } // namespace

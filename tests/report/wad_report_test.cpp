@@ -2,6 +2,7 @@
 // host name, directories, and files that cannot be read.
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
+#include "panel/panel_analysis.h"
 #include "report/wad_report.h"
 
 #include <filesystem>
@@ -168,6 +169,7 @@ void expectReportsMatchPanels(const std::vector<std::string>& paths) {
         resetTestRun();
         std::vector<ReportEntry> again = reportOn({entry.path});
         ASSERT_EQ(again.size(), 1u);
+        showAnalysis(FileEntry{}, again[0].analysis);
         expectReportMatchesPanel(again[0]);
     }
 }

@@ -1,6 +1,6 @@
 #include "analysis_fixture.h"
 
-#include "analysis/wad_walk.h"
+#include "panel/panel_analysis.h"
 #include "state/file_page.h"
 #include "kerdal_harness.h"
 #include "platform/console/console.h"

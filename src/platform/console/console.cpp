@@ -23,10 +23,9 @@ int cursorColumnIndex = 0; // 0-based
 TextColor currentColor = DEFAULT_COLOR;
 bool cursorShown = true;
 bool changed = true;
-bool offTerminal = false;
 
 void openTerminal() {
-    if (!offTerminal) backendOpen();
+    backendOpen();
 }
 
 void blankRow(int rowIndex) {
@@ -93,7 +92,6 @@ void resetVideoMemory() {
     changed = true;
 }
 
-void keepScreenOffTerminal() { offTerminal = true; }
 
 void setTextMode() {
     openTerminal();
@@ -155,7 +153,7 @@ namespace {
 Cell statusRow[SCREEN_COLUMNS];
 } // namespace
 
-bool statusRowShown() { return !offTerminal && backendTerminalRows() >= STATUS_ROW; }
+bool statusRowShown() { return backendTerminalRows() >= STATUS_ROW; }
 
 void clearStatusRow() {
     for (Cell& cell : statusRow) cell = Cell{BLANK, DEFAULT_COLOR};

@@ -58,9 +58,6 @@ struct MouseSample {
 };
 
 // Screen.
-// For work without a terminal: the screen stays in video memory only and
-// the terminal is never opened.
-void keepScreenOffTerminal();
 void setTextMode();
 void clearScreen();
 void setTextColor(TextColor color);

@@ -1,8 +1,9 @@
 // Whole analyses of WAD fixtures: levels, play modes, walk edge cases,
 // and what the panel shows for them.
-#include "analysis/file_information.h"
-#include "analysis/info_panel.h"
-#include "analysis/wad_walk.h"
+#include "panel/file_information.h"
+#include "panel/info_panel.h"
+#include "panel/panel_analysis.h"
+#include "state/findings_state.h"
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
 

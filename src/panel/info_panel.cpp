@@ -1,8 +1,9 @@
 // The info panel at the right edge of the screen: a dark frame of labels,
 // and over it in light grey what the analysis found.
-#include "analysis/info_panel.h"
+#include "panel/info_panel.h"
 
 #include "platform/console/console.h"
+#include "state/findings_state.h"
 
 #include <algorithm>
 #include <string>
@@ -66,6 +67,13 @@ void drawInfoPanel(uint8_t game) {
     setTextColor(TextColor::LightGrey);
 }
 
+void markLevel(const char* level) {
+    LevelCell cell;
+    if (!levelCellOf(level, cell)) return;
+    if (panelGame != cell.game) drawInfoPanel(cell.game);
+    writeAt(LEVEL_GRID_FIRST_ROW + cell.line, PANEL_COLUMN + LEVEL_GRID_COLUMN_WIDTH * cell.column, level);
+}
+
 void showFindings(const WadFindings& findings) {
     setTextColor(TextColor::LightGrey);
     if (findings.newGraphic == 1) writeAt(GRAPHIC_ROW, PANEL_COLUMN, "New Graphic");
@@ -78,11 +86,6 @@ void showFindings(const WadFindings& findings) {
     if (findings.difficultyUsed == 1) writeAt(DIFFICULTY_ROW, PANEL_COLUMN, "Difficulty");
 }
 
-const char* verdictOfFlags() {
-    if (doom1Possible == GAME_POSSIBLE && doom2Possible == GAME_POSSIBLE) return "DOOM 1+2";
-    if (doom1Possible == GAME_POSSIBLE) return " DOOM 1 ";
-    if (doom2Possible == GAME_POSSIBLE) return " DOOM 2 ";
-    return " DOOM ? ";
+void showVerdict(const GameFlags& games) {
+    writeAt(PANEL_VERDICT_ROW, PANEL_VERDICT_COLUMN, gameVerdictOf(games.doom1Possible, games.doom2Possible));
 }
-
-void showVerdict() { writeAt(PANEL_VERDICT_ROW, PANEL_VERDICT_COLUMN, verdictOfFlags()); }

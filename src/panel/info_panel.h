@@ -1,6 +1,8 @@
 // The info panel at the right edge of the screen, and where its parts stand.
 #pragma once
+#include "analysis/game_flags.h"
 #include "analysis/wad_findings.h"
+#include "analysis/level_detection.h"
 
 #include <cstdint>
 
@@ -10,7 +12,6 @@ constexpr int PANEL_VERDICT_COLUMN = 69;
 // The level grid: three columns of five characters from row 4.
 constexpr int LEVEL_GRID_FIRST_ROW = 4;
 constexpr int LEVEL_GRID_COLUMN_WIDTH = 5;
-constexpr int DOOM2_MAPS_PER_GRID_COLUMN = 11;
 constexpr int SINGLE_PLAYER_ROW = 15;
 constexpr int COOPERATIVE_ROW = 16;
 constexpr int DEATHMATCH_ROW = 17;
@@ -24,8 +25,7 @@ constexpr int FILE_DATE_ROW = 24;
 constexpr int FILE_TIME_ROW = 25;
 
 void drawInfoPanel(uint8_t game);
+// Marks the level in the grid, switching the grid to the level's game first.
+void markLevel(const char* level);
 void showFindings(const WadFindings& findings);
-void showVerdict();
-// The verdict the panel shows for the game flags: " DOOM 1 ", " DOOM 2 ",
-// "DOOM 1+2" or " DOOM ? ".
-const char* verdictOfFlags();
+void showVerdict(const GameFlags& games);

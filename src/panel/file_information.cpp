@@ -1,7 +1,7 @@
 // The three file-information lines at the foot of the info panel.
-#include "analysis/file_information.h"
+#include "panel/file_information.h"
 
-#include "analysis/info_panel.h"
+#include "panel/info_panel.h"
 #include "platform/console/console.h"
 
 namespace {

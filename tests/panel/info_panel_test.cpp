@@ -1,5 +1,6 @@
 // The panel frames cell by cell, and the real WADs of Debian's packages.
-#include "analysis/info_panel.h"
+#include "panel/info_panel.h"
+#include "state/findings_state.h"
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
 

@@ -1,0 +1,19 @@
+// The analysis of the highlighted file, shown in the info panel and kept
+// as the program's for the launcher, the exit hint and the screens that
+// show more of the file.
+#pragma once
+#include "analysis/wad_walk.h"
+#include "state/file_page.h"
+
+#include <cstdint>
+
+// Analyses the WAD of the page entry, makes its game flags and first
+// level the program's, and fills the panel.
+void analyseWad(uint16_t index);
+// The panel drawn from an analysis of the entry, as the walk met the
+// levels: the frame of the grid last shown, the file's size and dates, each
+// level marked (a level of the other game switches the grid), the findings
+// and the verdict.
+void showAnalysis(const FileEntry& entry, const WadAnalysis& analysis);
+// What the last analyseWad found.
+WadAnalysis& lastWadAnalysis();
