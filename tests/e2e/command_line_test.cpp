@@ -116,7 +116,7 @@ TEST(Output, AWriteThatFailsIsAnErrorAndAClosedPipeIsQuiet) {
     tree.writeFile("wads/B.WAD", buildWad({}));
     std::string command = std::string(KERDAL_BINARY) + " --info " + tree.path("wads") + " 2>" + tree.path("err") +
                           " | head -c 1 >/dev/null";
-    std::system(command.c_str());
+    EXPECT_NE(std::system(command.c_str()), -1);
     EXPECT_EQ(readTextFile(tree.path("err")), "");
 }
 

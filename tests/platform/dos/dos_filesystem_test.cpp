@@ -39,8 +39,8 @@ class DosFilesystem : public testing::Test {
         tree.makeDirectory("c/wads/dir.wad");
         tree.makeDirectory("c/wads/Sub Dir");
         mkfifo(tree.path("c/wads/pipe.wad").c_str(), 0600);
-        symlink("/nonexistent/target", tree.path("c/wads/broken.wad").c_str());
-        symlink("doom2.wad", tree.path("c/wads/linked.wad").c_str());
+        ASSERT_EQ(symlink("/nonexistent/target", tree.path("c/wads/broken.wad").c_str()), 0);
+        ASSERT_EQ(symlink("doom2.wad", tree.path("c/wads/linked.wad").c_str()), 0);
         tree.makeDirectory("d/games/doom");
         startDosAt("C=" + tree.path("c") + ";D=" + tree.path("d"), tree.path("c/wads"));
     }
@@ -290,7 +290,7 @@ TEST(DosSubdirectories, OnePassAgreesWithTheWholeListing) {
                              "\xc3\x89mile.txt", "ZETA"})
         tree.writeFile(std::string("c/") + file, "");
     mkfifo(tree.path("c/SUBDIR~3").c_str(), 0644);
-    symlink(tree.path("c/zeta").c_str(), tree.path("c/linked dir").c_str());
+    ASSERT_EQ(symlink(tree.path("c/zeta").c_str(), tree.path("c/linked dir").c_str()), 0);
     startDosAt("C=" + tree.path("c"), tree.path("c"));
     utimensat(AT_FDCWD, tree.path("c").c_str(), nullptr, 0);
     ASSERT_EQ(keptHostListing(tree.path("c")), nullptr); // nothing kept: the one-pass search
