@@ -2,8 +2,12 @@
 // option, key, environment variable, file and exit status that one of them
 // names, the others name too.
 #include "cli/command_line.h"
+#include "games/iwads.h"
+#include "games/source_ports.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -77,6 +81,74 @@ TEST(Documentation, EveryExitStatusIsDescribedInEach) {
         EXPECT_TRUE(std::regex_search(help, std::regex(std::string("\\n  ") + status + "  "))) << "--help: " << status;
         EXPECT_TRUE(std::regex_search(page, std::regex(std::string("\\.B ") + status + "\\n"))) << "page: " << status;
         EXPECT_TRUE(std::regex_search(readme, std::regex(std::string("\\| `?") + status + "`? \\|"))) << "README: " << status;
+    }
+}
+
+// The tables of the games, as each document lists them: the names of the
+// set in the order they first appear after the marker, each once, as many
+// as the table has.
+std::vector<std::string> namesInOrderAfter(const std::string& text, const std::string& marker,
+                                           const std::vector<std::string>& set) {
+    std::vector<std::string> names;
+    size_t start = text.find(marker);
+    if (start == std::string::npos) return names;
+    std::string rest = text.substr(start);
+    std::regex word(R"([a-z][a-z0-9-]*(\.wad)?)");
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word); it != std::sregex_iterator(); ++it) {
+        bool wanted = std::find(set.begin(), set.end(), it->str()) != set.end();
+        if (wanted && std::find(names.begin(), names.end(), it->str()) == names.end()) names.push_back(it->str());
+        if (names.size() == set.size()) break;
+    }
+    return names;
+}
+
+std::vector<std::string> portSearchOrder() { return {std::begin(PORT_SEARCH_ORDER), std::end(PORT_SEARCH_ORDER)}; }
+
+std::vector<std::string> knownPortNames() {
+    std::vector<std::string> names;
+    for (const KnownPort& port : KNOWN_PORTS) names.push_back(port.program);
+    return names;
+}
+
+// "vanilla", "vanilla, limit-removing", "vanilla to mbf21", "vanilla to
+// mbf, eternity", "all but eternity": the README's words for a port's families.
+std::string playsText(uint8_t plays) {
+    if (plays == ZDOOM_FAMILY_PLAYS) return "all but eternity";
+    size_t prefix = 0;
+    while (prefix < PORT_FAMILY_COUNT && (plays & familyBit(static_cast<PortFamily>(prefix)))) ++prefix;
+    std::string text = familyName(PortFamily::Vanilla);
+    if (prefix == 2) text += std::string(", ") + familyName(PortFamily::LimitRemoving);
+    if (prefix > 2) text += std::string(" to ") + familyName(static_cast<PortFamily>(prefix - 1));
+    for (size_t family = prefix; family < PORT_FAMILY_COUNT; ++family)
+        if (plays & familyBit(static_cast<PortFamily>(family)))
+            text += std::string(", ") + familyName(static_cast<PortFamily>(family));
+    return text;
+}
+
+TEST(Documentation, TheSearchOrderOfThePortsIsTheTablesInEach) {
+    const std::vector<std::string> order = portSearchOrder();
+    EXPECT_EQ(namesInOrderAfter(usageText(), "else the first of", order), order) << "--help";
+    EXPECT_EQ(namesInOrderAfter(manualPageText(), "else the first of", order), order) << "manual page";
+    EXPECT_EQ(namesInOrderAfter(readSource("README.md"), "Otherwise the first of", order), order) << "README";
+}
+
+TEST(Documentation, WhatEachPortPlaysIsTheTablesInTheReadmeAndTheManualPage) {
+    const std::vector<std::string> ports = knownPortNames();
+    EXPECT_EQ(namesInOrderAfter(manualPageText(), "chocolate-doom plays", ports), ports) << "manual page";
+    const std::string readme = readSource("README.md");
+    EXPECT_EQ(namesInOrderAfter(readme, "| port | plays |", ports), ports) << "README";
+    for (const KnownPort& port : KNOWN_PORTS) {
+        std::regex row(std::string(R"(\n\|[^|\n]*\b)") + port.program + R"(\b[^|\n]*\| )" +
+                       playsText(port.plays) + " \\| " + (port.takesComplevel ? "yes" : "no") + " \\|");
+        EXPECT_TRUE(std::regex_search(readme, row)) << "README: " << port.program << " plays " << playsText(port.plays);
+    }
+}
+
+TEST(Documentation, TheIwadOrderIsTheTablesInTheReadmeAndTheManualPage) {
+    for (bool doom2 : {false, true}) {
+        const std::vector<std::string> names = iwadNames(doom2);
+        EXPECT_EQ(namesInOrderAfter(readSource("README.md"), "with the game's IWAD", names), names) << "README";
+        EXPECT_EQ(namesInOrderAfter(manualPageText(), "with the game's IWAD", names), names) << "manual page";
     }
 }
 
