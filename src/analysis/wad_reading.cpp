@@ -5,7 +5,6 @@
 namespace {
 
 constexpr size_t LONG_SIZE = 4;
-constexpr size_t SHORT_SIZE = 2;
 
 uint32_t littleEndian(const uint8_t* bytes, size_t length) {
     uint32_t value = 0;
@@ -19,13 +18,6 @@ bool readWadLong(DosFile* file, uint32_t position, uint32_t& value) {
     uint8_t bytes[LONG_SIZE];
     if (seekFile(file, position) != 0 || readRecords(bytes, LONG_SIZE, 1, file) != 1) return false;
     value = littleEndian(bytes, LONG_SIZE);
-    return true;
-}
-
-bool readWadShort(DosFile* file, uint32_t position, uint16_t& value) {
-    uint8_t bytes[SHORT_SIZE];
-    if (seekFile(file, position) != 0 || readRecords(bytes, SHORT_SIZE, 1, file) != 1) return false;
-    value = static_cast<uint16_t>(littleEndian(bytes, SHORT_SIZE));
     return true;
 }
 

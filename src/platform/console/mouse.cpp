@@ -70,8 +70,6 @@ void discardMouseEvents() {
     while (eventCount > 0) applyNextEvent();
 }
 
-void setMouseAvailable(bool isAvailable) { available = isAvailable; }
-
 bool mouseEventQueued() { return eventCount > 0; }
 
 

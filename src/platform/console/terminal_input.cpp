@@ -4,6 +4,7 @@
 #include "platform/console/cp437.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -25,13 +26,7 @@ constexpr uint8_t DELETE_CODE = 127;
 constexpr size_t LONGEST_SEQUENCE = 32;
 constexpr int SCREEN_COORDINATE_LIMIT = 9999;
 
-struct KeySequence {
-    std::string afterEscape;
-    uint8_t scanCode; // 0 for Enter
-};
-
-std::vector<KeySequence>& keySequences() {
-    static std::vector<KeySequence> sequences = {
+const KeySequence COMMON_SEQUENCES[] = {
         {"[A", SCAN_UP},       {"[B", SCAN_DOWN},     {"[C", SCAN_RIGHT},    {"[D", SCAN_LEFT},
         {"OA", SCAN_UP},       {"OB", SCAN_DOWN},     {"OC", SCAN_RIGHT},    {"OD", SCAN_LEFT},
         {"[H", SCAN_HOME},     {"[F", SCAN_END},      {"OH", SCAN_HOME},     {"OF", SCAN_END},
@@ -44,14 +39,37 @@ std::vector<KeySequence>& keySequences() {
         {"[20~", SCAN_F1 + 8}, {"[21~", SCAN_F10},    {"[23~", SCAN_F11},    {"[24~", SCAN_F12},
         {"[[A", SCAN_F1},      {"[[B", SCAN_F1 + 1},  {"[[C", SCAN_F1 + 2},  {"[[D", SCAN_F1 + 3},
         {"[[E", SCAN_F1 + 4},
-    };
-    return sequences;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
 }
 
-const KeySequence* knownSequence(std::string_view afterEscape) {
-    for (const KeySequence& sequence : keySequences())
-        if (sequence.afterEscape == afterEscape) return &sequence;
-    return nullptr;
+// xterm's modified keys, Shift, Alt or Ctrl held: "[1;5A" for the arrows,
+// Home, End and F1 to F4, "[5;2~" for the keys numbered so. Either is the
+// plain key, "[A" or "OP", "[5~"; any other sequence is itself.
+std::string withoutModifier(std::string_view afterEscape) {
+    if (afterEscape.size() < 5 || afterEscape[0] != '[') return std::string(afterEscape);
+    size_t separator = afterEscape.find(';');
+    if (separator == std::string_view::npos) return std::string(afterEscape);
+    std::string_view number = afterEscape.substr(1, separator - 1);
+    std::string_view modifier = afterEscape.substr(separator + 1, afterEscape.size() - separator - 2);
+    char final = afterEscape.back();
+    if (!allDigits(number) || !allDigits(modifier)) return std::string(afterEscape);
+    if (final == '~') return "[" + std::string(number) + "~";
+    if (number != "1") return std::string(afterEscape);
+    if (std::string_view("ABCDHF").find(final) != std::string_view::npos) return std::string("[") + final;
+    if (std::string_view("PQRS").find(final) != std::string_view::npos) return std::string("O") + final;
+    return std::string(afterEscape);
+}
+
+const KeySequence* knownSequence(const KeyTable& table, std::string_view afterEscape) {
+    std::string plain = withoutModifier(afterEscape);
+    auto found = std::lower_bound(table.sequences.begin(), table.sequences.end(), plain,
+                                  [](const KeySequence& entry, const std::string& key) { return entry.afterEscape < key; });
+    return found != table.sequences.end() && found->afterEscape == plain ? &*found : nullptr;
 }
 
 bool isFinalByte(unsigned char byte) { return byte >= CSI_FINAL_FIRST && byte <= CSI_FINAL_LAST; }
@@ -151,7 +169,7 @@ void decodeEscapeSequence(InputDecoder& decoder, std::string_view afterEscape, s
             decodeMouse(decoder, numbers[0], numbers[1], numbers[2], final == 'M', false, decoded);
         return;
     }
-    const KeySequence* key = knownSequence(afterEscape);
+    const KeySequence* key = knownSequence(*decoder.keys, afterEscape);
     if (key == nullptr) return;
     if (key->scanCode == 0) {
         decoded.push_back({DecodedInput::Kind::Key, KEY_ENTER_CODE});
@@ -222,7 +240,21 @@ void flushPendingInput(InputDecoder& decoder, std::vector<DecodedInput>& decoded
 
 bool inputPending(const InputDecoder& decoder) { return !decoder.pending.empty(); }
 
-void addKeySequence(std::string_view afterEscape, uint8_t scanCode) {
-    if (afterEscape.empty() || knownSequence(afterEscape) != nullptr) return;
-    keySequences().push_back({std::string(afterEscape), scanCode});
+KeyTable buildKeyTable(const std::vector<KeySequence>& terminalsOwn) {
+    KeyTable table;
+    table.sequences.assign(std::begin(COMMON_SEQUENCES), std::end(COMMON_SEQUENCES));
+    // The common meaning of a sequence stands; a terminal's own adds new ones.
+    for (const KeySequence& own : terminalsOwn)
+        if (!own.afterEscape.empty()) table.sequences.push_back(own);
+    std::stable_sort(table.sequences.begin(), table.sequences.end(),
+                     [](const KeySequence& a, const KeySequence& b) { return a.afterEscape < b.afterEscape; });
+    auto sameSequence = [](const KeySequence& a, const KeySequence& b) { return a.afterEscape == b.afterEscape; };
+    table.sequences.erase(std::unique(table.sequences.begin(), table.sequences.end(), sameSequence),
+                          table.sequences.end());
+    return table;
+}
+
+const KeyTable& commonKeyTable() {
+    static const KeyTable table = buildKeyTable({});
+    return table;
 }

@@ -17,9 +17,27 @@ struct DecodedInput {
     int wheelSteps = 0;   // Wheel: -1 up, +1 down
 };
 
+struct KeySequence {
+    std::string afterEscape; // the bytes after the leading ESC
+    uint8_t scanCode;        // 0 for Enter
+};
+
+// The key sequences a terminal sends, sorted for a look-up in one step:
+// those every terminal of the xterm, VT220, rxvt and Linux console families
+// sends, and those its own description names. Built once per terminal and
+// never changed.
+struct KeyTable {
+    std::vector<KeySequence> sequences;
+};
+
+KeyTable buildKeyTable(const std::vector<KeySequence>& terminalsOwn);
+// The table of the common sequences alone.
+const KeyTable& commonKeyTable();
+
 struct InputDecoder {
     std::string pending;      // the start of an input whose end has not arrived
     uint16_t heldButtons = 0; // as the mouse reports have left them
+    const KeyTable* keys = &commonKeyTable();
 };
 
 // Decodes every complete input of the bytes that came after the pending ones.
@@ -28,8 +46,3 @@ void feedInput(InputDecoder& decoder, std::string_view bytes, std::vector<Decode
 // and any other unfinished input is dropped.
 void flushPendingInput(InputDecoder& decoder, std::vector<DecodedInput>& decoded);
 bool inputPending(const InputDecoder& decoder);
-
-// Adds a key sequence that the terminal's description names (its bytes
-// after the leading ESC) to those every terminal of the xterm, VT220,
-// rxvt and Linux console families sends.
-void addKeySequence(std::string_view afterEscape, uint8_t scanCode);

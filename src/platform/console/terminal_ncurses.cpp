@@ -52,6 +52,7 @@ bool savedTermiosValid = false;
 struct termios savedTermios;
 SCREEN* terminalScreen = nullptr;
 InputDecoder inputDecoder;
+KeyTable terminalKeys;
 uint64_t lastInputAt = 0;
 int escDelayMs = DEFAULT_ESC_DELAY_MS;
 volatile sig_atomic_t resizePending = 0;
@@ -301,7 +302,7 @@ void enableMouse() {
 }
 
 // The function keys the terminal's description names, beside the common ones.
-void addTerminalKeySequences() {
+KeyTable terminalKeyTable() {
     struct NamedKey {
         const char* capability;
         uint8_t scanCode;
@@ -314,11 +315,13 @@ void addTerminalKeySequences() {
         {"kf6", SCAN_F1 + 5}, {"kf7", SCAN_F1 + 6},    {"kf8", SCAN_F1 + 7},      {"kf9", SCAN_F1 + 8},
         {"kf10", SCAN_F10},   {"kf11", SCAN_F11},      {"kf12", SCAN_F12},
     };
+    std::vector<KeySequence> own;
     for (const NamedKey& key : NAMED_KEYS) {
         const char* sequence = capability(key.capability);
         if (!present(sequence) || sequence[0] != '\033') continue;
-        addKeySequence(sequence + 1, key.scanCode);
+        own.push_back({sequence + 1, key.scanCode});
     }
+    return buildKeyTable(own);
 }
 
 int escDelayFromEnvironment() {
@@ -374,7 +377,8 @@ void backendOpen() {
     keypad(stdscr, TRUE);
     escDelayMs = escDelayFromEnvironment();
     initColors();
-    addTerminalKeySequences();
+    terminalKeys = terminalKeyTable();
+    inputDecoder.keys = &terminalKeys;
     buildPresetSequences();
     installSignalHandlers();
     installResizeHandler();

@@ -28,6 +28,5 @@ void resetKeyboard();
 // per sample so that a short click between two samples is not lost.
 void queueMouseEvent(uint16_t buttons, int column, int row);
 void queueWheelSteps(int steps);
-void setMouseAvailable(bool available);
 bool mouseEventQueued();
 void resetMouseDriver();

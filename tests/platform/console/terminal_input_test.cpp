@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"Home, End, PgUp, PgDn, Del", "\033[H\033[4~\033[5~\033[6~\033[3~", "X71 X79 X73 X81 X83"},
                     InputCase{"Alt+x is x", "\033x", "K120"},
                     InputCase{"Alt+Up is Up", "\033\033[A", "X72"},
-                    InputCase{"unknown sequences are dropped whole", "\033[25~\033[99~\033[1;5A\033[I", ""},
+                    InputCase{"unknown sequences are dropped whole", "\033[25~\033[99~\033[1;5Z\033[I\033[2;5A", ""},
+                    InputCase{"xterm's Shift, Alt and Ctrl arrows are the arrows", "\033[1;2A\033[1;3B\033[1;5C\033[1;6D",
+                              "X72 X80 X77 X75"},
+                    InputCase{"modified Home, End, PgUp, PgDn", "\033[1;5H\033[1;2F\033[5;5~\033[6;3~", "X71 X79 X73 X81"},
+                    InputCase{"modified F1 to F4", "\033[1;2P\033[1;5Q\033[1;3R\033[1;6S", "X59 X60 X61 X62"},
                     InputCase{"a sequence broken by ESC", "\033[12\033[B", "X80"},
                     InputCase{"UTF-8 letters in code page 437", "\xc3\xa9\xc3\x9f", "K130 K225"},
                     InputCase{"invalid UTF-8 gives nothing", "\xff\xc3(", "K40"},
@@ -94,9 +98,14 @@ TEST(TerminalInputSplit, WaitsForTheRestOfASequenceAcrossReads) {
     EXPECT_EQ(described(decoded), "M2@6,7 X80 K130");
 }
 
-TEST(TerminalInputSplit, ATerminalsOwnKeySequenceIsAdded) {
-    addKeySequence("[190~", SCAN_F1 + 1);
-    EXPECT_EQ(decodedAtOnce("\033[190~"), "X60");
+TEST(TerminalInputSplit, ATerminalsOwnKeySequenceIsAddedWithoutChangingTheCommonOnes) {
+    const KeyTable own = buildKeyTable({{"[190~", SCAN_F1 + 1}, {"[A", SCAN_F1}});
+    InputDecoder decoder;
+    decoder.keys = &own;
+    std::vector<DecodedInput> decoded;
+    feedInput(decoder, "\033[190~\033[A", decoded);
+    EXPECT_EQ(described(decoded), "X60 X72");
+    EXPECT_EQ(decodedAtOnce("\033[190~"), "");
 }
 
 } // namespace
