@@ -53,12 +53,12 @@ TEST_F(RealInput, WheelHorizontalScrollAndExtraButtonsNeverLaunch) {
 TEST_F(RealInput, KeysThatAreNotEscDoNotEndTheProgram) {
     auto pty = start(3);
     pty->send("\033x");                       // Alt+x
-    pty->send("\033[25~\033[99~\033[1;3B");   // F13, an unknown key, Alt+Down
+    pty->send("\033[25~\033[99~\033[1;3B");   // F13, an unknown key, Alt+Down (xterm's form), which is Down
     for (char byte : std::string("\033OB")) { // Down, its bytes 30 ms apart as on a slow link
         pty->send(std::string(1, byte));
         sleepMs(30);
     }
-    EXPECT_TRUE(pty->waitForForeground(4, 1, 7)); // the Down moved the highlight to W0001
+    EXPECT_TRUE(pty->waitForForeground(5, 1, 7)); // the two Downs moved the highlight to W0002
     pty->send("\033");
     EXPECT_EQ(pty->waitForExit(), 1);
 }

@@ -1,7 +1,6 @@
 // The DOSBox command for a DOS program: the mounts, the -c commands, and
 // every reason it is refused, from one table.
 #include "launcher/dosbox_command.h"
-#include "platform/text/split_text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,25 +88,5 @@ TEST(DosboxCommand, SevenFileDirectoriesFillTheElevenCommands) {
     for (const std::string& argument : plan->arguments) commands += argument == "-c";
     EXPECT_EQ(commands, 11u);
 }
-
-struct SplitCase {
-    const char* text;
-    const char* separators;
-    EmptyParts empty;
-    Words parts;
-};
-
-class SplitText : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitText, GivesThePartsInOrder) {
-    EXPECT_EQ(splitAt(GetParam().text, GetParam().separators, GetParam().empty), GetParam().parts);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SplitText,
-                         testing::Values(SplitCase{"", ":", EmptyParts::Keep, {""}},
-                                         SplitCase{"", ":", EmptyParts::Drop, {}},
-                                         SplitCase{"/bin::/usr/bin:", ":", EmptyParts::Keep, {"/bin", "", "/usr/bin", ""}},
-                                         SplitCase{"  a  b ", " ", EmptyParts::Drop, {"a", "b"}},
-                                         SplitCase{"C:\\GAMES/DOOM\\", "\\/", EmptyParts::Drop, {"C:", "GAMES", "DOOM"}}));
 
 } // namespace

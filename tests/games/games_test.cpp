@@ -1,0 +1,75 @@
+// The rules of the ports and IWADs: what each port plays and takes, what a
+// file's needs are called, and where the IWADs are looked for.
+#include "games/iwads.h"
+#include "games/source_ports.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlaysCase {
+    const char* program;
+    PortFamily family;
+    bool plays;
+};
+
+class PortPlays : public testing::TestWithParam<PlaysCase> {};
+
+TEST_P(PortPlays, AsTheTableSays) {
+    EXPECT_EQ(portPlays(GetParam().program, GetParam().family), GetParam().plays)
+        << GetParam().program << " " << familyName(GetParam().family);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortPlays,
+    testing::Values(PlaysCase{"chocolate-doom", PortFamily::Vanilla, true},
+                    PlaysCase{"chocolate-doom", PortFamily::LimitRemoving, false},
+                    PlaysCase{"crispy-doom", PortFamily::LimitRemoving, true},
+                    PlaysCase{"dsda-doom", PortFamily::Mbf21, true}, PlaysCase{"dsda-doom", PortFamily::Eternity, false},
+                    PlaysCase{"odamex", PortFamily::Mbf, false}, PlaysCase{"eternity", PortFamily::Eternity, true},
+                    PlaysCase{"eternity", PortFamily::Mbf21, false}, PlaysCase{"gzdoom", PortFamily::Zdoom, true},
+                    PlaysCase{"gzdoom", PortFamily::Eternity, false},
+                    PlaysCase{"my-own-port", PortFamily::Zdoom, true}));
+
+TEST(Ports, OnlyTheBoomLineTakesComplevel) {
+    for (const KnownPort& port : KNOWN_PORTS)
+        EXPECT_EQ(portTakesComplevel(port.program), port.plays == familiesUpTo(PortFamily::Mbf21)) << port.program;
+    EXPECT_FALSE(portTakesComplevel("my-own-port"));
+}
+
+TEST(Ports, ThePortToInstallPlaysItsFamily) {
+    for (size_t family = 0; family < PORT_FAMILY_COUNT; ++family) {
+        const KnownPort* port = knownPort(PORT_TO_INSTALL[family]);
+        ASSERT_NE(port, nullptr) << PORT_TO_INSTALL[family];
+        EXPECT_TRUE(port->plays & familyBit(static_cast<PortFamily>(family))) << PORT_TO_INSTALL[family];
+    }
+}
+
+TEST(Ports, TheNeededPhraseNamesTheFamilyAndEscapesTheReason) {
+    EXPECT_EQ(portNeededPhrase({true, "x", PortFamily::Vanilla, 2, ""}), "a vanilla port");
+    EXPECT_EQ(portNeededPhrase({true, "x", PortFamily::Mbf21, 21, "DEHACKED: MBF21 Bits"}),
+              "an MBF21-family port (DEHACKED: MBF21 Bits)");
+    EXPECT_EQ(portNeededPhrase({true, "x", PortFamily::Zdoom, -1, "lump \x1b"}), "a ZDoom-family port (lump \\x1b)");
+}
+
+TEST(Complevel, OfEachFamilyAndGame) {
+    EXPECT_EQ(complevelOf(PortFamily::Vanilla, true), 3);
+    EXPECT_EQ(complevelOf(PortFamily::LimitRemoving, false), 2);
+    EXPECT_EQ(complevelOf(PortFamily::Boom, true), 9);
+    EXPECT_EQ(complevelOf(PortFamily::Mbf, false), 11);
+    EXPECT_EQ(complevelOf(PortFamily::Mbf21, false), 21);
+    EXPECT_EQ(complevelOf(PortFamily::Zdoom, false), NO_COMPLEVEL);
+}
+
+TEST(IwadPlaces, AreSearchedInThePortsOrder) {
+    IwadEnvironment environment{"/games", "/wads", "/a::relative:/b", "", "/home/p", "/opt/share:share"};
+    EXPECT_EQ(iwadDirectories(environment),
+              (std::vector<std::string>{"/games", "/wads", "/a", "relative", "/b", "/home/p/.local/share/games/doom",
+                                        "/opt/share/games/doom", "/opt/share/doom"}));
+    environment = IwadEnvironment{"/games", "", "", "/data", "/home/p", ""};
+    EXPECT_EQ(iwadDirectories(environment),
+              (std::vector<std::string>{"/games", "/data/games/doom", "/usr/local/share/games/doom",
+                                        "/usr/local/share/doom", "/usr/share/games/doom", "/usr/share/doom"}));
+}
+
+} // namespace
