@@ -2,7 +2,8 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Blanks and every other ASCII control character, as trimmed around a word.
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
 
 } // namespace
 

@@ -44,6 +44,7 @@ Cursor cursorOver(std::string_view text) {
 }
 
 const char* nextLandmark(Cursor& cursor, Landmark landmark) {
+    if (cursor.at == cursor.end) return cursor.end; // an empty text may have no bytes at all
     if (!cursor.looked[landmark] || cursor.next[landmark] < cursor.at) {
         const void* found = std::memchr(cursor.at, LANDMARK_BYTES[landmark], static_cast<size_t>(cursor.end - cursor.at));
         cursor.next[landmark] = found == nullptr ? cursor.end : static_cast<const char*>(found);

@@ -2,7 +2,7 @@
 // directories named on the command line, as lines for a reader or a script.
 #pragma once
 #include "analysis/wad_walk.h"
-#include "viewer/text_title.h"
+#include "analysis/text_title.h"
 
 #include <cstdint>
 #include <ctime>

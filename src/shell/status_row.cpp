@@ -2,12 +2,12 @@
 
 #include "panel/panel_analysis.h"
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/dos/dos.h"
 #include "state/file_page.h"
 #include "state/findings_state.h"
 #include "state/navigation_state.h"
-#include "viewer/text_title.h"
+#include "analysis/text_title.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "viewer/text_rows.h"
 
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "viewer/text_viewer.h"
 
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/dos/dos.h"
 #include "viewer/text_rows.h"
 

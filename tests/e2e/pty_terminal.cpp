@@ -1,6 +1,6 @@
 #include "pty_terminal.h"
 
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <cerrno>
 #include <chrono>

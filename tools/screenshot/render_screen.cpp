@@ -2,7 +2,7 @@
 // real program on the test console, in the demo directory, with the DOOM 2
 // megawad highlighted. Usage: kerdal_screenshot DEMO_DIRECTORY > screen.svg
 #include "kerdal_harness.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "platform/console/final_screen.h"
 
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/console/dos_colors.h"
 #include "platform/console/video_memory.h"
 

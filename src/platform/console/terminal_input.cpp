@@ -1,7 +1,7 @@
 #include "platform/console/terminal_input.h"
 
 #include "platform/console/console.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 // decodes keys and mouse reports, and restores the terminal on every way out.
 #include "platform/console/console.h"
 #include "platform/console/console_backend.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/console/dos_colors.h"
 #include "platform/console/terminal_input.h"
 #include "platform/console/video_memory.h"

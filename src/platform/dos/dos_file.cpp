@@ -166,8 +166,9 @@ DosFile* openHostFile(const std::string& hostPath, const char* mode) {
 
 const char* openFailureReason() { return lastOpenFailure.c_str(); }
 
-std::string companionTextFile(const std::string& dosFileName, std::string& lookedFor) {
-    const DosLocation& here = driveCurrentDirectory(currentDriveIndex());
+namespace {
+
+std::string companionTextIn(const DosLocation& here, const std::string& dosFileName, std::string& lookedFor) {
     auto listing = listHostDirectory(hostPathOf(here));
     std::string base = dosFileName.substr(0, dosFileName.find('.'));
     std::string textName = base + ".TXT";
@@ -185,6 +186,25 @@ std::string companionTextFile(const std::string& dosFileName, std::string& looke
     if (const DirEntryInfo* text = findEntryByDosName(*listing, textName); text != nullptr && !(text->attributes & ATTR_DIRECTORY))
         return text->dosName;
     return {};
+}
+
+} // namespace
+
+std::string companionTextFile(const std::string& dosFileName, std::string& lookedFor) {
+    return companionTextIn(driveCurrentDirectory(currentDriveIndex()), dosFileName, lookedFor);
+}
+
+std::string companionTextFileOf(const std::string& dosPath) {
+    std::string directory;
+    std::string name;
+    splitLastComponent(dosPath, directory, name);
+    DosLocation location;
+    std::string lookedFor;
+    if (!resolveDosPath(directory, location) || !location.isDirectory) return {};
+    std::string text = companionTextIn(location, name, lookedFor);
+    if (text.empty()) return {};
+    std::string shown = dosPathOf(location);
+    return shown + (shown.empty() || shown.back() != '\\' ? "\\" : "") + text;
 }
 
 void closeFile(DosFile* file) {

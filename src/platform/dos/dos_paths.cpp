@@ -1,7 +1,7 @@
 #include "platform/dos/dos_paths.h"
 
 #include "platform/dos/dos.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/text/escaped_text.h"

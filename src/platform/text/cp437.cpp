@@ -1,5 +1,5 @@
 // Code page 437, the character set of the text screen, and its Unicode pictures.
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <algorithm>
 #include <array>
