@@ -49,9 +49,9 @@ bool engineValue(std::string_view line, std::string& value) {
     return false;
 }
 
-TextTitle textTitleOfFile(const std::string& textName) {
+TextTitle textTitleOfFile(const std::string& textName, bool hostPath) {
     if (textName.empty()) return {};
-    DosFile* file = openFile(textName.c_str(), "rb");
+    DosFile* file = hostPath ? openHostFile(textName, "rb") : openFile(textName.c_str(), "rb");
     if (file == nullptr) return {};
     std::string text(TITLE_SEARCH_BYTES, '\0');
     text.resize(seekFile(file, 0) == 0 ? readRecords(text.data(), 1, text.size(), file) : 0);
@@ -75,7 +75,9 @@ TextTitle textTitleOf(std::string_view text) {
 
 TextTitle readTextTitle(const std::string& wadFileName) {
     std::string lookedFor;
-    return textTitleOfFile(companionTextFile(wadFileName, lookedFor));
+    return textTitleOfFile(companionTextFile(wadFileName, lookedFor), false);
 }
 
-TextTitle readTextTitleOf(const std::string& wadDosPath) { return textTitleOfFile(companionTextFileOf(wadDosPath)); }
+TextTitle readTextTitleOfHostFile(const std::string& wadHostPath) {
+    return textTitleOfFile(companionTextOfHostFile(wadHostPath), true);
+}

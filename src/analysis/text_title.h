@@ -15,8 +15,8 @@ struct TextTitle {
 // From the text file that F2 shows for the WAD of that DOS name in the
 // current directory.
 TextTitle readTextTitle(const std::string& wadFileName);
-// The same for the WAD of a full DOS path.
-TextTitle readTextTitleOf(const std::string& wadDosPath);
+// The same for the WAD of a host path.
+TextTitle readTextTitleOfHostFile(const std::string& wadHostPath);
 // From the text itself: the first line of each kind counts. Bytes that are
 // not UTF-8 are taken as code page 437.
 TextTitle textTitleOf(std::string_view text);

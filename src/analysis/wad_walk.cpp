@@ -97,17 +97,11 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     return true;
 }
 
-std::string fullDosPath(const std::string& fileName) {
-    if (fileName.size() >= 2 && fileName[1] == ':') return fileName;
-    std::string directory = currentDirectoryText();
-    return directory + (directory.empty() || directory.back() != '\\' ? "\\" : "") + fileName;
-}
-
 } // namespace
 
 WadAnalysis analyseWadFile(const std::string& fileName) {
     WadAnalysis analysis;
-    analysis.dosPath = fullDosPath(fileName);
+    analysis.hostPath = hostPathOfDosPath(fileName.c_str());
     DosFile* file = openFile(fileName.c_str(), "rb");
     if (file != nullptr) {
         analysis.wadSignature = hasWadSignature(file);
@@ -127,7 +121,7 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     auto details = std::make_shared<WadDetails>();
     bool forDoom1 = forDoom1Only(analysis.games);
     details->needs.complevel = complevelOf(details->needs.family, forDoom1);
-    if (DosFile* file = openFile(analysis.dosPath.c_str(), "rb")) {
+    if (DosFile* file = analysis.hostPath.empty() ? nullptr : openHostFile(analysis.hostPath, "rb")) {
         LumpReader reader = startLumpReader(file);
         details->needs = judgeWadNeeds(reader, analysis.maps, forDoom1);
         details->levelTitles = findLevelNames(reader);

@@ -25,7 +25,7 @@ struct WadDetails {
 
 // Everything one analysis learnt about a file; the panel shows the same.
 struct WadAnalysis {
-    std::string dosPath;             // the file read, as a full DOS path
+    std::string hostPath;            // the file read: a DOS path read back later could name another file
     WadFindings findings{};
     GameFlags games;                 // a file not read to its end fits neither game
     std::vector<std::string> levels; // each level once, in directory order

@@ -119,8 +119,8 @@ const char* openFailureReason();
 // DOS base name with .TXT, or, for a long host name, the host name's stem
 // with .txt in any case. Empty when there is none; lookedFor names both.
 std::string companionTextFile(const std::string& dosFileName, std::string& lookedFor);
-// The same for the file of a full DOS path: the text's full DOS path, or empty.
-std::string companionTextFileOf(const std::string& dosPath);
+// The same for a file given by its host path: the text's host path, or empty.
+std::string companionTextOfHostFile(const std::string& hostPath);
 // Opens a file by its host path, whatever the drive map.
 DosFile* openHostFile(const std::string& hostPath, const char* mode);
 void closeFile(DosFile* file);

@@ -168,8 +168,7 @@ const char* openFailureReason() { return lastOpenFailure.c_str(); }
 
 namespace {
 
-std::string companionTextIn(const DosLocation& here, const std::string& dosFileName, std::string& lookedFor) {
-    auto listing = listHostDirectory(hostPathOf(here));
+std::string companionTextIn(const DirListing* listing, const std::string& dosFileName, std::string& lookedFor) {
     std::string base = dosFileName.substr(0, dosFileName.find('.'));
     std::string textName = base + ".TXT";
     lookedFor = textName;
@@ -191,20 +190,19 @@ std::string companionTextIn(const DosLocation& here, const std::string& dosFileN
 } // namespace
 
 std::string companionTextFile(const std::string& dosFileName, std::string& lookedFor) {
-    return companionTextIn(driveCurrentDirectory(currentDriveIndex()), dosFileName, lookedFor);
+    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    return companionTextIn(listing.get(), dosFileName, lookedFor);
 }
 
-std::string companionTextFileOf(const std::string& dosPath) {
-    std::string directory;
-    std::string name;
-    splitLastComponent(dosPath, directory, name);
-    DosLocation location;
+std::string companionTextOfHostFile(const std::string& hostPath) {
+    std::string directory = hostDirectoryOf(hostPath);
+    auto listing = listHostDirectory(directory);
+    if (!listing) return {};
+    const DirEntryInfo* file = findEntryByHostName(*listing, hostBaseNameOf(hostPath));
+    if (file == nullptr) return {};
     std::string lookedFor;
-    if (!resolveDosPath(directory, location) || !location.isDirectory) return {};
-    std::string text = companionTextIn(location, name, lookedFor);
-    if (text.empty()) return {};
-    std::string shown = dosPathOf(location);
-    return shown + (shown.empty() || shown.back() != '\\' ? "\\" : "") + text;
+    std::string text = companionTextIn(listing.get(), file->dosName, lookedFor);
+    return text.empty() ? text : joinHostPath(directory, findEntryByDosName(*listing, text)->hostName);
 }
 
 void closeFile(DosFile* file) {
