@@ -86,6 +86,13 @@ void noteMbf21Key(std::string_view line, DehackedFacts& facts) {
     }
 }
 
+void noteThingId(std::string_view line, DehackedFacts& facts) {
+    std::string_view value;
+    if (!valueOfKey(line, "ID #", value) || value.empty() || value.size() > 9) return;
+    if (value.find_first_not_of("0123456789") != std::string_view::npos) return;
+    facts.thingIds.push_back(std::stol(std::string(value)));
+}
+
 // HUSTR_n names MAPnn, HUSTR_ExMy names ExMy.
 std::string levelOfStringKey(std::string_view key) {
     if (!startsWithLetters(key, "HUSTR_")) return {};
@@ -135,8 +142,12 @@ DehackedFacts readDehacked(std::string_view text) {
             continue;
         }
         if (section == Section::CodePointers) noteCodePointer(line, facts);
-        if (section == Section::Strings) noteString(text, at, line, facts);
-        else noteMbf21Key(line, facts);
+        if (section == Section::Strings) {
+            noteString(text, at, line, facts);
+            continue;
+        }
+        noteMbf21Key(line, facts);
+        noteThingId(line, facts);
     }
     return facts;
 }

@@ -11,6 +11,7 @@ struct DehackedFacts {
     std::string mbfSignal;     // the first MBF code pointer, or empty
     bool codePointers = false; // it has a BEX [CODEPTR] section
     std::vector<std::pair<std::string, std::string>> levelNames; // level, name
+    std::vector<long> thingIds; // the editor numbers its Thing blocks give (`ID # = n`)
 };
 
 DehackedFacts readDehacked(std::string_view text);

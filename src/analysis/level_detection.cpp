@@ -56,6 +56,27 @@ bool isLevelName(const char* name) {
     return levelCellOf(name, cell);
 }
 
+bool isWiderLevelName(const std::string& name) {
+    if (name.size() == DOOM1_NAME_LENGTH)
+        return name[0] == 'E' && isDigitIn(name[1], 1, 9) && name[2] == 'M' && isDigitIn(name[3], 1, 9);
+    return name.size() == DOOM2_NAME_LENGTH && name.compare(0, 3, "MAP") == 0 && isDigitIn(name[3], 0, 9) &&
+           isDigitIn(name[4], 0, 9) && !(name[3] == '0' && name[4] == '0');
+}
+
+bool isMarkerName(const std::string& name) {
+    if (name.empty() || name.size() > LUMP_NAME_LENGTH) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c != '\0' && std::strchr("[]-_\\^", c) != nullptr))) return false;
+    return true;
+}
+
+std::string beyondVanillaReason(const std::string& level) {
+    if (!isWiderLevelName(level)) return {};
+    if (level.size() == DOOM2_NAME_LENGTH && std::stoi(level.substr(3)) > DOOM2_MAPS) return level + ": level beyond MAP32";
+    if (level.size() == DOOM1_NAME_LENGTH && level[1] > '4') return level + ": level beyond episode 4";
+    return {};
+}
+
 void findLevelEntries(DosFile* file, uint32_t markerPosition, uint32_t entriesAfter, LevelMap& map) {
     map.format = MapFormat::Doom;
     map.span = LEVEL_LUMP_SPAN;

@@ -34,6 +34,15 @@ const char* mapFormatName(MapFormat format);
 // and where its cell stands in the panel's level grid.
 bool levelCellOf(const char* name, LevelCell& cell);
 bool isLevelName(const char* name);
+// ExMy for x and y of 1 to 9, MAPnn for 01 to 99: every level a port plays
+// by its standard name, the 59 of the grid among them.
+bool isWiderLevelName(const std::string& name);
+// A name that a map list can give a level's marker: one to eight
+// characters of those a lump name holds.
+bool isMarkerName(const std::string& name);
+// MAP33 and on, E5M1 and on: a level that only a port past vanilla plays,
+// with the reason ("MAP33: level beyond MAP32"), or empty.
+std::string beyondVanillaReason(const std::string& level);
 // The format of the level whose marker name stands at markerPosition and
 // how many entries it spans, marker included, looking at no more than
 // entriesAfter entries after the marker. A UDMF level (TEXTMAP first)

@@ -5,6 +5,7 @@
 #include "analysis/text_lines.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -77,7 +78,29 @@ std::string levelOfMapToken(const Token& token) {
         std::snprintf(name, sizeof(name), "MAP%02d", std::stoi(level));
         level = name;
     }
-    return isLevelName(level.c_str()) ? level : std::string();
+    return isMarkerName(level) ? level : std::string();
+}
+
+// A name that begins with its own label and a colon ("MAP01: Hydroelectric
+// Plant", "level 1: entryway", "C1M1: Outer Prison") without the label:
+// the level column already says which level it is.
+std::string withoutOwnLabel(const std::string& level, const std::string& name) {
+    size_t colon = name.find(':');
+    if (colon == std::string::npos || colon == 0) return name;
+    std::string label = upperCaseAscii(name.substr(0, colon));
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    bool episodeMission = label.size() == 4 && label[0] >= 'A' && label[0] <= 'Z' && label[1] >= '0' && label[1] <= '9' &&
+                          label[2] == 'M' && label[3] >= '0' && label[3] <= '9';
+    bool ownNumber = false;
+    for (const char* word : {"LEVEL ", "MAP "}) {
+        size_t length = std::strlen(word);
+        if (label.size() > length && label.size() <= length + 2 && label.compare(0, length, word) == 0 && level.size() == 5 &&
+            label.find_first_not_of("0123456789", length) == std::string::npos)
+            ownNumber = std::stoi(label.substr(length)) == std::stoi(level.substr(3));
+    }
+    if (label != level && !episodeMission && !ownNumber) return name;
+    size_t rest = name.find_first_not_of(' ', colon + 1);
+    return rest == std::string::npos ? name : name.substr(rest);
 }
 
 // One `key = value, ...` of a UMAPINFO block; the token after it is left in next.
@@ -149,5 +172,6 @@ std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader) {
     std::map<std::string, LevelTitle> strings;
     for (const auto& [level, name] : readDehacked(lastText("DEHACKED")).levelNames) strings[level].name = name;
     addMissing(strings);
+    for (auto& [level, title] : names) title.name = withoutOwnLabel(level, title.name);
     return names;
 }

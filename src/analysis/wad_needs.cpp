@@ -2,8 +2,12 @@
 
 #include "analysis/dehacked_text.h"
 #include "analysis/text_lines.h"
+#include "platform/dos/dos_names.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -21,6 +25,9 @@ constexpr uint32_t SECTOR_SPECIAL_OFFSET = 22;
 constexpr uint32_t VERTEX_SIZE = 4;
 constexpr uint32_t SIDEDEF_SIZE = 30;
 constexpr uint32_t SEG_SIZE = 12;
+constexpr uint32_t HEXEN_LINEDEF_SIZE = 16;
+constexpr uint32_t SUBSECTOR_SIZE = 4;
+constexpr uint32_t NODE_SIZE = 28;
 constexpr uint32_t MOST_VANILLA_RECORDS = 32767;
 constexpr int MOST_VANILLA_SCROLLERS = 64;
 constexpr uint16_t SCROLLER_SPECIAL = 48;
@@ -40,17 +47,43 @@ constexpr uint16_t MBF_DOG = 888;
 constexpr uint16_t BOOM_PUSH_POINT = 5001;
 constexpr uint16_t BOOM_PULL_POINT = 5002;
 
+constexpr char HEXEN_FORMAT_REASON[] = ": Hexen-format map";
+
+// The editor numbers of DOOM 2's things, which every port knows; 0 too,
+// which vanilla DOOM passes over.
+constexpr uint16_t DOOM2_THING_RANGES[][2] = {{0, 89},       {2001, 2008}, {2010, 2015}, {2018, 2019}, {2022, 2026},
+                                              {2028, 2028}, {2035, 2035}, {2045, 2049}, {3001, 3006}};
+// ZDoom's own editor numbers: map spots, sky viewpoints, patrol points,
+// sound sequences and music changers.
+constexpr uint16_t ZDOOM_THING_RANGES[][2] = {{9000, 9999}, {14001, 14165}};
+
+template <size_t N>
+bool inRanges(uint16_t type, const uint16_t (&ranges)[N][2]) {
+    for (const auto& range : ranges)
+        if (type >= range[0] && type <= range[1]) return true;
+    return false;
+}
+
 struct Verdict {
     std::array<std::string, PORT_FAMILY_COUNT> firstReason;
     std::array<bool, PORT_FAMILY_COUNT> seen{};
+    // A ZDoom sign other than a Hexen-format map: only then is nothing
+    // left to learn, as a port outside the ZDoom family plays that format.
+    bool zdoomBeyondHexenFormat = false;
+    // What each DEHACKED lump of the file says, by its entry, read once.
+    std::unordered_map<size_t, DehackedFacts> dehacked;
+    // The editor numbers those lumps give their things.
+    std::vector<long> dehackedThingIds;
 
     void note(PortFamily family, const std::string& reason) {
         size_t index = static_cast<size_t>(family);
+        if (family == PortFamily::Zdoom && reason.find(HEXEN_FORMAT_REASON) == std::string::npos)
+            zdoomBeyondHexenFormat = true;
         if (seen[index]) return;
         seen[index] = true;
         firstReason[index] = reason;
     }
-    bool zdoomFound() const { return seen[static_cast<size_t>(PortFamily::Zdoom)]; }
+    bool zdoomFound() const { return zdoomBeyondHexenFormat; }
     PortFamily highest() const {
         for (size_t i = PORT_FAMILY_COUNT; i-- > 1;)
             if (seen[i]) return static_cast<PortFamily>(i);
@@ -101,6 +134,17 @@ void judgeSectors(const std::string& bytes, const std::string& level, Verdict& v
     }
 }
 
+// A thing no vanilla port knows stops it ("Unknown type"); the Boom family
+// passes over it, and ZDoom's own numbers are the ZDoom family's.
+void judgeUnknownThing(uint16_t type, const std::string& level, Verdict& verdict) {
+    if (inRanges(type, DOOM2_THING_RANGES) || type == MBF_DOG || type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
+        return;
+    for (long id : verdict.dehackedThingIds)
+        if (id == type) return;
+    PortFamily family = inRanges(type, ZDOOM_THING_RANGES) ? PortFamily::Zdoom : PortFamily::Boom;
+    verdict.note(family, level + ": thing type " + std::to_string(type));
+}
+
 void judgeThings(const std::string& bytes, const std::string& level, Verdict& verdict) {
     for (size_t at = 0; at + THING_RECORD_SIZE <= bytes.size(); at += THING_RECORD_SIZE) {
         uint16_t type = shortAt(bytes, at + THING_TYPE_OFFSET);
@@ -108,6 +152,7 @@ void judgeThings(const std::string& bytes, const std::string& level, Verdict& ve
         if (type == MBF_DOG) verdict.note(PortFamily::Mbf, level + ": thing type " + std::to_string(type));
         if (type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
             verdict.note(PortFamily::Boom, level + ": thing type " + std::to_string(type));
+        judgeUnknownThing(type, level, verdict);
         if ((flags & THING_RESERVED_FLAG) == 0) {
             if (flags & THING_MBF_FRIEND) verdict.note(PortFamily::Mbf, level + ": thing flag " + hex(THING_MBF_FRIEND));
             if (flags & THING_BOOM_FLAGS)
@@ -120,15 +165,37 @@ bool beginsWith(const std::string& bytes, const char* signature, size_t length) 
     return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
 }
 
-void judgeNodes(const std::string& bytes, const std::string& level, Verdict& verdict) {
-    for (const char* signature : {"XNOD", "ZNOD"})
-        if (beginsWith(bytes, signature, 4)) verdict.note(PortFamily::LimitRemoving, level + ": extended nodes (" + signature + ")");
-    if (beginsWith(bytes, "xNd4\0\0\0\0", 8)) verdict.note(PortFamily::LimitRemoving, level + ": extended nodes (xNd4)");
+// The lumps of a level's tree, as far as a port needs them to start it.
+struct LevelTree {
+    uint32_t linedefsSize = 0;
+    uint32_t vertexesSize = 0;
+    uint32_t segsSize = 0;
+    uint32_t subsectorsSize = 0;
+    uint32_t nodesSize = 0;
+    bool extendedNodes = false; // a tree of its own format, which the port reads whole
+};
+
+// The signature of a tree in an extended format at the start of NODES or
+// SSECTORS, or null. Only XNOD, ZNOD and the GL forms are a whole tree of
+// their own; xNd4 keeps the classic lumps beside it.
+const char* extendedNodesSignature(const std::string& bytes, bool& wholeTree) {
+    wholeTree = true;
+    for (const char* signature : {"XNOD", "ZNOD", "XGLN", "ZGLN", "XGL2", "ZGL2", "XGL3", "ZGL3"})
+        if (beginsWith(bytes, signature, 4)) return signature;
+    wholeTree = false;
+    if (beginsWith(bytes, "xNd4\0\0\0\0", 8)) return "xNd4";
+    return nullptr;
 }
 
-void judgeSubsectors(const std::string& bytes, const std::string& level, Verdict& verdict) {
-    for (const char* signature : {"XGLN", "ZGLN", "XGL2", "ZGL2", "XGL3", "ZGL3"})
-        if (beginsWith(bytes, signature, 4)) verdict.note(PortFamily::LimitRemoving, level + ": extended nodes (" + signature + ")");
+// A level with lines but no tree a port can use: SEGS or SSECTORS missing
+// or without a whole record, or NODES so while there is more than one
+// subsector (one subsector and no node is a one-room map). Only a port that
+// builds the nodes itself plays it. A level without lines is left alone.
+bool lacksNodes(const LevelTree& tree, uint32_t linedefSize) {
+    if (tree.linedefsSize < linedefSize || tree.vertexesSize < VERTEX_SIZE || tree.extendedNodes) return false;
+    uint32_t subsectors = tree.subsectorsSize / SUBSECTOR_SIZE;
+    bool nodesUsable = tree.nodesSize >= NODE_SIZE || subsectors == 1;
+    return tree.segsSize < SEG_SIZE || subsectors == 0 || !nodesUsable;
 }
 
 void judgeRecordCount(const LumpInfo& lump, uint32_t recordSize, const char* what, const std::string& level,
@@ -138,27 +205,67 @@ void judgeRecordCount(const LumpInfo& lump, uint32_t recordSize, const char* wha
         verdict.note(PortFamily::LimitRemoving, level + ": " + std::to_string(count) + " " + what);
 }
 
-// The lumps of a Doom-format level, found by name among the entries after
-// its marker, in directory order.
-void judgeDoomLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
-    const std::string& level = map.level;
-    bool seen[9] = {};
-    auto firstTime = [&](int which) { return !std::exchange(seen[which], true); };
+constexpr const char* BINARY_LEVEL_LUMPS[] = {"LINEDEFS", "SECTORS", "THINGS",   "NODES", "SSECTORS",
+                                              "VERTEXES", "SIDEDEFS", "SEGS", "ZNODES"};
+enum BinaryLevelLump { LINEDEFS, SECTORS, THINGS, NODES, SSECTORS, VERTEXES, SIDEDEFS, SEGS, ZNODES, LUMP_KINDS };
+
+// The first lump of each kind among the entries after the marker, up to
+// the next level, in directory order; null where there is none.
+std::array<const LumpInfo*, LUMP_KINDS> binaryLevelLumps(const LumpReader& reader, const LevelMap& map) {
+    std::array<const LumpInfo*, LUMP_KINDS> lumps{};
     for (uint32_t after = 1; after <= LEVEL_LUMP_LOOKAHEAD; ++after) {
         size_t index = size_t{map.markerIndex} + after;
         if (index >= reader.entries.size()) break;
         const LumpInfo& lump = reader.entries[index];
-        std::string_view name = lump.name;
-        if (isLevelName(lump.name)) break;
-        if (name == "LINEDEFS" && firstTime(0)) judgeLinedefs(readLump(reader, lump, WHOLE_LUMP), level, verdict);
-        if (name == "SECTORS" && firstTime(1)) judgeSectors(readLump(reader, lump, WHOLE_LUMP), level, verdict);
-        if (name == "THINGS" && firstTime(2)) judgeThings(readLump(reader, lump, WHOLE_LUMP), level, verdict);
-        if (name == "NODES" && firstTime(3)) judgeNodes(readLump(reader, lump, 8), level, verdict);
-        if (name == "SSECTORS" && firstTime(4)) judgeSubsectors(readLump(reader, lump, 4), level, verdict);
-        if (name == "VERTEXES" && firstTime(5)) judgeRecordCount(lump, VERTEX_SIZE, "vertexes", level, verdict);
-        if (name == "SIDEDEFS" && firstTime(6)) judgeRecordCount(lump, SIDEDEF_SIZE, "sidedefs", level, verdict);
-        if (name == "SEGS" && firstTime(7)) judgeRecordCount(lump, SEG_SIZE, "segs", level, verdict);
-        if (name == "ZNODES" && firstTime(8)) verdict.note(PortFamily::LimitRemoving, level + ": ZNODES lump");
+        if (isLevelName(lump.name) || isWiderLevelName(lump.name)) break;
+        for (size_t kind = 0; kind < LUMP_KINDS; ++kind)
+            if (lumps[kind] == nullptr && std::strcmp(lump.name, BINARY_LEVEL_LUMPS[kind]) == 0) lumps[kind] = &lump;
+    }
+    return lumps;
+}
+
+uint32_t sizeOf(const LumpInfo* lump) { return lump != nullptr ? lump->size : 0; }
+
+// The lumps of a Doom- or Hexen-format level. Its tree is judged first, as
+// no port but one that builds nodes starts the level without it; the
+// records of lines, sectors and things are judged in a Doom-format level
+// alone.
+void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
+    const std::string& level = map.level;
+    bool doom = map.format == MapFormat::Doom;
+    std::array<const LumpInfo*, LUMP_KINDS> lumps = binaryLevelLumps(reader, map);
+    LevelTree tree{sizeOf(lumps[LINEDEFS]), sizeOf(lumps[VERTEXES]), sizeOf(lumps[SEGS]), sizeOf(lumps[SSECTORS]),
+                   sizeOf(lumps[NODES]), lumps[ZNODES] != nullptr};
+    const char* signatures[LUMP_KINDS] = {};
+    for (BinaryLevelLump kind : {NODES, SSECTORS}) {
+        if (lumps[kind] == nullptr) continue;
+        bool wholeTree = false;
+        signatures[kind] = extendedNodesSignature(readLump(reader, *lumps[kind], 8), wholeTree);
+        tree.extendedNodes |= wholeTree;
+    }
+    if (lacksNodes(tree, doom ? LINEDEF_SIZE : HEXEN_LINEDEF_SIZE)) verdict.note(PortFamily::Zdoom, level + ": no nodes");
+    // The rest in directory order, so that the first reason of a family is the first in the file.
+    std::vector<size_t> order;
+    for (size_t kind = 0; kind < LUMP_KINDS; ++kind)
+        if (lumps[kind] != nullptr) order.push_back(kind);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lumps[a] < lumps[b]; });
+    for (size_t kind : order) {
+        const LumpInfo& lump = *lumps[kind];
+        switch (static_cast<BinaryLevelLump>(kind)) {
+        case LINEDEFS: if (doom) judgeLinedefs(readLump(reader, lump, WHOLE_LUMP), level, verdict); break;
+        case SECTORS: if (doom) judgeSectors(readLump(reader, lump, WHOLE_LUMP), level, verdict); break;
+        case THINGS: if (doom) judgeThings(readLump(reader, lump, WHOLE_LUMP), level, verdict); break;
+        case NODES:
+        case SSECTORS:
+            if (signatures[kind] != nullptr)
+                verdict.note(PortFamily::LimitRemoving, level + ": extended nodes (" + signatures[kind] + ")");
+            break;
+        case VERTEXES: judgeRecordCount(lump, VERTEX_SIZE, "vertexes", level, verdict); break;
+        case SIDEDEFS: judgeRecordCount(lump, SIDEDEF_SIZE, "sidedefs", level, verdict); break;
+        case SEGS: judgeRecordCount(lump, SEG_SIZE, "segs", level, verdict); break;
+        case ZNODES: verdict.note(PortFamily::LimitRemoving, level + ": ZNODES lump"); break;
+        case LUMP_KINDS: break;
+        }
     }
 }
 
@@ -168,13 +275,17 @@ void judgeLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
         if (map.nameSpace == "eternity") verdict.note(PortFamily::Eternity, map.level + ": UDMF map (namespace eternity)");
         else verdict.note(PortFamily::Zdoom, map.level + ": UDMF map");
         break;
-    case MapFormat::Hexen: verdict.note(PortFamily::Zdoom, map.level + ": Hexen-format map"); break;
-    case MapFormat::Doom: judgeDoomLevel(reader, map, verdict); break;
+    case MapFormat::Hexen:
+        verdict.note(PortFamily::Zdoom, map.level + HEXEN_FORMAT_REASON);
+        judgeBinaryLevel(reader, map, verdict);
+        break;
+    case MapFormat::Doom: judgeBinaryLevel(reader, map, verdict); break;
     }
+    std::string beyond = beyondVanillaReason(map.level);
+    if (!beyond.empty()) verdict.note(PortFamily::Boom, beyond);
 }
 
-void judgeDehacked(const std::string& text, Verdict& verdict) {
-    DehackedFacts facts = readDehacked(text);
+void judgeDehacked(const DehackedFacts& facts, Verdict& verdict) {
     if (!facts.mbf21Signal.empty()) verdict.note(PortFamily::Mbf21, facts.mbf21Signal);
     if (!facts.mbfSignal.empty()) verdict.note(PortFamily::Mbf, facts.mbfSignal);
     if (facts.codePointers) verdict.note(PortFamily::Boom, "DEHACKED: [CODEPTR]");
@@ -188,6 +299,7 @@ struct NamedSignal {
 constexpr NamedSignal LUMP_SIGNALS[] = {
     {"DECORATE", PortFamily::Zdoom},  {"ZSCRIPT", PortFamily::Zdoom},   {"LOADACS", PortFamily::Zdoom},
     {"A_START", PortFamily::Zdoom},   {"EMAPINFO", PortFamily::Eternity}, {"EDFROOT", PortFamily::Eternity},
+    {"TEXTURES", PortFamily::Zdoom},  {"TX_START", PortFamily::Zdoom},
     {"OPTIONS", PortFamily::Mbf},     {"SWITCHES", PortFamily::Boom},   {"ANIMATED", PortFamily::Boom},
     {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
 };
@@ -195,7 +307,9 @@ constexpr NamedSignal LUMP_SIGNALS[] = {
 void judgeLumpName(LumpReader& reader, const LumpInfo& lump, Verdict& verdict) {
     for (const NamedSignal& signal : LUMP_SIGNALS)
         if (std::strcmp(lump.name, signal.name) == 0) verdict.note(signal.family, std::string("lump ") + signal.name);
-    if (std::strcmp(lump.name, "DEHACKED") == 0) judgeDehacked(readLump(reader, lump), verdict);
+    if (std::strcmp(lump.name, "DEHACKED") != 0) return;
+    auto facts = verdict.dehacked.find(static_cast<size_t>(&lump - reader.entries.data()));
+    if (facts != verdict.dehacked.end()) judgeDehacked(facts->second, verdict);
 }
 
 // The family a COMPLVL lump names, the author's word; false for any other text.
@@ -213,6 +327,56 @@ bool complvlFamily(std::string_view text, PortFamily& family) {
 
 } // namespace
 
+bool familyOfAuthorsWord(std::string_view word, PortFamily& family) {
+    std::string text = lowerCaseAscii(word);
+    struct Naming {
+        const char* words;
+        PortFamily family;
+    };
+    // Each row's words are looked for in the text; the most capable family named counts.
+    constexpr Naming NAMINGS[] = {
+        {"limit removing", PortFamily::LimitRemoving}, {"limit-removing", PortFamily::LimitRemoving},
+        {"limitremoving", PortFamily::LimitRemoving},  {"crispy", PortFamily::LimitRemoving},
+        {"boom", PortFamily::Boom},                    {"woof", PortFamily::Boom},
+        {"dsda", PortFamily::Boom},                    {"nugget", PortFamily::Boom},
+        {"odamex", PortFamily::Boom},                  {"mbf", PortFamily::Mbf},
+        {"mbf21", PortFamily::Mbf21},                  {"eternity", PortFamily::Eternity},
+        {"zdoom", PortFamily::Zdoom},                  {"zandronum", PortFamily::Zdoom},
+        {"skulltag", PortFamily::Zdoom},
+    };
+    bool named = false;
+    for (const Naming& naming : NAMINGS) {
+        if (text.find(naming.words) == std::string::npos) continue;
+        if (!named || naming.family > family) family = naming.family;
+        named = true;
+    }
+    // -complevel 9, -cl9, complevel 21: the complevel's family.
+    for (const char* key : {"complevel", "cl"}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            size_t digits = text.find_first_not_of(" =", at + std::strlen(key));
+            if (digits == std::string::npos || text[digits] < '0' || text[digits] > '9') continue;
+            if (std::strcmp(key, "cl") == 0 && at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]))) continue;
+            int level = std::atoi(text.c_str() + digits);
+            PortFamily levelFamily = level >= 21 ? PortFamily::Mbf21
+                                      : level >= 11 ? PortFamily::Mbf
+                                      : level >= 5  ? PortFamily::Boom
+                                                    : PortFamily::Vanilla;
+            if (!named || levelFamily > family) family = levelFamily;
+            named = true;
+        }
+    }
+    return named && family != PortFamily::Vanilla;
+}
+
+void raiseByAuthorsWord(WadNeeds& needs, std::string_view word, bool forDoom1) {
+    PortFamily family;
+    if (!familyOfAuthorsWord(word, family) || family <= needs.family) return;
+    needs.family = family;
+    needs.reason = "text file: " + std::string(word);
+    needs.onlyHexenFormat = false;
+    needs.complevel = complevelOf(family, forDoom1);
+}
+
 std::string needsSummary(const WadNeeds& needs) {
     std::string text = familyTitle(needs.family);
     if (needs.complevel != NO_COMPLEVEL) text += " (complevel " + std::to_string(needs.complevel) + ")";
@@ -221,6 +385,11 @@ std::string needsSummary(const WadNeeds& needs) {
 
 WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1) {
     Verdict verdict;
+    for (size_t index = 0; index < reader.entries.size(); ++index) {
+        if (std::strcmp(reader.entries[index].name, "DEHACKED") != 0) continue;
+        DehackedFacts& facts = verdict.dehacked[index] = readDehacked(readLump(reader, reader.entries[index]));
+        verdict.dehackedThingIds.insert(verdict.dehackedThingIds.end(), facts.thingIds.begin(), facts.thingIds.end());
+    }
     std::unordered_map<uint32_t, const LevelMap*> levelAt;
     for (const LevelMap& map : maps) levelAt.emplace(map.markerIndex, &map);
     for (size_t index = 0; index < reader.entries.size() && !verdict.zdoomFound(); ++index) {
@@ -231,6 +400,7 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     WadNeeds needs;
     needs.family = verdict.highest();
     needs.reason = verdict.firstReason[static_cast<size_t>(needs.family)];
+    needs.onlyHexenFormat = needs.family == PortFamily::Zdoom && !verdict.zdoomBeyondHexenFormat;
     long complvl = lastLumpNamed(reader, "COMPLVL");
     PortFamily authorsWord;
     if (complvl >= 0 && needs.family < PortFamily::Eternity) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
@@ -14,10 +15,20 @@ struct WadNeeds {
     PortFamily family = PortFamily::Vanilla;
     int complevel = NO_COMPLEVEL;
     std::string reason; // empty for vanilla
+    // ZDoom-family only for its Hexen-format Doom maps, which dsda-doom
+    // plays at complevel 21 too.
+    bool onlyHexenFormat = false;
 };
 
 // "Boom (complevel 9)", "ZDoom": the family and its complevel, for a screen.
 std::string needsSummary(const WadNeeds& needs);
+// The family the author's word in the text file names (`Limit Removing`,
+// `Boom compatible`, `GZDoom`, `prboom-plus`, `-complevel 9`, ...), or false
+// for a word that names nothing known (`None`, `N/A`, `vanilla`).
+bool familyOfAuthorsWord(std::string_view word, PortFamily& family);
+// Raises the verdict to the family of the author's word: the text never
+// lowers what the file's own bytes show.
+void raiseByAuthorsWord(WadNeeds& needs, std::string_view word, bool forDoom1);
 // Judges the file from its directory, its levels as the walk found them
 // and the lumps that tell.
 WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1);

@@ -97,6 +97,45 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     return true;
 }
 
+constexpr const char* MAP_LUMPS_AFTER_MARKER[] = {"THINGS", "LINEDEFS", "TEXTMAP"};
+
+bool startsAMap(const LumpReader& reader, size_t markerIndex) {
+    if (markerIndex + 1 >= reader.entries.size()) return false;
+    for (const char* name : MAP_LUMPS_AFTER_MARKER)
+        if (std::strcmp(reader.entries[markerIndex + 1].name, name) == 0) return true;
+    return false;
+}
+
+// The levels of the grid and, among them in directory order, those a port
+// plays beyond it: ExMy and MAPnn past the grid, and any marker that a map
+// list of the file names, each followed by its map lumps.
+std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& reader, const std::vector<LevelMap>& gridMaps,
+                                              const std::map<std::string, LevelTitle>& titles) {
+    uint32_t directoryOffset = 0;
+    if (!readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset)) return gridMaps;
+    std::vector<LevelMap> maps;
+    ThingsLedger ledger;
+    startThingsLedger(ledger);
+    WadFindings unused{};
+    size_t next = 0;
+    for (size_t index = 0; index < reader.entries.size(); ++index) {
+        while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
+        const char* name = reader.entries[index].name;
+        if (isLevelName(name) || (!isWiderLevelName(name) && titles.count(name) == 0) || !startsAMap(reader, index))
+            continue;
+        LevelMap map;
+        map.level = name;
+        map.markerIndex = static_cast<uint32_t>(index);
+        uint32_t namePosition = directoryOffset + static_cast<uint32_t>(index) * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET;
+        uint32_t entriesAfter = static_cast<uint32_t>(reader.entries.size() - index - 1);
+        findLevelEntries(file, namePosition, entriesAfter, map);
+        scanLevelThings(file, namePosition, map.format, unused, ledger, map.nameSpace, map.starts);
+        maps.push_back(std::move(map));
+    }
+    while (next < gridMaps.size()) maps.push_back(gridMaps[next++]);
+    return maps;
+}
+
 } // namespace
 
 WadAnalysis analyseWadFile(const std::string& fileName) {
@@ -121,12 +160,16 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     auto details = std::make_shared<WadDetails>();
     bool forDoom1 = forDoom1Only(analysis.games);
     details->needs.complevel = complevelOf(details->needs.family, forDoom1);
+    details->maps = analysis.maps;
     if (DosFile* file = analysis.hostPath.empty() ? nullptr : openHostFile(analysis.hostPath, "rb")) {
         LumpReader reader = startLumpReader(file);
-        details->needs = judgeWadNeeds(reader, analysis.maps, forDoom1);
         details->levelTitles = findLevelNames(reader);
+        details->maps = withLevelsBeyondTheGrid(file, reader, analysis.maps, details->levelTitles);
+        details->needs = judgeWadNeeds(reader, details->maps, forDoom1);
         closeFile(file);
     }
+    details->text = readTextTitleOfHostFile(analysis.hostPath);
+    if (analysis.wadSignature) raiseByAuthorsWord(details->needs, details->text.engine, forDoom1);
     analysis.details = details;
     return *details;
 }

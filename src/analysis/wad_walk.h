@@ -7,6 +7,7 @@
 #include "analysis/wad_findings.h"
 #include "analysis/wad_needs.h"
 #include "analysis/level_names.h"
+#include "analysis/text_title.h"
 
 #include <map>
 #include <memory>
@@ -21,6 +22,10 @@ enum class WalkEnd { Complete, NotOpened, ShortRead };
 struct WadDetails {
     WadNeeds needs;
     std::map<std::string, LevelTitle> levelTitles; // by level
+    // Every level a port plays, in directory order: the grid's, ExMy and
+    // MAPnn past it, and the markers a map list names.
+    std::vector<LevelMap> maps;
+    TextTitle text; // of the text file beside it
 };
 
 // Everything one analysis learnt about a file; the panel shows the same.

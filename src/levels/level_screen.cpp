@@ -81,9 +81,9 @@ std::string needsText(const WadNeeds& needs) {
     return text;
 }
 
-std::vector<LevelRow> levelRows(const WadAnalysis& analysis, const WadDetails& details) {
+std::vector<LevelRow> levelRows(const WadDetails& details) {
     std::vector<LevelRow> rows;
-    for (const LevelMap& map : analysis.maps) {
+    for (const LevelMap& map : details.maps) {
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
@@ -102,7 +102,7 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     screen.author = cp437OfUtf8(text.author);
     const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
-    screen.levels = levelRows(analysis, details);
+    screen.levels = levelRows(details);
     screen.enter = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name, details.needs));
     return screen;
 }

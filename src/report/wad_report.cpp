@@ -135,7 +135,7 @@ std::string jsonNeeds(const WadNeeds& needs) {
 std::string jsonMaps(const ReportEntry& entry) {
     std::string maps;
     std::vector<std::string> listed;
-    for (const LevelMap& map : entry.analysis.maps) {
+    for (const LevelMap& map : entry.details.maps) {
         if (std::find(listed.begin(), listed.end(), map.level) != listed.end()) continue;
         listed.push_back(map.level);
         auto title = entry.details.levelTitles.find(map.level);

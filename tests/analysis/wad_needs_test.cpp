@@ -43,11 +43,16 @@ Bytes sectors(std::initializer_list<uint16_t> specials) {
     return bytes;
 }
 
-// A Doom-format level with a player start, one of its lumps replaced.
+constexpr uint32_t SEG_SIZE = 12;
+
+// A Doom-format level with a player start and the tree of one room (a seg,
+// a subsector, no node), one of its lumps replaced.
 std::vector<WadLump> doomLevel(const std::string& marker, const std::string& lump = "", Bytes data = {}) {
     std::vector<WadLump> lumps = levelLumps(marker, {{THING_PLAYER1}});
-    for (WadLump& each : lumps)
+    for (WadLump& each : lumps) {
+        if (each.name == "SEGS") each.data = Bytes(SEG_SIZE, 0);
         if (each.name == lump) each.data = data;
+    }
     return lumps;
 }
 
@@ -264,7 +269,7 @@ TEST_F(Fixture, LevelNamesComeFromTheFirstLumpThatNamesThem) {
     std::string json = jsonLine(entry);
     EXPECT_NE(json.find("\"maps\":[{\"level\":\"MAP01\",\"format\":\"doom\",\"name\":\"Gate {;}\",\"author\":\"Ann\"},"
                         "{\"level\":\"MAP02\",\"format\":\"doom\",\"name\":\"Second\",\"author\":null},"
-                        "{\"level\":\"MAP03\",\"format\":\"doom\",\"name\":\"level 3: third\",\"author\":null},"
+                        "{\"level\":\"MAP03\",\"format\":\"doom\",\"name\":\"third\",\"author\":null},"
                         "{\"level\":\"MAP04\",\"format\":\"doom\",\"name\":\"level 4\",\"author\":null}]"),
               std::string::npos)
         << json;
