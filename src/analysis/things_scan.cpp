@@ -26,7 +26,7 @@ constexpr uint64_t LARGEST_FILE_POSITION = 0xFFFFFFFFu;
 constexpr size_t SHORT_SIZE = 2;
 
 bool nothingMoreToLearn(const LevelStarts& starts, const WadFindings& findings) {
-    return starts.deathmatch >= ENOUGH_DEATHMATCH_STARTS && findings.singlePlayer == 1 && starts.player2 &&
+    return !starts.readToTheEnd && starts.deathmatch >= ENOUGH_DEATHMATCH_STARTS && findings.singlePlayer == 1 && starts.player2 &&
            starts.player3 && starts.player4 && findings.difficultyUsed == 1;
 }
 
@@ -43,7 +43,10 @@ void countThing(uint16_t type, LevelStarts& starts, WadFindings& findings) {
     case PLAYER2_START: starts.player2 = true; break;
     case PLAYER3_START: starts.player3 = true; break;
     case PLAYER4_START: starts.player4 = true; break;
-    case DEATHMATCH_START: ++starts.deathmatch; break;
+    case DEATHMATCH_START:
+        ++starts.deathmatch;
+        if (starts.deathmatchCount < UINT32_MAX) ++starts.deathmatchCount;
+        break;
     default: break;
     }
 }
@@ -143,7 +146,10 @@ bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, 
                 if (i >= unchecked && typeAt + optionsAfterType + SHORT_SIZE > got) return false;
                 options = littleShortAt(block + typeAt + optionsAfterType);
             }
-            if (!countRecord(type, options, starts, findings)) return true;
+            if (!countRecord(type, options, starts, findings)) {
+                starts.endedEarly = true;
+                return true;
+            }
             --recordsLeft;
         }
         blockStart += uint64_t{count} * layout.size;
@@ -165,7 +171,9 @@ bool countUdmfThing(const UdmfThing& thing, void* context) {
     --*count.recordsLeft;
     // A type beyond 16 bits is an ordinary thing, never a start.
     uint16_t type = thing.type >= 0 && thing.type <= LARGEST_THING_TYPE ? static_cast<uint16_t>(thing.type) : 0;
-    return countRecord(type, thing.options, *count.starts, *count.findings);
+    if (countRecord(type, thing.options, *count.starts, *count.findings)) return true;
+    count.starts->endedEarly = true;
+    return false;
 }
 
 // Room for a TEXTMAP, kept from one analysis to the next: a fresh block
@@ -217,7 +225,28 @@ bool scanLump(DosFile* file, MapFormat format, uint32_t lumpStart, uint32_t lump
     return true;
 }
 
+// The things of one lump, deathmatch starts alone, nothing else folded.
+struct DeathmatchCount {
+    LevelStarts starts;
+    WadFindings findings{};
+};
+
 } // namespace
+
+uint32_t countDeathmatchStarts(DosFile* file, uint32_t markerPosition, MapFormat format) {
+    ThingsLedger ledger;
+    startThingsLedger(ledger);
+    DeathmatchCount count;
+    count.starts.readToTheEnd = true;
+    uint32_t lumpStart = 0;
+    uint32_t lumpSize = 0;
+    if (!readWadLong(file, markerPosition + NEXT_ENTRY_POSITION_OFFSET, lumpStart) ||
+        !readWadLong(file, markerPosition + NEXT_ENTRY_SIZE_OFFSET, lumpSize))
+        return 0;
+    std::string nameSpace;
+    scanLump(file, format, lumpStart, lumpSize, count.starts, count.findings, ledger, nameSpace);
+    return count.starts.deathmatchCount;
+}
 
 void startThingsLedger(ThingsLedger& ledger) {
     ledger.recordsLeft = THINGS_RECORD_BUDGET;

@@ -25,6 +25,13 @@ struct LevelStarts {
     bool player3 = false;
     bool player4 = false;
     int16_t deathmatch = 0;
+    // Every deathmatch start of the level, however many, for the report and
+    // the level screen; the count above wraps as the panel's does.
+    uint32_t deathmatchCount = 0;
+    // The scan stopped once nothing more could change what the panel
+    // shows: deathmatchCount may then be short of the level's own.
+    bool endedEarly = false;
+    bool readToTheEnd = false; // set for a count of every deathmatch start
 };
 
 struct ScannedLump {
@@ -51,3 +58,6 @@ void startThingsLedger(ThingsLedger& ledger);
 // further thing is read.
 bool scanLevelThings(DosFile* file, uint32_t markerPosition, MapFormat format, WadFindings& findings,
                      ThingsLedger& ledger, std::string& nameSpace, LevelStarts& starts);
+// Every deathmatch start of the level whose marker name stands at
+// markerPosition, read to the end of its things within the budgets.
+uint32_t countDeathmatchStarts(DosFile* file, uint32_t markerPosition, MapFormat format);

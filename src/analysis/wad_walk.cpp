@@ -136,6 +136,17 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
     return maps;
 }
 
+// The levels whose scan stopped once the panel had all it shows are
+// counted again to their end.
+void countEveryDeathmatchStart(DosFile* file, std::vector<LevelMap>& maps) {
+    uint32_t directoryOffset = 0;
+    if (!readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset)) return;
+    for (LevelMap& map : maps)
+        if (map.starts.endedEarly)
+            map.starts.deathmatchCount = countDeathmatchStarts(
+                file, directoryOffset + map.markerIndex * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET, map.format);
+}
+
 } // namespace
 
 WadAnalysis analyseWadFile(const std::string& fileName) {
@@ -166,7 +177,13 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
         details->levelTitles = findLevelNames(reader);
         details->maps = withLevelsBeyondTheGrid(file, reader, analysis.maps, details->levelTitles);
         details->needs = judgeWadNeeds(reader, details->maps, forDoom1);
+        countEveryDeathmatchStart(file, details->maps);
         closeFile(file);
+    }
+    for (const LevelMap& map : details->maps) {
+        uint32_t count = map.starts.deathmatchCount;
+        if (count >= 2 && (details->deathmatchStarts == 0 || count < details->deathmatchStarts))
+            details->deathmatchStarts = count;
     }
     details->text = readTextTitleOfHostFile(analysis.hostPath);
     if (analysis.wadSignature) raiseByAuthorsWord(details->needs, details->text.engine, forDoom1);

@@ -26,6 +26,9 @@ struct WadDetails {
     // MAPnn past it, and the markers a map list names.
     std::vector<LevelMap> maps;
     TextTitle text; // of the text file beside it
+    // The fewest deathmatch starts of a level that has two or more, counted
+    // whole; 0 for none. The panel's one-byte count keeps its own rules.
+    uint32_t deathmatchStarts = 0;
 };
 
 // Everything one analysis learnt about a file; the panel shows the same.

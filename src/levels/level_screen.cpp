@@ -38,6 +38,11 @@ constexpr int AUTHOR_WIDTH = 18;
 constexpr int FORMAT_COLUMN = 62;
 constexpr int STARTS_COLUMN = 69;
 constexpr int HIGHEST_SKILL = 5;
+// The author beside the title keeps this many characters at most; the title gives way.
+constexpr size_t AUTHOR_ROOM = 30;
+constexpr int AUTHOR_GAP = 2;
+constexpr size_t AUTHOR_LABEL_WIDTH = 7; // "Author "
+constexpr char TITLE_CUT_MARK = static_cast<char>(0xAF); // "»" in code page 437
 constexpr char KEY_LINE[] = "Up Down PgUp PgDn Home End  1-5 skill  Enter play  Esc back";
 
 struct LevelRow {
@@ -71,8 +76,11 @@ std::string startsText(const LevelStarts& starts) {
     text += starts.player2 ? '2' : ' ';
     text += starts.player3 ? '3' : ' ';
     text += starts.player4 ? '4' : ' ';
-    if (starts.deathmatch > 0) text += " dm " + std::to_string(starts.deathmatch);
-    return text;
+    if (starts.deathmatchCount == 0) return text;
+    std::string deathmatch = "dm " + std::to_string(starts.deathmatchCount);
+    // A count of five digits or more takes the blank before it.
+    bool fits = text.size() + 1 + deathmatch.size() <= static_cast<size_t>(SCREEN_COLUMNS - STARTS_COLUMN + 1);
+    return text + (fits ? " " : "") + deathmatch;
 }
 
 std::string needsText(const WadNeeds& needs) {
@@ -132,12 +140,17 @@ void drawLevelScreen(const LevelScreen& screen) {
     writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
     std::string name = screen.hostName.substr(0, SCREEN_COLUMNS - 8);
     writeCentredAt(NAME_ROW, TextColor::Red, name);
-    writeLabelled(TITLE_ROW, "Title", screen.title.empty() ? "-" : screen.title);
+    std::string title = screen.title.empty() ? "-" : screen.title;
     if (!screen.author.empty()) {
-        int column = LABEL_WIDTH + 1 + static_cast<int>(std::max<size_t>(screen.title.size(), 1)) + 2;
+        // A long title is cut, with a mark, so that the author still shows.
+        std::string author = screen.author.substr(0, AUTHOR_ROOM);
+        size_t titleRoom = SCREEN_COLUMNS - LABEL_WIDTH - AUTHOR_GAP - AUTHOR_LABEL_WIDTH - author.size();
+        if (title.size() > titleRoom) title = title.substr(0, titleRoom - 1) + TITLE_CUT_MARK;
+        int column = LABEL_WIDTH + 1 + static_cast<int>(title.size()) + AUTHOR_GAP;
         writeTextAt(TITLE_ROW, column, TextColor::DarkGrey, "Author ");
-        writeTextAt(TITLE_ROW, column + 7, TextColor::LightGrey, screen.author);
+        writeTextAt(TITLE_ROW, column + AUTHOR_LABEL_WIDTH, TextColor::LightGrey, author);
     }
+    writeLabelled(TITLE_ROW, "Title", title);
     writeLabelled(NEEDS_ROW, "Needs", screen.needs);
     writeLabelled(ENTER_ROW, "Enter", screen.enter);
     writeLabelled(SKILL_ROW, "Skill", skillText());

@@ -210,7 +210,7 @@ std::string levelRanges(const std::vector<std::string>& levels) {
 
 std::vector<std::string> plainFields(const ReportEntry& entry) {
     const WadFindings& findings = entry.analysis.findings;
-    auto count = [](const char* label, uint8_t value) {
+    auto count = [](const char* label, uint32_t value) {
         return value > 0 ? std::string(label) + " " + std::to_string(value) : std::string(NO_VALUE);
     };
     std::vector<std::string> fields{escapedForTerminal(entry.path),
@@ -220,7 +220,7 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
                                     levelRanges(entry.analysis.levels),
                                     findings.singlePlayer == 1 ? "single" : NO_VALUE,
                                     count("coop", findings.coopPlayers),
-                                    count("dm", findings.deathmatchStarts),
+                                    count("dm", entry.details.deathmatchStarts),
                                     findings.difficultyUsed == 1 ? "skill" : NO_VALUE,
                                     contentWords(findings)};
     if (!entry.error.empty()) fields.push_back("error: " + entry.error);
@@ -240,7 +240,7 @@ std::string jsonLine(const ReportEntry& entry) {
            ",\"game\":" + jsonString(entry.game) + ",\"warp\":" + (entry.warp.empty() ? "null" : jsonString(entry.warp)) +
            ",\"levels\":[" + levels + "]" + ",\"single_player\":" + yesOrNo(findings.singlePlayer == 1) +
            ",\"coop_players\":" + std::to_string(findings.coopPlayers) +
-           ",\"deathmatch_starts\":" + std::to_string(findings.deathmatchStarts) +
+           ",\"deathmatch_starts\":" + std::to_string(entry.details.deathmatchStarts) +
            ",\"skill\":" + yesOrNo(findings.difficultyUsed == 1) + ",\"graphics\":" + yesOrNo(findings.newGraphic == 1) +
            ",\"sounds\":" + yesOrNo(findings.newSoundFx == 1) + ",\"music\":" + yesOrNo(findings.newMusic == 1) +
            ",\"demos\":" + yesOrNo(findings.newDemo == 1) +

@@ -70,6 +70,22 @@ std::vector<WadLump> hexenLevel(const std::string& marker) {
     return lumps;
 }
 
+std::vector<WadLump> operator+(std::vector<WadLump> lumps, const std::vector<WadLump>& replacements) {
+    for (const WadLump& replacement : replacements)
+        for (WadLump& lump : lumps)
+            if (lump.name == replacement.name) lump.data = replacement.data;
+    return lumps;
+}
+
+// The lump of the tree emptied.
+std::vector<WadLump> noTree(const std::string& lump) { return {{lump, {}}}; }
+
+std::vector<WadLump> twoSubsectors() { return {{"SSECTORS", Bytes(8, 0)}, {"NODES", {}}}; }
+
+std::vector<WadLump> extendedNodes() {
+    return doomLevel("MAP01", "LINEDEFS", linedefs({{0, 0}})) + std::vector<WadLump>{{"NODES", text("XNOD....")}, {"SEGS", {}}};
+}
+
 std::vector<WadLump> joined(std::vector<std::vector<WadLump>> parts) {
     std::vector<WadLump> lumps;
     for (auto& part : parts) appendLumps(lumps, part);
@@ -179,7 +195,87 @@ INSTANTIATE_TEST_SUITE_P(
         NeedsCase{"the last COMPLVL counts", {{"COMPLVL", text("boom")}, {"COMPLVL", text("mbf21\n")}}, "mbf21", 21, "COMPLVL: mbf21"},
         NeedsCase{"COMPLVL of another text", {{"COMPLVL", text("prboom")}}, "vanilla", 2, ""},
         NeedsCase{"COMPLVL never lowers ZDoom", joined({udmfLevel("MAP01", PLAYER_START), {{"COMPLVL", text("boom")}}}), "zdoom",
-                  -1, "MAP01: UDMF map"}));
+                  -1, "MAP01: UDMF map"},
+        NeedsCase{"COMPLVL between control characters", {{"COMPLVL", text("\tmbf\r\n\x0b\x0c")}}, "mbf", 11, "COMPLVL: mbf"},
+        NeedsCase{"lines without segs", doomLevel("MAP01", "LINEDEFS", linedefs({{0, 242}})) + noTree("SEGS"), "zdoom", -1,
+                  "MAP01: no nodes"},
+        NeedsCase{"two subsectors and no node", doomLevel("MAP01", "LINEDEFS", linedefs({{0, 0}})) + twoSubsectors(), "zdoom",
+                  -1, "MAP01: no nodes"},
+        NeedsCase{"a tree in ZDoom's extended format", extendedNodes(), "limit-removing", 2, "MAP01: extended nodes (XNOD)"},
+        NeedsCase{"no whole line: no map to build nodes for", doomLevel("MAP01") + noTree("SEGS"), "vanilla", 2, ""},
+        NeedsCase{"a Hexen-format level without nodes", hexenLevel("MAP02") + noTree("SSECTORS"), "zdoom", -1,
+                  "MAP02: Hexen-format map"},
+        NeedsCase{"TEXTURES", joined({doomLevel("MAP01"), {{"TEXTURES", {}}}}), "zdoom", -1, "lump TEXTURES"},
+        NeedsCase{"TX_START", {{"TX_START", {}}, {"TX_END", {}}}, "zdoom", -1, "lump TX_START"},
+        NeedsCase{"a ZDoom sky viewpoint", doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {9080}})), "zdoom",
+                  -1, "MAP01: thing type 9080"},
+        NeedsCase{"a thing no port knows", doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {32000}})), "boom",
+                  9, "MAP01: thing type 32000"},
+        NeedsCase{"a thing a DEHACKED gives",
+                  joined({doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {32000}})),
+                          {{"DEHACKED", text(dehacked("Thing 1 (Player)\nID # = 32000\n"))}}}),
+                  "vanilla", 2, ""},
+        NeedsCase{"every DOOM 2 thing and type 0", doomLevel("MAP01", "THINGS", thingsLumpData({{0}, {1}, {89}, {2035}, {3006}})),
+                  "vanilla", 2, ""},
+        NeedsCase{"E4 is DOOM's own", joined({doomLevel("E1M1"), doomLevel("E4M1")}), "vanilla", 3, ""},
+        NeedsCase{"MAP33", joined({doomLevel("MAP01"), doomLevel("MAP33")}), "boom", 9, "MAP33: level beyond MAP32"},
+        NeedsCase{"E5M1", joined({doomLevel("E1M1"), doomLevel("E5M1")}), "boom", 9, "E5M1: level beyond episode 4"}));
+
+struct WordCase {
+    const char* word;
+    const char* family; // empty when it names nothing known
+};
+
+class AuthorsWord : public testing::TestWithParam<WordCase> {};
+
+TEST_P(AuthorsWord, NamesAFamilyOrNothing) {
+    PortFamily family = PortFamily::Vanilla;
+    bool named = familyOfAuthorsWord(GetParam().word, family);
+    EXPECT_EQ(named ? familyName(family) : "", std::string(GetParam().family)) << GetParam().word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, AuthorsWord,
+    testing::Values(WordCase{"Limit Removing", "limit-removing"}, WordCase{"limit-removing", "limit-removing"},
+                    WordCase{"Boom compatible", "boom"}, WordCase{"MBF", "mbf"}, WordCase{"MBF21", "mbf21"},
+                    WordCase{"GZDoom", "zdoom"}, WordCase{"Eternity", "eternity"}, WordCase{"prboom-plus", "boom"},
+                    WordCase{"dsda-doom -complevel 21", "mbf21"}, WordCase{"crispy-doom", "limit-removing"},
+                    WordCase{"-complevel 9", "boom"}, WordCase{"cl9", "boom"}, WordCase{"None", ""}, WordCase{"N/A", ""},
+                    WordCase{"-", ""}, WordCase{"vanilla", ""}, WordCase{"Any", ""}, WordCase{"Doom 2", ""}));
+
+TEST_F(Fixture, TheAuthorsWordInTheTextFileRaisesTheVerdictAndNeverLowersIt) {
+    tree.writeFile("c/T.TXT", "Title : T\nAdvanced engine needed  :  Limit Removing\r\n");
+    ReportEntry entry = report(doomLevel("MAP01"));
+    EXPECT_STREQ(familyName(entry.details.needs.family), "limit-removing");
+    EXPECT_EQ(entry.details.needs.reason, "text file: Limit Removing");
+    tree.writeFile("c/T.TXT", "Source port: vanilla\n");
+    EXPECT_STREQ(familyName(report(doomLevel("MAP01")).details.needs.family), "vanilla");
+    tree.writeFile("c/T.TXT", "Engine : limit removing\n");
+    entry = report(doomLevel("MAP01", "LINEDEFS", linedefs({{0, 242}})));
+    EXPECT_EQ(entry.details.needs.reason, "MAP01: linedef special 242");
+}
+
+// The panel's one byte keeps the low 8 bits of the count; --info the count.
+TEST_F(Fixture, TheReportCountsEveryDeathmatchStart) {
+    std::vector<Thing> arena;
+    for (int i = 0; i < 256; ++i) arena.push_back({THING_DEATHMATCH});
+    ReportEntry entry = report(levelLumps("MAP01", arena));
+    EXPECT_EQ(entry.analysis.findings.deathmatchStarts, 0);
+    EXPECT_EQ(entry.details.deathmatchStarts, 256u);
+    EXPECT_NE(jsonLine(entry).find("\"deathmatch_starts\":256,"), std::string::npos);
+    EXPECT_EQ(plainFields(entry)[7], "dm 256");
+}
+
+TEST_F(Fixture, EveryLevelAPortPlaysIsInTheMapsAndTheGridKeepsItsOwn) {
+    ReportEntry entry = report(joined({doomLevel("MAP01"), doomLevel("MAP33"), doomLevel("START"),
+                                       {{"UMAPINFO", text("map START { levelname = \"Hub\" }")}}}));
+    std::vector<std::string> maps;
+    for (const LevelMap& map : entry.details.maps) maps.push_back(map.level);
+    EXPECT_EQ(maps, (std::vector<std::string>{"MAP01", "MAP33", "START"}));
+    EXPECT_EQ(entry.analysis.levels, std::vector<std::string>{"MAP01"});
+    EXPECT_TRUE(entry.details.maps[1].starts.player1);
+    EXPECT_NE(jsonLine(entry).find("{\"level\":\"START\",\"format\":\"doom\",\"name\":\"Hub\""), std::string::npos);
+}
 
 struct LevelCase {
     const char* what;

@@ -44,6 +44,26 @@ class LevelScreen : public testing::Test {
     }
 };
 
+TEST_F(LevelScreen, ALongTitleGivesWayToTheAuthor) {
+    tree.writeFile("c/wads/GATE.TXT", "Title : " + std::string(90, 'T') + "\nAuthor : Ann Smith\n");
+    run({F3});
+    EXPECT_EQ(screenText(2, 1, 80), "Title  " + std::string(54, 'T') + "\xaf  Author Ann Smith");
+}
+
+TEST_F(LevelScreen, CountsEveryDeathmatchStartAndEveryLevelAPortPlays) {
+    std::vector<Thing> crowd{{THING_PLAYER1}, {THING_PLAYER2}, {THING_PLAYER3}, {THING_PLAYER4}, {3004, 4}};
+    for (int i = 0; i < 300; ++i) crowd.push_back({THING_DEATHMATCH});
+    std::vector<Thing> arena;
+    for (int i = 0; i < 33000; ++i) arena.push_back({THING_DEATHMATCH});
+    std::vector<WadLump> lumps = levelLumps("MAP01", crowd);
+    appendLumps(lumps, levelLumps("MAP33", arena));
+    tree.writeFile("c/wads/GATE.WAD", buildWad(lumps));
+    run({F3});
+    EXPECT_EQ(screenText(7, 62, 18), "doom   1234 dm 300");
+    EXPECT_EQ(screenText(8, 1, 5), "MAP33");
+    EXPECT_EQ(screenText(8, 62, 19), "doom       dm 33000");
+}
+
 TEST_F(LevelScreen, ShowsTheFileItsNeedsAndOneLevelARow) {
     run({F3});
     EXPECT_EQ(screenText(1, 1, 2), "F3");
