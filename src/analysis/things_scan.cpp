@@ -88,6 +88,7 @@ constexpr RecordLayout HEXEN_RECORD{HEXEN_THING_RECORD_SIZE, HEXEN_THING_TYPE_OF
 // the first thing that depends on the skill, changes what is known, so
 // only then can the scan end.
 bool countRecord(uint16_t type, uint16_t options, LevelStarts& starts, WadFindings& findings) {
+    starts.things = true;
     if (isStart(type)) {
         countThing(type, starts, findings);
     } else if (findings.difficultyUsed == 0 && dependsOnSkill(options)) {

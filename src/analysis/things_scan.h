@@ -32,6 +32,7 @@ struct LevelStarts {
     // shows: deathmatchCount may then be short of the level's own.
     bool endedEarly = false;
     bool readToTheEnd = false; // set for a count of every deathmatch start
+    bool things = false;       // the level has a thing at all
 };
 
 struct ScannedLump {

@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr char SHAREWARE_IWAD[] = "doom1.wad";
 constexpr char DEFAULT_DATA_DIRECTORIES[] = "/usr/local/share:/usr/share";
 constexpr char DEFAULT_DATA_HOME[] = "/.local/share";
 constexpr char GAMES_DOOM[] = "/games/doom";
@@ -38,9 +39,14 @@ std::vector<std::string> iwadDirectories(const IwadEnvironment& environment) {
     return directories;
 }
 
-std::string noIwadFailure(bool doom2, const std::vector<std::string>& directories) {
-    std::vector<std::string> names = iwadNames(doom2);
-    return std::string("no ") + (doom2 ? "DOOM 2" : "DOOM") + " IWAD was found (looked for " +
-           joinedList(names, " or ") + " in " + joinedList(directories) + "); install the freedoom package, or put " +
-           names[0] + " in one of those places";
+bool isSharewareIwad(const std::string& name) { return name == SHAREWARE_IWAD; }
+
+std::string noIwadFailure(bool doom2, const std::vector<std::string>& directories, bool addOn, bool episodeFour) {
+    std::vector<std::string> names;
+    for (const std::string& name : iwadNames(doom2))
+        if (!(addOn && isSharewareIwad(name))) names.push_back(name);
+    std::string what = std::string("no ") + (doom2 ? "DOOM 2" : "DOOM") + " IWAD" +
+                       (episodeFour ? " with episode 4" : "") + " was found (looked for ";
+    return what + joinedList(names, " or ") + " in " + joinedList(directories) +
+           "); install the freedoom package, or put " + names[0] + " in one of those places";
 }

@@ -23,5 +23,9 @@ std::vector<std::string> iwadNames(bool doom2);
 // DOOMWADDIR, each entry of DOOMWADPATH, the XDG data home's games/doom,
 // then games/doom and doom of each absolute XDG data directory.
 std::vector<std::string> iwadDirectories(const IwadEnvironment& environment);
-// Why no IWAD was found, and what to do about it.
-std::string noIwadFailure(bool doom2, const std::vector<std::string>& directories);
+// The shareware IWAD, which the ports never pair with an add-on.
+bool isSharewareIwad(const std::string& name);
+// Why no IWAD was found, and what to do about it: for an add-on the
+// shareware IWAD does not count, and episode 4 asks for Ultimate DOOM's.
+std::string noIwadFailure(bool doom2, const std::vector<std::string>& directories, bool addOn = false,
+                          bool episodeFour = false);

@@ -18,6 +18,34 @@ bool portTakesComplevel(const std::string& programName) {
     return port != nullptr && port->takesComplevel;
 }
 
+bool playsOnlyByHexenFormat(const std::string& programName, const PortNeeds& needs) {
+    const KnownPort* port = knownPort(programName);
+    return needs.onlyHexenFormat && port != nullptr && port->hexenFormatComplevel != NO_COMPLEVEL &&
+           !portPlays(programName, needs.family);
+}
+
+bool portPlaysNeeds(const std::string& programName, const PortNeeds& needs) {
+    return !needs.known || portPlays(programName, needs.family) || playsOnlyByHexenFormat(programName, needs);
+}
+
+int complevelForPort(const std::string& programName, const PortNeeds& needs) {
+    if (!portTakesComplevel(programName) || !needs.known) return NO_COMPLEVEL;
+    if (playsOnlyByHexenFormat(programName, needs)) return knownPort(programName)->hexenFormatComplevel;
+    return needs.complevel;
+}
+
+std::string installAdvice(PortFamily family) {
+    const PortToInstall& port = PORT_TO_INSTALL[static_cast<size_t>(family)];
+    std::string advice = std::string("install ") + port.shown;
+    return port.how[0] == '\0' ? advice : advice + " (" + port.how + ")";
+}
+
+const FlatpakPort* flatpakPort(const std::string& appId) {
+    for (const FlatpakPort& port : FLATPAK_PORTS)
+        if (appId == port.appId) return &port;
+    return nullptr;
+}
+
 std::string portNeededPhrase(const PortNeeds& needs) {
     std::string phrase;
     switch (needs.family) {

@@ -15,12 +15,16 @@ struct PortNeeds {
     PortFamily family = PortFamily::Vanilla;
     int complevel = NO_COMPLEVEL;
     std::string reason;   // the first sign of the family, or empty
+    bool onlyHexenFormat = false; // ZDoom only for Doom maps in Hexen's format
 };
 
 struct KnownPort {
     const char* program; // the file name of its program, links followed
     uint8_t plays;       // a bit per family, PortFamily's order
     bool takesComplevel;
+    // It plays Doom maps in Hexen's format too, outside its families, at
+    // this complevel; NO_COMPLEVEL for none.
+    int hexenFormatComplevel = NO_COMPLEVEL;
 };
 
 constexpr uint8_t familyBit(PortFamily family) { return static_cast<uint8_t>(1u << static_cast<unsigned>(family)); }
@@ -33,8 +37,9 @@ constexpr KnownPort KNOWN_PORTS[] = {
     {"chocolate-doom", familiesUpTo(PortFamily::Vanilla), false},
     {"crispy-doom", familiesUpTo(PortFamily::LimitRemoving), false},
     {"prboom-plus", familiesUpTo(PortFamily::Mbf21), true},
-    {"dsda-doom", familiesUpTo(PortFamily::Mbf21), true},
+    {"dsda-doom", familiesUpTo(PortFamily::Mbf21), true, 21},
     {"woof", familiesUpTo(PortFamily::Mbf21), true},
+    {"nugget-doom", familiesUpTo(PortFamily::Mbf21), true},
     {"odamex", familiesUpTo(PortFamily::Boom), false},
     {"eternity", static_cast<uint8_t>(familiesUpTo(PortFamily::Mbf) | familyBit(PortFamily::Eternity)), false},
     {"gzdoom", ZDOOM_FAMILY_PLAYS, false},
@@ -50,11 +55,48 @@ constexpr KnownPort KNOWN_PORTS[] = {
 constexpr const char* PORT_SEARCH_ORDER[] = {"doom",      "odamex",      "gzdoom",         "uzdoom",
                                              "lzdoom",    "zandronum",   "qzdoom",         "eternity",
                                              "crispy-doom", "chocolate-doom", "prboom-plus", "dsda-doom",
-                                             "woof"};
+                                             "woof",      "nugget-doom"};
 
-// The port to install for a family: the least capable that plays it.
-constexpr const char* PORT_TO_INSTALL[PORT_FAMILY_COUNT] = {"chocolate-doom", "crispy-doom", "dsda-doom", "dsda-doom",
-                                                            "dsda-doom",      "eternity",    "gzdoom"};
+// The ports installed as Flatpaks, looked for as the export scripts that
+// Flatpak makes, after every name above on the PATH. The GZDoom Flatpak is
+// at its end of life and only tells its user to switch, so it is not taken.
+struct FlatpakPort {
+    const char* appId;
+    const char* program; // the port it is, as the table above knows it
+    const char* command; // for --command=, or empty for the app's own
+};
+
+constexpr FlatpakPort FLATPAK_PORTS[] = {
+    {"org.zdoom.UZDoom", "uzdoom", ""},
+    {"com.zandronum.Zandronum", "zandronum", "zandronum"},
+};
+
+// Where Flatpak puts the export scripts: the system's installation, and
+// the user's below the XDG data home.
+constexpr char SYSTEM_FLATPAK_EXPORTS[] = "/var/lib/flatpak/exports/bin";
+constexpr char USER_FLATPAK_EXPORTS[] = "/flatpak/exports/bin"; // below $XDG_DATA_HOME
+
+// What to install for a family, as this system can: the least capable
+// Debian package that plays it, else the Flatpak of UZDoom for the ZDoom
+// family, which Debian lacks.
+struct PortToInstall {
+    const char* program; // as the table of ports knows it
+    const char* shown;
+    const char* how;     // the command that installs it, or empty
+};
+
+constexpr PortToInstall PORT_TO_INSTALL[PORT_FAMILY_COUNT] = {
+    {"chocolate-doom", "chocolate-doom", "apt install chocolate-doom"},
+    {"crispy-doom", "crispy-doom", "apt install crispy-doom"},
+    {"dsda-doom", "dsda-doom", "apt install dsda-doom"},
+    {"dsda-doom", "dsda-doom", "apt install dsda-doom"},
+    {"dsda-doom", "dsda-doom", "apt install dsda-doom"},
+    {"eternity", "eternity", ""},
+    {"uzdoom", "UZDoom", "flatpak install flathub org.zdoom.UZDoom"},
+};
+
+// "install dsda-doom (apt install dsda-doom)": what to install for the family.
+std::string installAdvice(PortFamily family);
 
 // The user's own choice of port, as Freedoom's launcher reads it: the
 // variable, else the program that the link in the home directory points at.
@@ -68,5 +110,12 @@ const KnownPort* knownPort(const std::string& programName);
 // table does not know is taken to play anything.
 bool portPlays(const std::string& programName, PortFamily family);
 bool portTakesComplevel(const std::string& programName);
+// Whether the port plays what the file needs: a family of its own, or
+// Hexen-format Doom maps where those are all the file needs of ZDoom.
+bool portPlaysNeeds(const std::string& programName, const PortNeeds& needs);
+// The complevel the port is given for the file, or NO_COMPLEVEL.
+int complevelForPort(const std::string& programName, const PortNeeds& needs);
+// The Flatpak port of that app id, or null.
+const FlatpakPort* flatpakPort(const std::string& appId);
 // "a ZDoom-family port (MAP01: UDMF map)"
 std::string portNeededPhrase(const PortNeeds& needs);

@@ -8,7 +8,7 @@ namespace {
 
 // DOSBox runs at most this many -c commands and silently drops the rest.
 constexpr size_t DOSBOX_COMMAND_LIMIT = 11;
-constexpr size_t DOSBOX_FIXED_COMMANDS = 4; // mount C:, "C:", the program, "exit"
+constexpr size_t DOSBOX_FIXED_COMMANDS = 5; // mount C:, secure mode, "C:", the program, "exit"
 constexpr char DOS_SHELL_SPECIALS[] = "<>|";
 constexpr char FIRST_EXTRA_DRIVE = 'D';
 
@@ -81,7 +81,10 @@ Result<HostCommand> planDosboxCommand(const DosboxRequest& request) {
     command.program = request.dosbox;
     command.arguments = {request.dosbox, "-conf", "/dev/null", "-c", "mount c " + quotedForDosbox(request.gameDirectory)};
     for (const std::string& mount : mounts) command.arguments.insert(command.arguments.end(), {"-c", mount});
-    command.arguments.insert(command.arguments.end(), {"-c", "c:", "-c", programLine, "-c", "exit"});
+    // Secure mode once its own drives are mounted: a DOS program of a
+    // downloaded directory can mount no more of the host.
+    command.arguments.insert(command.arguments.end(),
+                             {"-c", "config -securemode", "-c", "c:", "-c", programLine, "-c", "exit"});
     command.workingDirectory = request.gameDirectory;
     if (request.headless) command.environment.push_back({"SDL_VIDEODRIVER", "dummy"});
     return succeeded(std::move(command));

@@ -37,6 +37,7 @@ LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::opt
     file.needs.family = verdict->family;
     file.needs.complevel = complevelOf(verdict->family, doom1);
     file.needs.reason = verdict->reason;
+    file.needs.onlyHexenFormat = verdict->onlyHexenFormat;
     return file;
 }
 

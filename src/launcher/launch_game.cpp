@@ -5,6 +5,8 @@
 #include "panel/panel_analysis.h"
 #include "launcher/file_needs.h"
 #include "launcher/launch_lookup.h"
+#include "launcher/refusal_notice.h"
+#include "platform/dos/dos_directory.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host/program_start.h"
@@ -18,6 +20,7 @@
 
 namespace {
 
+constexpr char NOTICE_PREFIX[] = "kerdal: ";
 constexpr int QUESTION_ROW = 2;
 constexpr int ANSWER_ROW = 3;
 constexpr int EXIT_STATUS_NOTHING_STARTED = 0;
@@ -92,12 +95,44 @@ LevelChoice choiceOfState() { return {warpLevel, chosenSkill}; }
     exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
 }
 
+// Which game Enter starts without asking: the one the flags leave, else
+// the game of every level of the file (an IWAD is its own game); 0 asks.
+int gameWithoutAsking(const LaunchFile& file) {
+    if (doom1Possible != doom2Possible) return doom1Possible == GAME_POSSIBLE ? 1 : 2;
+    return gameOfLevels(file);
+}
+
+// Everything as it stood before Enter: the screen, the start directory to
+// restore, the listing directory current and the game flags of the file.
+struct BeforeEnter {
+    ScreenSnapshot screen;
+    std::string listingDirectory;
+    std::string startDirectory;
+    uint8_t doom1Possible;
+    uint8_t doom2Possible;
+};
+
+// Nothing starts: the screen as it was, the reason over it until a key.
+bool refuseInPlace(uint16_t withoutMouse, const BeforeEnter& before, const std::string& reason) {
+    returnToTheList(before.listingDirectory, before.startDirectory);
+    doom1Possible = before.doom1Possible;
+    doom2Possible = before.doom2Possible;
+    restoreScreen(before.screen);
+    showRefusal(reason);
+    restoreScreen(before.screen);
+    if (withoutMouse == 0) mouseShow();
+    return true;
+}
+
 } // namespace
 
-std::optional<WadNeeds> verdictOfAnalysedFile() {
+LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1) {
     WadAnalysis& analysis = lastWadAnalysis();
-    if (analysis.end == WalkEnd::NotOpened) return std::nullopt;
-    return wadDetailsOf(analysis).needs;
+    if (analysis.end == WalkEnd::NotOpened) return launchFileOf(dosPath, kind, std::nullopt, doom1);
+    const WadDetails& details = wadDetailsOf(analysis);
+    LaunchFile file = launchFileOf(dosPath, kind, details.needs, doom1);
+    for (const LevelMap& map : details.maps) file.levels.push_back({map.level, map.starts.player1, map.starts.things});
+    return file;
 }
 
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
@@ -115,6 +150,8 @@ LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelCh
     request.gameDirectory = doom1 ? config.doom1Directory : config.doom2Directory;
     request.extraParameters = config.extraParameters;
     request.usersOwnConfiguration = userConfigurationRead;
+    request.extraWordsOfStartDirectory = configurationFileFound && !userConfigurationRead;
+    request.levelChosen = choice.chosen;
     return request;
 }
 
@@ -126,23 +163,32 @@ Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchReque
     return plan;
 }
 
-std::string launchPreview(const std::string& listingDirectory, const char* baseName, const WadNeeds& verdict) {
+std::string startText(const LaunchPlan& plan) {
+    std::string text = "starts " + plan.programName;
+    if (!plan.iwad.empty()) text += " with " + hostBaseNameOf(plan.iwad);
+    for (const std::string& warning : plan.warnings)
+        text += "; " + (warning.rfind(NOTICE_PREFIX, 0) == 0 ? warning.substr(std::strlen(NOTICE_PREFIX)) : warning);
+    return text;
+}
+
+std::string launchPreview(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice) {
     std::string wadPath = wadPathOf(listingDirectory, baseName);
     WadKind kind = wadKindOf(wadPath);
     if (kind == WadKind::NotWad) return notAWadReason(wadPath);
-    if (doom1Possible == doom2Possible) return "asks: Play DOOM 1 or 2";
-    bool doom1 = doom1Possible == GAME_POSSIBLE;
-    LaunchRequest request = launchRequestFor(doom1, launchFileOf(wadPath, kind, verdict, doom1), choiceOfState());
+    int game = gameWithoutAsking(analysedLaunchFile(wadPath, kind, true));
+    if (game == 0) return "asks: Play DOOM 1 or 2";
+    bool doom1 = game == 1;
+    LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
     Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", request);
-    return plan.ok() ? "starts " + plan->programName : plan.failure;
+    return plan.ok() ? startText(*plan) : plan.failure;
 }
 
 bool launchGame(uint16_t withoutMouse, uint16_t selected) { return launchGameAt(withoutMouse, selected, choiceOfState()); }
 
 bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice) {
     if (withoutMouse == 0) mouseHide();
-    std::string listingDirectory = currentDirectoryText();
-    std::string startDirectory = startupDirectory != nullptr ? startupDirectory : "";
+    BeforeEnter before{takeScreenSnapshot(), currentDirectoryText(), startupDirectory != nullptr ? startupDirectory : "",
+                       doom1Possible, doom2Possible};
     restoreStartupDirectory();
     showTitleScreen();
     writeOutput("\n");
@@ -150,18 +196,21 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
         writeOutput("\n");
         exitProgram(EXIT_STATUS_NOTHING_STARTED);
     }
-    std::string wadPath = wadPathOf(listingDirectory, filePage[selected].name);
+    std::string wadPath = wadPathOf(before.listingDirectory, filePage[selected].name);
     WadKind kind = wadKindOf(wadPath);
-    if (kind == WadKind::NotWad) endWithFailure(notAWadReason(wadPath));
-    if (doom1Possible == doom2Possible && !askWhichGame()) {
-        returnToTheList(listingDirectory, startDirectory);
-        return false;
+    if (kind == WadKind::NotWad) return refuseInPlace(withoutMouse, before, notAWadReason(wadPath));
+    int game = gameWithoutAsking(analysedLaunchFile(wadPath, kind, true));
+    if (game == 0) {
+        if (!askWhichGame()) {
+            returnToTheList(before.listingDirectory, before.startDirectory);
+            return false;
+        }
+        game = doom1Possible == GAME_POSSIBLE ? 1 : 2;
     }
-    bool doom1 = doom1Possible == GAME_POSSIBLE;
-    LaunchFile file = launchFileOf(wadPath, kind, verdictOfAnalysedFile(), doom1);
-    LaunchRequest request = launchRequestFor(doom1, file, choice);
+    bool doom1 = game == 1;
+    LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
     // Looked up from the start directory; the game directory stays current.
     Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));
-    if (!plan.ok()) endWithFailure(plan.failure);
+    if (!plan.ok()) return refuseInPlace(withoutMouse, before, plan.failure);
     endWithFailure(replaceProgram(plan->command, plan->programName));
 }

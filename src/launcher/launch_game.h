@@ -12,6 +12,7 @@
 struct LevelChoice {
     std::string level;
     uint8_t skill = 0;
+    bool chosen = false; // the level screen chose the level
 };
 
 // Starts DOOM or DOOM 2 on the selected WAD. It returns only when Esc
@@ -22,15 +23,16 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
 
 // The listing directory, a backslash and the file's name.
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName);
-// The verdict of the last analysed file, when it could be opened.
-std::optional<WadNeeds> verdictOfAnalysedFile();
+// The file of that DOS path as the last analysis found it, for the game.
+LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1);
 // What the configuration and the state ask for the file and the game.
 LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelChoice& choice);
 // The plan for the request, looked up from the start directory (none when
 // empty) as Enter does it; the directory current before is current again
 // afterwards.
 Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchRequest& request);
-// What Enter would do for the file of the listing directory, whose verdict
-// is given, for the screen: "starts dsda-doom", that it asks which game, or
-// why nothing would start.
-std::string launchPreview(const std::string& listingDirectory, const char* baseName, const WadNeeds& verdict);
+// What Enter would do for the last analysed file of the listing directory,
+// for the screen: "starts dsda-doom (as doom) with freedoom2.wad" and every
+// warning the start would print, that it asks which game, or why nothing
+// would start.
+std::string launchPreview(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice);

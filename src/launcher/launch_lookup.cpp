@@ -3,7 +3,9 @@
 // the IWAD and DOSBox, all read off the host before anything is planned.
 #include "launcher/launch_lookup.h"
 
+#include "analysis/lump_directory.h"
 #include "games/iwads.h"
+#include "launcher/extra_words.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr char COM_EXTENSION[] = ".COM";
 constexpr char EXE_EXTENSION[] = ".EXE";
 constexpr char DOSBOX_PROGRAM[] = "dosbox";
+constexpr char FLATPAK_PROGRAM[] = "flatpak";
 
 bool endsWith(const std::string& text, const char* suffix) {
     size_t length = std::strlen(suffix);
@@ -100,7 +103,26 @@ void resolveWords(const std::vector<std::string>& words, LaunchFindings& finding
     }
 }
 
-PortCandidate candidateAt(const std::string& path) { return {path, programNameOf(path)}; }
+// A port installed as a Flatpak is known by the export script's name,
+// its app id; the script is never run, as flatpak itself starts the app
+// with the directories it needs granted.
+PortCandidate candidateAt(const std::string& path) {
+    PortCandidate candidate;
+    candidate.path = path;
+    if (const FlatpakPort* flatpak = flatpakPort(hostBaseNameOf(path))) {
+        candidate.name = flatpak->program;
+        candidate.flatpakApp = flatpak->appId;
+    } else {
+        candidate.name = programNameOf(path);
+    }
+    return candidate;
+}
+
+std::vector<std::string> flatpakExportDirectories() {
+    std::string dataHome = environmentValue("XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome[0] != '/') dataHome = homeDirectory() + "/.local/share";
+    return {SYSTEM_FLATPAK_EXPORTS, dataHome + USER_FLATPAK_EXPORTS};
+}
 
 void lookUpUsersPort(LaunchFindings& findings) {
     std::string variable = environmentValue(PORT_VARIABLE);
@@ -112,6 +134,8 @@ void lookUpUsersPort(LaunchFindings& findings) {
             if (isRunnableFile(variable)) path = absoluteHostPath(variable);
         } else {
             path = findHostProgram(variable);
+            for (const std::string& directory : flatpakExportDirectories())
+                if (!path && isRunnableFile(joinHostPath(directory, variable))) path = joinHostPath(directory, variable);
         }
         findings.usersPort = path ? succeeded(candidateAt(*path))
                                   : failed<PortCandidate>(std::string(PORT_VARIABLE) + " names " + variable +
@@ -132,28 +156,94 @@ void lookUpInstalledPorts(LaunchFindings& findings) {
     for (const char* name : PORT_SEARCH_ORDER)
         if (std::optional<std::string> path = findHostProgram(name)) findings.installedPorts.push_back(candidateAt(*path));
     findings.portPlaces = gameProgramDirectories();
+    if (findings.flatpak.empty()) return;
+    for (const std::string& directory : flatpakExportDirectories()) {
+        findings.portPlaces.push_back(directory);
+        for (const FlatpakPort& port : FLATPAK_PORTS) {
+            std::string script = joinHostPath(directory, port.appId);
+            if (isRunnableFile(script)) findings.installedPorts.push_back(candidateAt(script));
+        }
+    }
 }
 
-Result<std::string> lookUpIwad(bool doom2, const std::string& gameDirectory) {
+// A place of the search may name the IWAD file itself, as the ports take it.
+std::optional<std::string> iwadAt(const std::string& place, const std::string& name) {
+    if (isRegularFile(place)) {
+        if (lowerCaseAscii(hostBaseNameOf(place)) == name) return place;
+        return std::nullopt;
+    }
+    return fileNamedInAnyCase(place, name);
+}
+
+bool iwadHoldsLevel(const std::string& hostPath, const char* level) {
+    DosFile* file = openHostFile(hostPath, "rb");
+    if (file == nullptr) return false;
+    LumpReader reader = startLumpReader(file);
+    closeFile(file);
+    return lastLumpNamed(reader, level) >= 0;
+}
+
+bool hasEpisodeFour(const LaunchRequest& request) {
+    for (const LaunchFile& file : request.files)
+        for (const LaunchLevel& level : file.levels)
+            if (level.level.size() == 4 && level.level[0] == 'E' && level.level[1] == '4') return true;
+    return false;
+}
+
+bool startsAnAddOn(const LaunchRequest& request) {
+    for (const LaunchFile& file : request.files)
+        if (file.kind != WadKind::Iwad) return true;
+    return false;
+}
+
+// The game's IWAD in the order of the names, each looked for in every
+// place: never the shareware one for an add-on, and for an add-on with
+// levels of episode 4 one that holds them.
+Result<std::string> lookUpIwad(const LaunchRequest& request, const std::string& gameDirectory) {
+    bool doom2 = !request.doom1;
     IwadEnvironment environment{gameDirectory,
                                 environmentValue("DOOMWADDIR"),
                                 environmentValue("DOOMWADPATH"),
                                 environmentValue("XDG_DATA_HOME"),
                                 homeDirectory(),
                                 environmentValue("XDG_DATA_DIRS")};
-    std::vector<std::string> directories = iwadDirectories(environment);
-    for (const std::string& name : iwadNames(doom2))
-        for (const std::string& directory : directories)
+    std::vector<std::string> places = iwadDirectories(environment);
+    bool addOn = startsAnAddOn(request);
+    bool episodeFour = !doom2 && hasEpisodeFour(request);
+    for (const std::string& name : iwadNames(doom2)) {
+        if (addOn && isSharewareIwad(name)) continue;
+        for (const std::string& place : places) {
+            std::optional<std::string> found = iwadAt(place, name);
+            if (!found || (episodeFour && !iwadHoldsLevel(*found, "E4M1"))) continue;
             // The game starts in its own directory: the path is made absolute.
-            if (std::optional<std::string> found = fileNamedInAnyCase(directory, name))
-                return succeeded(absoluteHostPath(*found));
-    return failed<std::string>(noIwadFailure(doom2, directories));
+            return succeeded(absoluteHostPath(*found));
+        }
+    }
+    return failed<std::string>(noIwadFailure(doom2, places, addOn, episodeFour));
+}
+
+bool isAbsoluteDirectory(const std::string& directory) {
+    return (directory.size() >= 3 && directory[1] == ':' && (directory[2] == '\\' || directory[2] == '/')) ||
+           (!directory.empty() && directory[0] == '/');
+}
+
+// A word of a start directory's KERDAL.CFG that names a file there is
+// given as its absolute path, since the game starts elsewhere.
+void resolveStartDirectoryWords(const LaunchRequest& request, const std::string& startDirectory,
+                                LaunchFindings& findings) {
+    if (!request.extraWordsOfStartDirectory) return;
+    for (const std::string& word : splitExtraWords(request.extraParameters.c_str())) {
+        if (word.empty() || word[0] == '-' || findings.wordPaths.count(word) != 0) continue;
+        std::string path = joinHostPath(startDirectory, word);
+        if (isRegularFile(path)) findings.wordPaths[word] = WordPath{path, false};
+    }
 }
 
 } // namespace
 
 LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     LaunchFindings findings;
+    std::string startDirectory = hostPathOf(driveCurrentDirectory(currentDriveIndex()));
     findings.gameDirectoryEntered = enterGameDirectory(request.gameDirectory);
     const DosLocation& here = driveCurrentDirectory(currentDriveIndex());
     findings.gameDirectoryHost = hostPathOf(here);
@@ -161,13 +251,16 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     // A program of the host is taken only from a directory that the user's
     // own configuration names: the start directory is usually where
     // downloaded add-ons were unpacked.
-    bool trusted = request.usersOwnConfiguration && findings.gameDirectoryEntered;
+    bool trusted =
+        request.usersOwnConfiguration && findings.gameDirectoryEntered && isAbsoluteDirectory(request.gameDirectory);
     if (auto listing = listHostDirectory(findings.gameDirectoryHost))
         findings.program = findGameProgram(gameProgramName(request.doom1), *listing, trusted);
     resolveWords(gameWords(request), findings);
+    resolveStartDirectoryWords(request, startDirectory, findings);
+    if (std::optional<std::string> flatpak = findHostProgram(FLATPAK_PROGRAM)) findings.flatpak = *flatpak;
     lookUpUsersPort(findings);
     lookUpInstalledPorts(findings);
-    findings.iwad = lookUpIwad(!request.doom1, findings.gameDirectoryHost);
+    findings.iwad = lookUpIwad(request, findings.gameDirectoryHost);
     if (std::optional<std::string> dosbox = findHostProgram(DOSBOX_PROGRAM)) findings.dosbox = *dosbox;
     findings.headless = !displayAvailable();
     return findings;

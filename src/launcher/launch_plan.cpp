@@ -3,6 +3,7 @@
 // port of the host with the game's IWAD.
 #include "launcher/launch_plan.h"
 
+#include "analysis/level_detection.h"
 #include "launcher/dosbox_command.h"
 #include "launcher/extra_words.h"
 #include "launcher/warp_arguments.h"
@@ -13,6 +14,7 @@
 #include "platform/text/split_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -106,7 +108,7 @@ ChosenPort usersPort(const LaunchFindings& findings, const PortNeeds& needs) {
     ChosenPort chosen{{}, {}, false, findings.usersPort.failure};
     if (!findings.usersPort.ok()) return chosen;
     chosen.port = *findings.usersPort;
-    if (needs.known && !portPlays(chosen.port.name, needs.family))
+    if (!portPlaysNeeds(chosen.port.name, needs))
         chosen.notice = "kerdal: " + escapedForTerminal(needs.fileName) + " needs " + portNeededPhrase(needs) +
                         "; starting " + escapedForTerminal(chosen.port.name) + " as " +
                         userChoiceShown(findings.usersPortSource) + " says";
@@ -116,18 +118,17 @@ ChosenPort usersPort(const LaunchFindings& findings, const PortNeeds& needs) {
 ChosenPort wellKnownPort(const LaunchFindings& findings, const PortNeeds& needs) {
     std::vector<std::string> installed;
     for (const PortCandidate& port : findings.installedPorts) {
-        if (!needs.known || portPlays(port.name, needs.family)) return {port, {}, false, {}};
+        if (portPlaysNeeds(port.name, needs)) return {port, {}, false, {}};
         if (std::find(installed.begin(), installed.end(), port.name) == installed.end()) installed.push_back(port.name);
     }
     if (!installed.empty())
         return {{}, {}, true,
                 escapedForTerminal(needs.fileName) + " needs " + portNeededPhrase(needs) + "; installed: " +
-                    joinedList(installed) + "; install " + PORT_TO_INSTALL[static_cast<size_t>(needs.family)] +
-                    ", or name a port in DOOMPORT"};
+                    joinedList(installed) + "; " + installAdvice(needs.family) + ", or name a port in DOOMPORT"};
     std::vector<std::string> searched(std::begin(PORT_SEARCH_ORDER), std::end(PORT_SEARCH_ORDER));
     return {{}, {}, false,
             "no source port is installed (looked for " + joinedList(searched, " and ") + " on the PATH and in " +
-                joinedList(findings.portPlaces) + "); install one, such as chocolate-doom, or name one in DOOMPORT"};
+                joinedList(findings.portPlaces) + "); " + installAdvice(needs.family) + ", or name a port in DOOMPORT"};
 }
 
 ChosenPort choosePort(const LaunchFindings& findings, const PortNeeds& needs) {
@@ -147,6 +148,69 @@ std::string missingProgram(const LaunchRequest& request, const LaunchFindings& f
 // Nothing to start in the game directory: the source port of the host,
 // with the game's IWAD unless the words name one, and -complevel for a
 // port that takes it unless the words set one.
+// "dsda-doom (as doom)" for a link of another name, "uzdoom (Flatpak
+// org.zdoom.UZDoom)" for a Flatpak, else the program's own name.
+std::string shownNameOf(const PortCandidate& port) {
+    if (!port.flatpakApp.empty()) return port.name + " (Flatpak " + port.flatpakApp + ")";
+    std::string file = hostBaseNameOf(port.path);
+    return file == port.name ? file : port.name + " (as " + file + ")";
+}
+
+bool isRegularPathWord(const std::string& word, const LaunchFindings& findings) {
+    for (const auto& [dosPath, path] : findings.wordPaths)
+        if (path.hostPath == word) return !path.isDirectory;
+    return true;
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// A Flatpak's sandbox sees no more of the host than its start grants:
+// read access to the directory of every file on the command line.
+HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direct, const LaunchFindings& findings) {
+    std::vector<std::string> directories;
+    for (size_t i = 1; i < direct.arguments.size(); ++i) {
+        const std::string& word = direct.arguments[i];
+        if (word.empty() || word[0] != '/') continue;
+        addOnce(directories, isRegularPathWord(word, findings) ? hostDirectoryOf(word) : word);
+    }
+    HostCommand command;
+    command.program = findings.flatpak;
+    command.arguments = {findings.flatpak, "run"};
+    const FlatpakPort* flatpak = flatpakPort(port.flatpakApp);
+    if (flatpak != nullptr && flatpak->command[0] != '\0')
+        command.arguments.push_back(std::string("--command=") + flatpak->command);
+    for (const std::string& directory : directories) command.arguments.push_back("--filesystem=" + directory + ":ro");
+    command.arguments.push_back(port.flatpakApp);
+    command.arguments.insert(command.arguments.end(), direct.arguments.begin() + 1, direct.arguments.end());
+    command.workingDirectory = direct.workingDirectory;
+    command.environment = direct.environment;
+    return command;
+}
+
+// What the start would print before the game: the user's port outside the
+// verdict, extra words of a KERDAL.CFG that is not the user's own.
+std::vector<std::string> startWarnings(const LaunchRequest& request, const ChosenPort& chosen) {
+    std::vector<std::string> warnings;
+    if (!chosen.notice.empty()) warnings.push_back(chosen.notice);
+    std::string extra;
+    for (const std::string& word : splitExtraWords(request.extraParameters.c_str()))
+        if (!word.empty()) extra += (extra.empty() ? "" : " ") + word;
+    if (request.extraWordsOfStartDirectory && !extra.empty())
+        warnings.push_back("kerdal: the extra words " + escapedForTerminal(extra) +
+                           " come from the KERDAL.CFG of the start directory, not from your own");
+    if (request.extraWordsOfStartDirectory && holdsWord(splitAt(extra, " ", EmptyParts::Drop), {"-iwad"}))
+        warnings.push_back("kerdal: the extra words name an IWAD of their own; Kerdal adds no -iwad");
+    return warnings;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vector<std::string>& words,
                                   const LaunchFindings& findings) {
     PortNeeds needs = needsOfFiles(request.files);
@@ -156,37 +220,138 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
                                                        : missingProgram(request, findings) + ", and " +
                                                              chosen.failure + ".");
     std::vector<std::string> leadingWords;
+    std::string iwad;
     if (!holdsWord(words, {"-iwad"})) {
         if (!findings.iwad.ok())
-            return failed<LaunchPlan>(hostBaseNameOf(chosen.port.path) + " is installed, but " + findings.iwad.failure +
-                                      ".");
-        leadingWords = {"-iwad", *findings.iwad};
+            return failed<LaunchPlan>(shownNameOf(chosen.port) + " is installed, but " + findings.iwad.failure + ".");
+        iwad = *findings.iwad;
+        leadingWords = {"-iwad", iwad};
     }
-    if (portTakesComplevel(chosen.port.name) && needs.known && needs.complevel != NO_COMPLEVEL &&
-        !holdsWord(words, {"-complevel", "-cl"})) {
+    int complevel = complevelForPort(chosen.port.name, needs);
+    if (complevel != NO_COMPLEVEL && !holdsWord(words, {"-complevel", "-cl"})) {
         leadingWords.push_back("-complevel");
-        leadingWords.push_back(std::to_string(needs.complevel));
+        leadingWords.push_back(std::to_string(complevel));
     }
     HostCommand command = commandOf(chosen.port.path, leadingWords, words, findings);
-    command.notice = chosen.notice;
-    return readyPlan(std::move(command), hostBaseNameOf(chosen.port.path));
+    if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
+        command = flatpakCommandOf(chosen.port, command, findings);
+    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen)};
+    plan.command.notice = joinedLines(plan.warnings);
+    return succeeded(std::move(plan));
+}
+
+// 1 for an ExMy of DOOM, 2 for a MAPnn of DOOM 2, 0 for any other marker.
+int gameOfLevel(const std::string& level) {
+    if (!isWiderLevelName(level)) return 0;
+    return level[0] == 'E' ? 1 : 2;
+}
+
+bool levelsKnown(const LaunchRequest& request) {
+    for (const LaunchFile& file : request.files)
+        if (!file.levels.empty()) return true;
+    return false;
+}
+
+// The warp arguments read from fixed positions of the level's name, as
+// DOS passes them: "2" "5" for E2M5, "07" for MAP07.
+std::vector<std::string> fixedWarpWords(const std::string& level, bool doom1) {
+    if (!doom1) return {doom2WarpArgument(level.c_str())};
+    Doom1Warp warp = doom1WarpArguments(level.c_str());
+    return {warp.episode, warp.mission};
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The level the warp arguments take the game to, or empty when they name none.
+std::string levelOfWarpWords(const std::vector<std::string>& words, bool doom1) {
+    if (doom1) {
+        if (words.size() != 2 || words[0].size() != 1 || words[1].size() != 1) return {};
+        std::string level = "E" + words[0] + "M" + words[1];
+        return gameOfLevel(level) == 1 ? level : std::string();
+    }
+    if (words.size() != 1 || !allDigits(words[0]) || std::stoi(words[0]) == 0) return {};
+    char level[8];
+    std::snprintf(level, sizeof(level), "MAP%02d", std::stoi(words[0]));
+    return level;
+}
+
+// The file whose levels the game shows first: the last of the set that
+// holds levels of the game started.
+const LaunchFile* fileOfTheLevels(const LaunchRequest& request) {
+    int game = request.doom1 ? 1 : 2;
+    for (auto file = request.files.rbegin(); file != request.files.rend(); ++file)
+        for (const LaunchLevel& level : file->levels)
+            if (gameOfLevel(level.level) == game) return &*file;
+    return nullptr;
+}
+
+const LaunchLevel* levelOf(const LaunchFile* file, const std::string& name) {
+    if (file == nullptr) return nullptr;
+    const LaunchLevel* found = nullptr;
+    for (const LaunchLevel& level : file->levels)
+        if (level.level == name) found = &level; // a later entry of the same name is the one played
+    return found;
+}
+
+// The -warp arguments: those of the level warpTarget names; the file's
+// first level keeps the words its fixed positions give.
+std::vector<std::string> warpWords(const LaunchRequest& request) {
+    // Without the file's levels, the fixed positions are all there is to go by.
+    if (!levelsKnown(request)) return request.warpLevel.empty() ? std::vector<std::string>{}
+                                                                  : fixedWarpWords(request.warpLevel, request.doom1);
+    std::string target = warpTarget(request);
+    if (target.empty()) return {};
+    if (!request.levelChosen && target == levelOfWarpWords(fixedWarpWords(request.warpLevel, request.doom1), request.doom1))
+        return fixedWarpWords(request.warpLevel, request.doom1);
+    return fixedWarpWords(target, request.doom1);
 }
 
 void addWarpWords(const LaunchRequest& request, std::vector<std::string>& words) {
-    if (request.warpLevel.empty()) return;
+    std::vector<std::string> warp = warpWords(request);
+    if (warp.empty()) return;
     words.push_back("-warp");
-    if (request.doom1) {
-        Doom1Warp warp = doom1WarpArguments(request.warpLevel.c_str());
-        words.push_back(warp.episode);
-        words.push_back(warp.mission);
-    } else {
-        words.push_back(doom2WarpArgument(request.warpLevel.c_str()));
-    }
+    words.insert(words.end(), warp.begin(), warp.end());
+}
+
+// The level warped to must have a player 1 start: every port stops on it otherwise.
+std::string levelRefusal(const LaunchRequest& request) {
+    std::string target = warpTarget(request);
+    const LaunchLevel* level = levelOf(fileOfTheLevels(request), target);
+    if (level == nullptr || level->player1) return {};
+    std::string fileName = escapedForTerminal(fileOfTheLevels(request)->hostName);
+    return target + " of " + fileName + (level->things ? " has no player 1 start" : " has no things at all") +
+           ", so no port can start it; choose another level on the level screen (F3)";
 }
 
 } // namespace
 
 const char* gameProgramName(bool doom1) { return doom1 ? "DOOM" : "DOOM2"; }
+
+int gameOfLevels(const LaunchFile& file) {
+    int game = 0;
+    for (const LaunchLevel& level : file.levels) {
+        int own = gameOfLevel(level.level);
+        if (own == 0) continue;
+        if (game != 0 && own != game) return 0;
+        game = own;
+    }
+    return game;
+}
+
+std::string warpTarget(const LaunchRequest& request) {
+    int game = request.doom1 ? 1 : 2;
+    if (request.levelChosen) return gameOfLevel(request.warpLevel) == game ? request.warpLevel : std::string();
+    if (request.warpLevel.empty()) return {};
+    const LaunchFile* file = fileOfTheLevels(request);
+    std::string fixed = levelOfWarpWords(fixedWarpWords(request.warpLevel, request.doom1), request.doom1);
+    if (!fixed.empty() && levelOf(file, fixed) != nullptr) return fixed;
+    if (file != nullptr)
+        for (const LaunchLevel& level : file->levels)
+            if (gameOfLevel(level.level) == game) return level.level;
+    return {};
+}
 
 // The game warps to the file's first level; a file without levels (a
 // sound or graphics add-on) starts as the game does. An IWAD is the game
@@ -207,6 +372,8 @@ std::vector<std::string> gameWords(const LaunchRequest& request) {
 }
 
 Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings) {
+    std::string refusal = levelRefusal(request);
+    if (!refusal.empty()) return failed<LaunchPlan>(refusal);
     std::vector<std::string> words = gameWords(request);
     switch (findings.program.kind) {
     case ProgramKind::Missing: return planSourcePort(request, words, findings);

@@ -14,22 +14,33 @@
 
 enum class WadKind { NotWad, Iwad, Pwad };
 
+// A level of a file to be played, as the analysis found it.
+struct LaunchLevel {
+    std::string level;  // ExMy, MAPnn or the marker a map list names
+    bool player1 = false;
+    bool things = false; // it has things at all
+};
+
 // A file to be played, as the analysis and the listing know it.
 struct LaunchFile {
     std::string dosPath; // the listing directory, a backslash and its DOS name
     WadKind kind = WadKind::NotWad;
     PortNeeds needs;
+    std::string hostName = {};            // for messages
+    std::vector<LaunchLevel> levels = {}; // every level a port plays, in directory order
 };
 
 // What Enter asks for.
 struct LaunchRequest {
     std::vector<LaunchFile> files; // in load order
     bool doom1 = false;            // the game chosen: DOOM, else DOOM 2
-    std::string warpLevel;         // ExMy, MAPnn, or empty for no -warp
+    std::string warpLevel;         // the file's first level (ExMy or MAPnn), or empty
+    bool levelChosen = false;      // the level screen chose warpLevel
     uint8_t skill = 0;             // 1 to 5, or 0 for none
     std::string gameDirectory;     // the configured directory of the game, as written
     std::string extraParameters;   // the configuration's extra words, as written
-    bool usersOwnConfiguration = false; // only its directories may hold a host program
+    bool usersOwnConfiguration = false; // only its absolute directories may hold a host program
+    bool extraWordsOfStartDirectory = false; // from a KERDAL.CFG of the start directory
 };
 
 // Where a DOS path of the command line leads on the host.
@@ -51,7 +62,8 @@ struct GameProgram {
 
 struct PortCandidate {
     std::string path;
-    std::string name; // the program's file name once links are followed
+    std::string name;        // the program's file name once links are followed
+    std::string flatpakApp = {}; // the app id of a port installed as a Flatpak, or empty
 };
 
 enum class PortChoiceSource { None, Variable, Link };
@@ -70,12 +82,15 @@ struct LaunchFindings {
     std::vector<std::string> portPlaces;    // where ports were looked for after the PATH
     Result<std::string> iwad;               // absolute host path
     std::string dosbox;                     // empty when it is not installed
+    std::string flatpak;                    // likewise
     bool headless = false;
 };
 
 struct LaunchPlan {
     HostCommand command;
-    std::string programName; // for messages: "dsda-doom", "DOOM2.EXE"
+    std::string programName; // for messages: "dsda-doom (as doom)", "DOOM2.EXE"
+    std::string iwad = {};                  // the IWAD it is given, or empty
+    std::vector<std::string> warnings = {}; // printed on standard error before it starts
 };
 
 // The game's words after its name, as DOS passes them: -warp, -skill, the
@@ -83,6 +98,13 @@ struct LaunchPlan {
 std::vector<std::string> gameWords(const LaunchRequest& request);
 // "DOOM" or "DOOM2".
 const char* gameProgramName(bool doom1);
+// The game every level of the file is for, when they are all of one:
+// 1 for DOOM, 2 for DOOM 2, 0 when they are of both or there are none.
+int gameOfLevels(const LaunchFile& file);
+// The level -warp goes to for the game: the level chosen, else the
+// file's first level when it is of that game and the file has it, else
+// the file's first level of that game; empty for none.
+std::string warpTarget(const LaunchRequest& request);
 Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings);
 // The command for a POSIX shell that starts what the plan starts, from
 // the start directory; or, when it cannot, a comment that says why.

@@ -7,6 +7,7 @@
 #include "launcher/launch_game.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
+#include "platform/text/split_text.h"
 #include "platform/dos/dos.h"
 #include "state/config_state.h"
 #include "state/file_page.h"
@@ -24,10 +25,12 @@ constexpr int NAME_ROW = 1;
 constexpr int TITLE_ROW = 2;
 constexpr int NEEDS_ROW = 3;
 constexpr int ENTER_ROW = 4;
+// With an Enter text of one row; each further row of it moves the rest down.
 constexpr int SKILL_ROW = 5;
 constexpr int HEADING_ROW = 6;
 constexpr int FIRST_LEVEL_ROW = 7;
 constexpr int LEVEL_ROWS_SHOWN = 18;
+constexpr int FEWEST_LEVEL_ROWS = 8;
 constexpr int KEY_ROW = 25;
 constexpr int LABEL_WIDTH = 7;
 constexpr int LEVEL_COLUMN = 1;
@@ -58,11 +61,20 @@ struct LevelScreen {
     std::string title;
     std::string author;
     std::string needs;
-    std::string enter;
+    std::vector<std::string> enter; // what Enter does on the level under the cursor, a row each
     std::vector<LevelRow> levels;
     size_t cursor = 0;
     size_t top = 0;
+    int below = 0; // the rows the Enter text takes past its first
+
+    int skillRow() const { return SKILL_ROW + below; }
+    int headingRow() const { return HEADING_ROW + below; }
+    int firstLevelRow() const { return FIRST_LEVEL_ROW + below; }
+    int levelRowsShown() const { return LEVEL_ROWS_SHOWN - below; }
 };
+
+void placeCursor(LevelScreen& screen, long wanted);
+void placeEnterText(LevelScreen& screen);
 
 void writeLabelled(int row, const char* label, const std::string& value) {
     writeTextAt(row, 1, TextColor::DarkGrey, label);
@@ -111,8 +123,26 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
     screen.levels = levelRows(details);
-    screen.enter = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name, details.needs));
+    placeEnterText(screen);
     return screen;
+}
+
+LevelChoice choiceAtCursor(const LevelScreen& screen) {
+    LevelChoice choice{warpLevel, chosenSkill, false};
+    if (!screen.levels.empty()) choice = {screen.levels[screen.cursor].level, chosenSkill, true};
+    return choice;
+}
+
+// What Enter would do on the level under the cursor, on as many rows as it
+// takes; the level list gives up rows for it, down to a few.
+void placeEnterText(LevelScreen& screen) {
+    std::string text = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name,
+                                                 choiceAtCursor(screen)));
+    screen.enter = wrappedLines(text, static_cast<size_t>(SCREEN_COLUMNS - LABEL_WIDTH));
+    int most = LEVEL_ROWS_SHOWN - FEWEST_LEVEL_ROWS;
+    if (static_cast<int>(screen.enter.size()) > most + 1) screen.enter.resize(static_cast<size_t>(most + 1));
+    screen.below = std::max(0, static_cast<int>(screen.enter.size()) - 1);
+    placeCursor(screen, static_cast<long>(screen.cursor));
 }
 
 std::string skillText() {
@@ -152,15 +182,18 @@ void drawLevelScreen(const LevelScreen& screen) {
     }
     writeLabelled(TITLE_ROW, "Title", title);
     writeLabelled(NEEDS_ROW, "Needs", screen.needs);
-    writeLabelled(ENTER_ROW, "Enter", screen.enter);
-    writeLabelled(SKILL_ROW, "Skill", skillText());
-    writeTextAt(HEADING_ROW, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
-    writeTextAt(HEADING_ROW, NAME_COLUMN, TextColor::DarkGrey, "Name");
-    writeTextAt(HEADING_ROW, AUTHOR_COLUMN, TextColor::DarkGrey, "Author");
-    writeTextAt(HEADING_ROW, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
-    writeTextAt(HEADING_ROW, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
-    for (int i = 0; i < LEVEL_ROWS_SHOWN && screen.top + i < screen.levels.size(); ++i)
-        drawLevelRow(screen, screen.top + i, FIRST_LEVEL_ROW + i);
+    writeLabelled(ENTER_ROW, "Enter", screen.enter.empty() ? std::string() : screen.enter[0]);
+    for (size_t i = 1; i < screen.enter.size(); ++i)
+        writeTextAt(ENTER_ROW + static_cast<int>(i), LABEL_WIDTH + 1, TextColor::LightGrey, screen.enter[i]);
+    writeLabelled(screen.skillRow(), "Skill", skillText());
+    int heading = screen.headingRow();
+    writeTextAt(heading, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
+    writeTextAt(heading, NAME_COLUMN, TextColor::DarkGrey, "Name");
+    writeTextAt(heading, AUTHOR_COLUMN, TextColor::DarkGrey, "Author");
+    writeTextAt(heading, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
+    writeTextAt(heading, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
+    for (int i = 0; i < screen.levelRowsShown() && screen.top + i < screen.levels.size(); ++i)
+        drawLevelRow(screen, screen.top + i, screen.firstLevelRow() + i);
     writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
     std::string position = positionText(screen);
     writeTextAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
@@ -172,7 +205,8 @@ void placeCursor(LevelScreen& screen, long wanted) {
     long last = static_cast<long>(screen.levels.size()) - 1;
     screen.cursor = static_cast<size_t>(std::clamp(wanted, 0L, last));
     if (screen.cursor < screen.top) screen.top = screen.cursor;
-    if (screen.cursor >= screen.top + LEVEL_ROWS_SHOWN) screen.top = screen.cursor - LEVEL_ROWS_SHOWN + 1;
+    size_t shown = static_cast<size_t>(screen.levelRowsShown());
+    if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
 enum class Outcome { Stay, Redraw, Leave, Play };
@@ -183,8 +217,8 @@ Outcome handleExtendedKey(LevelScreen& screen, uint8_t scanCode) {
     case SCAN_F3: return Outcome::Leave;
     case SCAN_UP: placeCursor(screen, cursor - 1); break;
     case SCAN_DOWN: placeCursor(screen, cursor + 1); break;
-    case SCAN_PAGE_UP: placeCursor(screen, cursor - LEVEL_ROWS_SHOWN); break;
-    case SCAN_PAGE_DOWN: placeCursor(screen, cursor + LEVEL_ROWS_SHOWN); break;
+    case SCAN_PAGE_UP: placeCursor(screen, cursor - screen.levelRowsShown()); break;
+    case SCAN_PAGE_DOWN: placeCursor(screen, cursor + screen.levelRowsShown()); break;
     case SCAN_HOME: placeCursor(screen, 0); break;
     case SCAN_END: placeCursor(screen, static_cast<long>(screen.levels.size())); break;
     default: return Outcome::Stay;
@@ -210,8 +244,9 @@ Outcome handleClick(LevelScreen& screen) {
     if (!(sample.buttons & MOUSE_LEFT)) return Outcome::Stay;
     int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
     while (mouseState().buttons != 0) waitForMouseEvent(-1);
-    size_t index = screen.top + static_cast<size_t>(row - FIRST_LEVEL_ROW);
-    if (row < FIRST_LEVEL_ROW || row >= FIRST_LEVEL_ROW + LEVEL_ROWS_SHOWN || index >= screen.levels.size())
+    size_t index = screen.top + static_cast<size_t>(row - screen.firstLevelRow());
+    if (row < screen.firstLevelRow() || row >= screen.firstLevelRow() + screen.levelRowsShown() ||
+        index >= screen.levels.size())
         return Outcome::Stay;
     placeCursor(screen, static_cast<long>(index));
     return Outcome::Redraw;
@@ -223,7 +258,10 @@ Outcome nextOutcome(LevelScreen& screen) {
         Outcome click = handleClick(screen);
         if (click != Outcome::Stay) return click;
     }
-    takeWheelSteps(); // the wheel scrolls nothing here
+    if (int steps = takeWheelSteps(); steps != 0) {
+        placeCursor(screen, static_cast<long>(screen.cursor) + steps);
+        return Outcome::Redraw;
+    }
     waitForInput(-1);
     return Outcome::Stay;
 }
@@ -236,14 +274,17 @@ bool viewLevels(const std::string& wadFileName) {
     LevelScreen screen = readLevelScreen(wadFileName);
     drawLevelScreen(screen);
     for (;;) {
+        size_t cursor = screen.cursor;
         Outcome outcome = nextOutcome(screen);
-        if (outcome == Outcome::Redraw) drawLevelScreen(screen);
+        if (outcome == Outcome::Redraw) {
+            if (screen.cursor != cursor) placeEnterText(screen);
+            drawLevelScreen(screen);
+        }
         if (outcome == Outcome::Leave) break;
-        if (outcome == Outcome::Play) {
-            LevelChoice choice{warpLevel, chosenSkill};
-            if (!screen.levels.empty()) choice.level = screen.levels[screen.cursor].level;
+        // A start that is refused leaves this screen as it was.
+        if (outcome == Outcome::Play && !launchGameAt(mouseAbsent, selectedIndex, choiceAtCursor(screen))) {
             restoreScreen(before);
-            return launchGameAt(mouseAbsent, selectedIndex, choice);
+            return false;
         }
     }
     // The skill chosen here holds for Enter on this screen only.

@@ -53,7 +53,7 @@ void writeHintLine(const std::string& line) {
 std::string shellLineFor(bool doom1, const std::string& startDirectory, const std::string& wadPath) {
     WadKind kind = wadKindOf(wadPath);
     if (kind == WadKind::NotWad) return "# " + notAWadReason(wadPath);
-    LaunchFile file = launchFileOf(wadPath, kind, verdictOfAnalysedFile(), doom1);
+    LaunchFile file = analysedLaunchFile(wadPath, kind, doom1);
     LaunchRequest request = launchRequestFor(doom1, file, {warpLevel, chosenSkill});
     std::string startHostDirectory = hostPathOfCurrentDirectory();
     return shellLineOf(planFrom(startDirectory, request), startHostDirectory);

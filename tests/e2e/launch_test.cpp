@@ -39,7 +39,7 @@ class RealLaunch : public testing::Test {
 };
 
 TEST_F(RealLaunch, DoomTwoFileWithALongHostNameAndExtraWords) {
-    tree.writeFile("c/wads/My Level Pack.wad", buildWad(levelLumps("MAP07", {})));
+    tree.writeFile("c/wads/My Level Pack.wad", buildWad(levelLumps("MAP07", {{THING_PLAYER1}})));
     installGame("c/games/doom2/doom2");
     auto pty = start("C:\\WADS\n\nC:\\GAMES\\DOOM2\n  -fast   -skill 4 \n");
     ASSERT_TRUE(pty->waitForText(3, 1, "MYLEVE~1"));
@@ -62,9 +62,13 @@ TEST_F(RealLaunch, QuestionAnsweredOneStartsDoomFromALowerCaseDriveDirectory) {
     ASSERT_TRUE(pty->waitForText(2, 1, "Play DOOM 1 or 2 : "));
     EXPECT_EQ(pty->cell(2, 11).foreground, 14); // DOS light cyan
     pty->send("x1");
-    EXPECT_EQ(pty->waitForExit(), 3); // C: is current: the game is looked for in C:\START
-    pty->pump(100);
-    EXPECT_NE(pty->output.find("DOOM not found in C:\\START"), std::string::npos);
+    // C: is current: the game is looked for in C:\START, and nothing starts.
+    ASSERT_TRUE(pty->waitForText(4, 3, " Nothing started "));
+    EXPECT_TRUE(pty->waitForText(5, 3, "DOOM not found in C:\\START"));
+    pty->send("x");
+    EXPECT_TRUE(pty->waitForText(3, 1, "SOUNDS"));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
 }
 
 TEST_F(RealLaunch, QuestionAnsweredTwoStartsDoomTwo) {
@@ -183,7 +187,7 @@ std::vector<std::string> shellLinesOf(const std::string& output) {
 // Pasted into sh, the command after Esc starts what Enter starts: the same
 // arguments in the same directory, for a name with blanks and a quote.
 TEST_F(RealLaunch, TheShellLineAfterEscStartsWhatEnterStarts) {
-    tree.writeFile("c/wads/It's My Level.wad", buildWad(levelLumps("MAP07", {})));
+    tree.writeFile("c/wads/It's My Level.wad", buildWad(levelLumps("MAP07", {{THING_PLAYER1}})));
     installGame("c/games/doom2/doom2");
     std::string config = "C:\\WADS\n\nC:\\GAMES\\DOOM2\n-skill 4 -file \"two words\" $HOME;ls -warp-and-some-more-words\n";
     auto entered = start(config);
@@ -226,7 +230,7 @@ TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
                                      0x40, 0x8A, 0x0E, 0x80, 0x00, 0x30, 0xED, 0xBA, 0x81, 0x00, 0xCD, 0x21,
                                      0xB4, 0x4C, 0xCD, 0x21, 'T', 'A', 'I', 'L', '.', 'T', 'X', 'T', 0};
     tree.writeFile("c/games/dos/DOOM2.COM", std::string(reinterpret_cast<const char*>(program), sizeof(program)));
-    tree.writeFile("c/wads/MAPS.WAD", buildWad(levelLumps("MAP02", {})));
+    tree.writeFile("c/wads/MAPS.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
     auto pty = start("C:\\WADS\n\nC:\\GAMES\\DOS\n-fast\n");
     ASSERT_TRUE(pty->waitForText(3, 1, "MAPS"));
     pty->send("\r");

@@ -21,7 +21,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 class ShellOutput : public testing::Test {
   protected:
     TempTree tree;
-    void SetUp() override { tree.writeFile("c/wads/ALPHA.WAD", buildWad(levelLumps("MAP01", {}))); }
+    void SetUp() override { tree.writeFile("c/wads/ALPHA.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))); }
     std::unique_ptr<PtyTerminal> start(const std::string& directory,
                                        std::vector<std::pair<std::string, std::string>> environment = {}) {
         environment.insert(environment.begin(), {"KERDAL_DRIVES", "C=" + tree.path("c")});

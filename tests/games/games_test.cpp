@@ -39,9 +39,9 @@ TEST(Ports, OnlyTheBoomLineTakesComplevel) {
 
 TEST(Ports, ThePortToInstallPlaysItsFamily) {
     for (size_t family = 0; family < PORT_FAMILY_COUNT; ++family) {
-        const KnownPort* port = knownPort(PORT_TO_INSTALL[family]);
-        ASSERT_NE(port, nullptr) << PORT_TO_INSTALL[family];
-        EXPECT_TRUE(port->plays & familyBit(static_cast<PortFamily>(family))) << PORT_TO_INSTALL[family];
+        const KnownPort* port = knownPort(PORT_TO_INSTALL[family].program);
+        ASSERT_NE(port, nullptr) << PORT_TO_INSTALL[family].program;
+        EXPECT_TRUE(port->plays & familyBit(static_cast<PortFamily>(family))) << PORT_TO_INSTALL[family].program;
     }
 }
 

@@ -27,7 +27,7 @@ TEST(DosboxCommand, MountsTheGameAndEachFileDirectoryOnce) {
     ASSERT_TRUE(plan.ok()) << plan.failure;
     EXPECT_EQ(plan->arguments,
               (Words{"/usr/bin/dosbox", "-conf", "/dev/null", "-c", "mount c \"/games/dos\"", "-c", "mount D \"/w\"",
-                     "-c", "mount E \"/x\"", "-c", "c:", "-c",
+                     "-c", "mount E \"/x\"", "-c", "config -securemode", "-c", "c:", "-c",
                      "DOOM2.EXE -warp 01 -file D:\\A.WAD D:\\B.WAD E:\\C.WAD -fast", "-c", "exit"}));
     EXPECT_EQ(plan->workingDirectory, "/games/dos");
     ASSERT_EQ(plan->environment.size(), 1u);
@@ -81,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                     withChange(requestFor("", {}), [](DosboxRequest& r) { r.gameDirectory = "/games/a\nb"; }),
                     "its directory cannot be mounted in DOSBox"}));
 
-TEST(DosboxCommand, SevenFileDirectoriesFillTheElevenCommands) {
-    Result<HostCommand> plan = planDosboxCommand(requestFor("", filesInDirectories(7)));
+TEST(DosboxCommand, SixFileDirectoriesFillTheElevenCommands) {
+    EXPECT_FALSE(planDosboxCommand(requestFor("", filesInDirectories(7))).ok());
+    Result<HostCommand> plan = planDosboxCommand(requestFor("", filesInDirectories(6)));
     ASSERT_TRUE(plan.ok()) << plan.failure;
     size_t commands = 0;
     for (const std::string& argument : plan->arguments) commands += argument == "-c";

@@ -41,7 +41,7 @@ class Launch : public testing::Test {
 };
 
 TEST_F(Launch, DoomOneFileStartsDoomInItsDirectory) {
-    startWith(buildWad(levelLumps("E2M5", {})));
+    startWith(buildWad(levelLumps("E2M5", {{THING_PLAYER1}})));
     RunOutcome outcome = runKerdalWith({ENTER});
     EXPECT_EQ(argumentsOf(outcome),
               (Arguments{"-warp", "2", "5", "-file", tree.path("c/wads/T.WAD"), "-fast", "-nomonsters"}));
@@ -53,7 +53,7 @@ TEST_F(Launch, DoomOneFileStartsDoomInItsDirectory) {
 }
 
 TEST_F(Launch, DoomTwoFileStartsDoomTwoWithTheMap) {
-    startWith(buildWad(levelLumps("MAP07", {})));
+    startWith(buildWad(levelLumps("MAP07", {{THING_PLAYER1}})));
     EXPECT_EQ(argumentsOf(runKerdalWith(leftClick(2, 3) + mouseAt(MOUSE_RIGHT, 70, 10))),
               (Arguments{"-warp", "07", "-file", tree.path("c/wads/T.WAD"), "-fast", "-nomonsters"}));
 }
@@ -78,8 +78,8 @@ TEST_F(Launch, EscAtTheQuestionEndsAsEscInTheList) {
 }
 
 TEST_F(Launch, FileForNeitherGameTakesTheFixedPositionsOfTheLevel) {
-    std::vector<WadLump> lumps = levelLumps("E1M1", {});
-    appendLumps(lumps, levelLumps("MAP01", {}));
+    std::vector<WadLump> lumps = levelLumps("E1M1", {{THING_PLAYER1}});
+    appendLumps(lumps, levelLumps("MAP01", {{THING_PLAYER1}}));
     startWith(buildWad(lumps));
     EXPECT_EQ(argumentsOf(runKerdalWith({ENTER, idle(), key('2')})).at(1), "1");
     startDosAt("C=" + tree.path("c"), tree.path("c/start"));
@@ -96,36 +96,39 @@ TEST_F(Launch, FileWithoutLevelsStartsWithoutWarp) {
 }
 
 TEST_F(Launch, LongHostNameReachesTheGameAsItsHostPath) {
-    startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nC:\\GAMES\\DOOM2\n", "My Level Pack.wad");
+    startWith(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), "C:\\WADS\n\nC:\\GAMES\\DOOM2\n", "My Level Pack.wad");
     EXPECT_EQ(argumentsOf(runKerdalWith({ENTER})).at(3), tree.path("c/wads/My Level Pack.wad"));
 }
 
 TEST_F(Launch, RootListingGivesOneBackslash) {
-    tree.writeFile("d/R.WAD", buildWad(levelLumps("MAP01", {})));
+    tree.writeFile("d/R.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     startWith(buildWad({}), "D:\\\n\nC:\\GAMES\\DOOM2\n");
     EXPECT_EQ(argumentsOf(runKerdalWith({ENTER})).at(3), tree.path("d/R.WAD"));
 }
 
-TEST_F(Launch, MissingGameSaysWhatWasLookedForAndEndsWithStatusThree) {
-    startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nC:\\GAMES\n");
+TEST_F(Launch, MissingGameSaysWhatWasLookedForAndStaysInTheList) {
+    startWith(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), "C:\\WADS\n\nC:\\GAMES\n");
     RunOutcome outcome = runKerdalWith({ENTER});
-    EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
-    EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_EQ(screenText(2, 1, 70), "DOOM2 not found in C:\\GAMES (looked for DOOM2.COM, DOOM2.EXE, doom2), ");
-    EXPECT_EQ(screenText(2, 71, 10), "and DOOMPO");
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
+    EXPECT_EQ(refusalShown().rfind("DOOM2 not found in C:\\GAMES (looked for DOOM2.COM, DOOM2.EXE, doom2), and DOOMPORT", 0),
+              0u)
+        << refusalShown();
+    // The next key puts the list back as it was, and acts no further.
+    runKerdalWith({ENTER, key('x')});
+    EXPECT_EQ(refusalShown(), "");
+    EXPECT_EQ(screenText(3, 1, 5), "T    ");
 }
 
 TEST_F(Launch, LowerCaseDriveLetterOfTheGameDirectoryNamesNoDrive) {
     install("d/games/DOOM2");
-    startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nd:\\games\n");
-    RunOutcome outcome = runKerdalWith({ENTER});
-    EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_EQ(screenText(2, 1, 27), "DOOM2 not found in C:\\START");
+    startWith(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), "C:\\WADS\n\nd:\\games\n");
+    runKerdalWith({ENTER});
+    EXPECT_EQ(refusalShown().substr(0, 27), "DOOM2 not found in C:\\START");
 }
 
 TEST_F(Launch, LowerCaseDriveLetterFindsTheGameWhenThatDriveIsCurrent) {
     install("d/games/DOOM2");
-    tree.writeFile("d/wads/D.WAD", buildWad(levelLumps("MAP01", {})));
+    tree.writeFile("d/wads/D.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     writeUserConfiguration(tree, "D:\\WADS\n\nd:\\games\n");
     tree.makeDirectory("c");
     // Started on D:, the start directory the launcher restores is on D: too.
@@ -136,11 +139,10 @@ TEST_F(Launch, LowerCaseDriveLetterFindsTheGameWhenThatDriveIsCurrent) {
 }
 
 TEST_F(Launch, DosProgramCommandLineLongerThan126IsRefused) {
-    startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nC:\\GAMES\\DOS\n" + std::string(90, 'w') + "\n");
+    startWith(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), "C:\\WADS\n\nC:\\GAMES\\DOS\n" + std::string(90, 'w') + "\n");
     tree.writeFile("c/games/dos/DOOM2.EXE", "MZ");
-    RunOutcome outcome = runKerdalWith({ENTER});
-    EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_NE((screenRow(2) + screenRow(3)).find("longer than the 126"), std::string::npos) << screenRow(2);
+    runKerdalWith({ENTER});
+    EXPECT_NE(refusalShown().find("longer than the 126"), std::string::npos) << refusalShown();
 }
 
 bool dosboxInstalled() {
@@ -158,12 +160,12 @@ bool dosboxInstalled() {
 
 TEST_F(Launch, DosProgramRunsThroughDosboxWithEveryPathOnADriveOfItsOwn) {
     if (!dosboxInstalled()) GTEST_SKIP() << "dosbox is not installed";
-    startWith(buildWad(levelLumps("MAP01", {})), "C:\\WADS\n\nC:\\GAMES\\DOS\n-fast\n");
+    startWith(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), "C:\\WADS\n\nC:\\GAMES\\DOS\n-fast\n");
     tree.writeFile("c/games/dos/DOOM2.EXE", "MZ");
     RunOutcome outcome = runKerdalWith({ENTER});
     ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
     Arguments expected{"-conf", "/dev/null", "-c", "mount c \"" + tree.path("c/games/dos") + "\"",
-                       "-c", "mount D \"" + tree.path("c/wads") + "\"", "-c", "c:",
+                       "-c", "mount D \"" + tree.path("c/wads") + "\"", "-c", "config -securemode", "-c", "c:",
                        "-c", "DOOM2.EXE -warp 01 -file D:\\T.WAD -fast", "-c", "exit"};
     EXPECT_EQ(argumentsOf(outcome), expected);
     EXPECT_EQ(outcome.command.workingDirectory, tree.path("c/games/dos"));
@@ -179,15 +181,14 @@ struct RefusedCase {
 
 class DosboxRefusal : public Launch, public testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(DosboxRefusal, SaysWhyAndEndsWithStatusThree) {
+TEST_P(DosboxRefusal, SaysWhyInPlace) {
     if (!dosboxInstalled()) GTEST_SKIP() << "dosbox is not installed";
     std::string directory = GetParam().gameDirectory;
     tree.writeFile("c/" + directory + "/DOOM2.EXE", "MZ");
-    startWith(buildWad(levelLumps("MAP01", {})),
+    startWith(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})),
               "C:\\WADS\n\nC:\\" + directory + "\n" + GetParam().extra + "\n", GetParam().wadName);
-    RunOutcome outcome = runKerdalWith({ENTER});
-    EXPECT_EQ(outcome.exitCode, 3) << GetParam().what;
-    EXPECT_NE((screenRow(2) + screenRow(3)).find(GetParam().reason), std::string::npos) << screenRow(2);
+    runKerdalWith({ENTER});
+    EXPECT_NE(refusalShown().find(GetParam().reason), std::string::npos) << refusalShown();
 }
 
 INSTANTIATE_TEST_SUITE_P(

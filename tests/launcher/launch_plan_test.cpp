@@ -123,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                  withGameProgram(host({}), ProgramKind::Host), {"-warp", "07", "-file", WAD_HOST}, {}},
         PlanCase{"ports installed, none plays the file", request(PortFamily::Zdoom), host({CHOCOLATE, DOOM_AS_DSDA}),
                  {},
-                 "T.wad needs a ZDoom-family port (lump X); installed: chocolate-doom, dsda-doom; install gzdoom, or "
-                 "name a port in DOOMPORT"},
+                 "T.wad needs a ZDoom-family port (lump X); installed: chocolate-doom, dsda-doom; install UZDoom "
+                 "(flatpak install flathub org.zdoom.UZDoom), or name a port in DOOMPORT"},
         PlanCase{"no port at all", request(PortFamily::Vanilla), host({}), {},
                  "DOOM2 not found in C:\\HOME\\P (looked for DOOM2.COM, DOOM2.EXE), and no source port is installed "
                  "(looked for doom, odamex, gzdoom, uzdoom, lzdoom, zandronum, qzdoom, eternity, crispy-doom, "
-                 "chocolate-doom, prboom-plus, dsda-doom and woof on the PATH and in /usr/games); install one, such "
-                 "as chocolate-doom, or name one in DOOMPORT."},
+                 "chocolate-doom, prboom-plus, dsda-doom, woof and nugget-doom on the PATH and in /usr/games); install "
+                 "chocolate-doom (apt install chocolate-doom), or name a port in DOOMPORT."},
         PlanCase{"a user's port that cannot run", request(PortFamily::Vanilla),
                  withUsersPort(host({CHOCOLATE}), failed<PortCandidate>("DOOMPORT names x, which is no program that can be run")),
                  {},

@@ -68,14 +68,14 @@ class SourcePort : public testing::Test {
 };
 
 TEST_F(SourcePort, DoomOneFileGetsTheDoomIwadAndTheEpisodeAndMission) {
-    RunOutcome outcome = run(buildWad(levelLumps("E2M3", {})));
+    RunOutcome outcome = run(buildWad(levelLumps("E2M3", {{THING_PLAYER1}})));
     EXPECT_EQ(outcome.command.program, tree.path("bin/doom"));
     EXPECT_EQ(argumentsOf(outcome), (Arguments{"-iwad", tree.path("iwads/DOOM.WAD"), "-warp", "2", "3", "-file", wad()}));
     EXPECT_EQ(outcome.command.workingDirectory, tree.path("c/wads"));
 }
 
 TEST_F(SourcePort, DoomTwoFileGetsTheDoomTwoIwad) {
-    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP07", {})))),
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP07", {{THING_PLAYER1}})))),
               (Arguments{"-iwad", tree.path("iwads/doom2.wad"), "-warp", "07", "-file", wad()}));
 }
 
@@ -88,31 +88,31 @@ TEST_F(SourcePort, AFileForBothGamesGetsTheIwadOfTheAnsweredGame) {
 
 TEST_F(SourcePort, AnIwadInTheExtraWordsIsKeptAlone) {
     tree.writeFile("c/wads/KERDAL.CFG", "C:\\WADS\n\n\n-iwad tnt.wad -fast\n");
-    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {})))),
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))),
               (Arguments{"-warp", "01", "-file", wad(), "-iwad", "tnt.wad", "-fast"}));
 }
 
 TEST_F(SourcePort, TheGameDirectoryComesBeforeTheEnvironmentsPlacesInAnyCase) {
     tree.writeFile("c/wads/KERDAL.CFG", "C:\\WADS\n\nC:\\GAMES\n");
     tree.writeFile("c/games/Doom2.WAD", "IWAD");
-    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {})))).at(1), tree.path("c/games/Doom2.WAD"));
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))).at(1), tree.path("c/games/Doom2.WAD"));
     // With no doom2.wad anywhere, Freedoom's is taken, from DOOMWADPATH.
     std::filesystem::remove(tree.path("c/games/Doom2.WAD"));
     std::filesystem::remove(tree.path("iwads/doom2.wad"));
     tree.writeFile("more/FreeDoom2.wad", "IWAD");
     setenv("DOOMWADPATH", (tree.path("none") + ":" + tree.path("more")).c_str(), 1);
-    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {})))).at(1), tree.path("more/FreeDoom2.wad"));
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))).at(1), tree.path("more/FreeDoom2.wad"));
 }
 
 TEST_F(SourcePort, TheUsersChoiceComesFirst) {
     port = "woof"; // a name on the PATH
-    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("bin/woof"));
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("bin/woof"));
     install("elsewhere/my port");
     port = tree.path("elsewhere/my port");
-    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("elsewhere/my port"));
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("elsewhere/my port"));
     port.clear();
     std::filesystem::create_symlink(tree.path("bin/woof"), tree.path("home/.doomport"));
-    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("bin/woof"));
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("bin/woof"));
 }
 
 struct FailureCase {
@@ -125,7 +125,7 @@ struct FailureCase {
 
 class SourcePortFailure : public SourcePort, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(SourcePortFailure, SaysWhyAndEndsWithStatusThree) {
+TEST_P(SourcePortFailure, SaysWhyInPlace) {
     port = GetParam().port;
     if (!GetParam().withPorts) {
         std::filesystem::remove(tree.path("bin/doom"));
@@ -133,12 +133,9 @@ TEST_P(SourcePortFailure, SaysWhyAndEndsWithStatusThree) {
         setenv("PATH", tree.path("bin").c_str(), 1);
     }
     if (!GetParam().withIwads) std::filesystem::remove_all(tree.path("iwads"));
-    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})));
-    EXPECT_EQ(outcome.end, RunOutcome::End::Exited) << GetParam().what;
-    EXPECT_EQ(outcome.exitCode, 3) << GetParam().what;
-    std::string shown;
-    for (int row = 2; row <= 8; ++row) shown += screenRow(row);
-    EXPECT_NE(shown.find(GetParam().reason), std::string::npos) << GetParam().what << ": " << shown;
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded) << GetParam().what;
+    EXPECT_NE(refusalShown().find(GetParam().reason), std::string::npos) << GetParam().what << ": " << refusalShown();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +153,7 @@ TEST_F(SourcePort, TheFixedPlacesOfTheHostComeLast) {
     setenv("XDG_DATA_DIRS", (tree.path("opt/share") + ":" + tree.path("usr/share")).c_str(), 1);
     setenv("PATH", tree.path("nothing").c_str(), 1);
     install("usr/games/chocolate-doom");
-    RunOutcome outcome = runWithPlaces(buildWad(levelLumps("MAP01", {})));
+    RunOutcome outcome = runWithPlaces(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     EXPECT_EQ(outcome.command.program, tree.path("usr/games/chocolate-doom"));
     EXPECT_EQ(argumentsOf(outcome).at(1), tree.path("usr/share/games/doom/freedoom2.wad"));
 }
@@ -166,12 +163,12 @@ TEST_F(SourcePort, TheFixedPlacesOfTheHostComeLast) {
 // host program runs.
 TEST_F(SourcePort, AGameProgramInTheStartDirectoryRunsOnlyByTheUsersOwnConfiguration) {
     install("c/wads/doom2");
-    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("bin/doom"));
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("bin/doom"));
     tree.writeFile("c/wads/KERDAL.CFG", "C:\\WADS\n\nC:\\WADS\n");
-    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("bin/doom"));
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("bin/doom"));
     std::filesystem::remove(tree.path("c/wads/KERDAL.CFG"));
     writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
-    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {}))).command.program, tree.path("c/wads/doom2"));
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("c/wads/doom2"));
 }
 
 } // namespace
@@ -188,6 +185,13 @@ std::vector<uint8_t> fileOfFamily(const std::string& family) {
     if (family == "mbf21") lumps.push_back({"DEHACKED", asBytes("Doom version = 2021\n")});
     if (family == "zdoom")
         lumps = {{"MAP01", {}}, {"TEXTMAP", asBytes("thing { type = 1; skill2 = true; }")}, {"ENDMAP", {}}};
+    if (family.rfind("hexen", 0) == 0) {
+        std::vector<uint8_t> thing(20, 0);
+        thing[10] = THING_PLAYER1;
+        lumps[1].data = thing;
+        lumps.push_back({"BEHAVIOR", {}});
+    }
+    if (family == "hexen+decorate") lumps.push_back({"DECORATE", {}});
     return buildWad(lumps);
 }
 
@@ -222,12 +226,11 @@ TEST_P(PortChoiceTable, StartsThePortThatPlaysTheFile) {
     port = row.doomport[0] == '\0' ? "" : tree.path(std::string("bin/") + row.doomport);
     RunOutcome outcome = run(fileOfFamily(row.family));
     if (row.program[0] == '\0') {
-        EXPECT_EQ(outcome.exitCode, 3) << row.what;
-        // The line runs on over the rows below.
-        EXPECT_EQ((screenRow(2) + screenRow(3) + screenRow(4)).substr(0, std::strlen(row.line)), row.line) << row.what;
+        EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded) << row.what;
+        EXPECT_EQ(refusalShown(), row.line) << row.what;
         return;
     }
-    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << row.what << ": " << screenRow(2) << screenRow(3);
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << row.what << ": " << refusalShown();
     EXPECT_EQ(outcome.command.program, tree.path(std::string("bin/") + row.program)) << row.what;
     const Arguments& words = outcome.command.arguments;
     ASSERT_GE(words.size(), 3u) << row.what;
@@ -252,10 +255,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "woof", {"-complevel", "21"}, ""},
         ChoiceCase{"limit-removing to crispy-doom", "limit-removing", {"chocolate-doom", "crispy-doom"}, "", "", "",
                    "crispy-doom", {}, ""},
-        ChoiceCase{"the extra words' own complevel", "boom", {"dsda-doom"}, "", "", "-CL 11", "dsda-doom", {}, ""},
+        ChoiceCase{"the extra words' own complevel", "boom", {"dsda-doom"}, "", "", "-CL 11", "dsda-doom", {},
+                   "kerdal: the extra words -CL 11 come from the KERDAL.CFG of the start directory, not from your own"},
         ChoiceCase{"zdoom with none that plays it", "zdoom", {"chocolate-doom", "dsda-doom", "doom=dsda-doom"}, "", "", "",
                    "", {}, "T.WAD needs a ZDoom-family port (MAP01: UDMF map); installed: dsda-doom, chocolate-doom; "
-                           "install gzdoom, or name a port in DOOMPORT"},
+                           "install UZDoom (flatpak install flathub org.zdoom.UZDoom), or name a port in DOOMPORT"},
+        ChoiceCase{"a Hexen-format Doom map in dsda-doom at complevel 21", "hexen", {"chocolate-doom", "dsda-doom"}, "", "",
+                   "", "dsda-doom", {"-complevel", "21"}, ""},
+        ChoiceCase{"a Hexen-format map that needs more passes dsda-doom", "hexen+decorate", {"dsda-doom"}, "", "", "", "",
+                   {}, "T.WAD needs a ZDoom-family port (MAP01: Hexen-format map); installed: dsda-doom; install UZDoom "
+                       "(flatpak install flathub org.zdoom.UZDoom), or name a port in DOOMPORT"},
+        ChoiceCase{"nugget-doom takes a complevel", "mbf21", {"nugget-doom"}, "", "", "", "nugget-doom",
+                   {"-complevel", "21"}, ""},
         ChoiceCase{"zdoom in gzdoom", "zdoom", {"chocolate-doom", "gzdoom"}, "", "", "", "gzdoom", {}, ""},
         ChoiceCase{"DOOMPORT stands, with a note", "zdoom", {"chocolate-doom"}, "chocolate-doom", "", "", "chocolate-doom",
                    {}, "kerdal: T.WAD needs a ZDoom-family port (MAP01: UDMF map); starting chocolate-doom as DOOMPORT says"},
@@ -276,33 +287,37 @@ TEST_F(SourcePort, AFileThatIsNoWadStartsNothing) {
     resetTestRun();
     setScript({ENTER});
     RunOutcome outcome = runUntilEnd([] { runKerdal(); });
-    EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_EQ(screenText(2, 1, 66), "README.WAD is not a WAD file: it does not start with IWAD or PWAD ");
-    EXPECT_EQ(screenText(3, 1, 20), std::string(20, ' ')) << "no question was asked";
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
+    EXPECT_EQ(refusalShown(), "README.WAD is not a WAD file: it does not start with IWAD or PWAD");
 }
 
-TEST_F(SourcePort, AnIwadIsTheGameItselfAndDoomOneWadComesBeforeFreedoom) {
-    std::vector<uint8_t> iwad = buildWad(levelLumps("MAP01", {}), "IWAD");
+TEST_F(SourcePort, AnIwadIsTheGameItselfAndTheSharewareIwadIsNeverPairedWithAnAddOn) {
+    std::vector<uint8_t> iwad = buildWad(levelLumps("MAP01", {{THING_PLAYER1}}), "IWAD");
     EXPECT_EQ(argumentsOf(run(iwad)), (Arguments{"-warp", "01", "-iwad", wad()}));
     std::filesystem::remove(tree.path("iwads/DOOM.WAD"));
     tree.writeFile("iwads/doom1.wad", "IWAD");
-    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("E1M1", {})))).at(1), tree.path("iwads/doom1.wad"));
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("E1M1", {{THING_PLAYER1}})))).at(1), tree.path("iwads/freedoom1.wad"));
+    std::filesystem::remove(tree.path("iwads/freedoom1.wad"));
+    run(buildWad(levelLumps("E1M1", {{THING_PLAYER1}})));
+    EXPECT_NE(refusalShown().find("no DOOM IWAD was found (looked for doom.wad, doomu.wad or freedoom1.wad in "),
+              std::string::npos)
+        << refusalShown();
 }
 
 TEST_F(SourcePort, ARelativeIwadPlaceGivesAnAbsolutePath) {
     tree.writeFile("c/wads/iwads/doom2.wad", "IWAD");
     std::filesystem::remove(tree.path("iwads/doom2.wad"));
     setenv("DOOMWADDIR", "iwads", 1);
-    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {})))).at(1), tree.path("c/wads/iwads/doom2.wad"));
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))).at(1), tree.path("c/wads/iwads/doom2.wad"));
 }
 
 TEST_F(SourcePort, AScriptNamedDoom2ExeIsADosProgramAndNeverRunsOnTheHost) {
     tree.writeProgram("c/wads/doom2.exe");
     writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
-    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})));
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     EXPECT_NE(outcome.command.program, tree.path("c/wads/doom2.exe"));
-    EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_NE((screenRow(2) + screenRow(3)).find("it is a DOS program"), std::string::npos) << screenRow(2) << screenRow(3);
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
+    EXPECT_NE(refusalShown().find("it is a DOS program"), std::string::npos) << refusalShown();
 }
 
 // An empty or relative entry of the PATH names the current directory, the
@@ -315,9 +330,9 @@ TEST_P(RelativePath, NeverRunsAProgramOfTheCurrentDirectory) {
     install("c/wads/doom");
     install("c/wads/dosbox");
     setenv("PATH", GetParam(), 1);
-    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})), {ENTER});
-    EXPECT_EQ(outcome.end, RunOutcome::End::Exited) << GetParam() << ": " << outcome.command.program;
-    EXPECT_NE((screenRow(2) + screenRow(3)).find("no source port is installed"), std::string::npos) << GetParam();
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), {ENTER});
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded) << GetParam() << ": " << outcome.command.program;
+    EXPECT_NE(refusalShown().find("no source port is installed"), std::string::npos) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RelativePath, testing::Values("/usr/bin:/bin:", "::", ".:/nonexistent", "", "wads"));
@@ -330,9 +345,9 @@ TEST_F(SourcePort, DosboxIsNeverTakenFromTheCurrentDirectory) {
     install("c/wads/dosbox");
     tree.writeProgram("c/wads/DOOM2.EXE");
     setenv("PATH", ":.:", 1);
-    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {})));
-    EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
-    EXPECT_NE((screenRow(2) + screenRow(3)).find("dosbox is not installed"), std::string::npos) << screenRow(2);
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
+    EXPECT_NE(refusalShown().find("dosbox is not installed"), std::string::npos) << refusalShown();
 }
 
 } // namespace

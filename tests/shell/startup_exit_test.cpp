@@ -158,7 +158,7 @@ class ExitHint : public testing::Test {
 };
 
 TEST_F(ExitHint, DoomOneLevelGivesEpisodeAndMission) {
-    startWith(buildWad(levelLumps("E2M3", {})));
+    startWith(buildWad(levelLumps("E2M3", {{THING_PLAYER1}})));
     RunOutcome outcome = escape();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(screenText(1, 1, 31), "DOOM I & II  Kerdal V1.7:12.94 ");
@@ -173,7 +173,7 @@ TEST_F(ExitHint, DoomOneLevelGivesEpisodeAndMission) {
 }
 
 TEST_F(ExitHint, DoomTwoLevelGivesTheMapAndTheExtraParameters) {
-    startWith(buildWad(levelLumps("MAP07", {})), "-fast  -nomonsters");
+    startWith(buildWad(levelLumps("MAP07", {{THING_PLAYER1}})), "-fast  -nomonsters");
     escape();
     EXPECT_EQ(screenText(2, 1, 58), "Type : DOOM2 -warp 07 -file MYLEVEL.WAD -fast  -nomonsters");
 }

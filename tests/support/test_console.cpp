@@ -83,6 +83,18 @@ std::string screenText(int row, int column, int length) {
 
 std::string screenRow(int row) { return screenText(row, 1, SCREEN_COLUMNS); }
 
+std::string refusalShown() {
+    constexpr int FRAME_ROW = 4;
+    if (screenText(FRAME_ROW, 3, 17) != " Nothing started ") return {};
+    std::string text;
+    for (int row = FRAME_ROW + 1; row < SCREEN_ROWS && screenText(row, 1, 1) == "\xb3"; ++row) {
+        std::string line = screenText(row, 3, SCREEN_COLUMNS - 4);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+}
+
 std::string screenColors(int row, int column, int length) {
     static const char HEX[] = "0123456789ABCDEF";
     std::string colors;

@@ -45,6 +45,9 @@ void resetTestConsole();
 // The screen as tests read it.
 std::string screenText(int row, int column, int length);
 std::string screenRow(int row);
+// The text of the notice that a refused start shows over the screen, its
+// rows joined by blanks; empty when none is shown.
+std::string refusalShown();
 // Colours of a run of cells as hex digits, "8887" for dark, dark, dark, light.
 std::string screenColors(int row, int column, int length);
 TextColor colorAt(int row, int column);

@@ -17,3 +17,25 @@ std::string joinedList(const std::vector<std::string>& words, const char* lastSe
     for (size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : i + 1 == words.size() ? lastSeparator : ", ") + words[i];
     return text;
 }
+
+std::vector<std::string> wrappedLines(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    if (width == 0) return lines;
+    std::string line;
+    for (std::string word : splitAt(text, " ", EmptyParts::Drop)) {
+        while (word.size() > width) {
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
