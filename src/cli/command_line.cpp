@@ -99,8 +99,9 @@ Environment:
   DOOMPORT       the source port to start (a name on the PATH, or a path);
                  else ~/.doomport, else the first of doom, odamex, gzdoom,
                  uzdoom, lzdoom, zandronum, qzdoom, eternity, crispy-doom,
-                 chocolate-doom, prboom-plus, dsda-doom, woof that plays
-                 what the file needs (absolute PATH entries only)
+                 chocolate-doom, prboom-plus, dsda-doom, woof, nugget-doom
+                 that plays what the file needs (absolute PATH entries
+                 only), then the Flatpaks of UZDoom and Zandronum
   DOOMWADDIR, DOOMWADPATH
                  where the game's IWAD is looked for
   XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS
@@ -114,8 +115,8 @@ Exit status:
          not be read; a write to standard output that failed
   2      bad usage, a directory that cannot be listed, a file that is
          neither a directory nor a WAD file, or no usable terminal
-  3      the game could not be started: the file is no WAD, no installed
-         port plays it, or its program could not run
+  3      the game's program could not be run once it was chosen (a
+         refused start keeps Kerdal running)
   128+N  ended by signal N, the terminal restored first; 129 also when the
          terminal goes away
   Once the game starts it takes Kerdal's place: the status is the game's.
