@@ -31,6 +31,7 @@ LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::opt
     LaunchFile file;
     file.dosPath = dosPath;
     file.kind = kind;
+    file.hostName = hostFileNameOf(dosPath);
     if (!verdict) return file;
     file.needs.known = true;
     file.needs.fileName = hostFileNameOf(dosPath);

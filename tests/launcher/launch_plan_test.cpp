@@ -159,3 +159,115 @@ TEST(Plan, GameWordsKeepTheEmptySlotsAsDosPassesThem) {
 }
 
 } // namespace
+
+namespace {
+
+LaunchRequest withLevels(LaunchRequest made, std::vector<LaunchLevel> levels, const char* first) {
+    made.files[0].levels = std::move(levels);
+    made.files[0].hostName = "T.wad";
+    made.warpLevel = first;
+    return made;
+}
+
+const LaunchLevel E1M1{"E1M1", true, true};
+const LaunchLevel MAP01{"MAP01", true, true};
+const LaunchLevel MAP05{"MAP05", true, true};
+
+struct WarpCase {
+    const char* what;
+    LaunchRequest request;
+    Words warp; // the -warp words, empty for none
+};
+
+class Warp : public testing::TestWithParam<WarpCase> {};
+
+TEST_P(Warp, NamesALevelOfTheGameStarted) {
+    Result<LaunchPlan> plan = planLaunch(GetParam().request, host({CHOCOLATE, DOOM_AS_DSDA}));
+    ASSERT_TRUE(plan.ok()) << plan.failure;
+    const Words& arguments = plan->command.arguments;
+    Words warp;
+    for (size_t i = 0; i < arguments.size(); ++i)
+        if (arguments[i] == "-warp")
+            for (size_t j = i + 1; j < arguments.size() && arguments[j][0] != '-'; ++j) warp.push_back(arguments[j]);
+    EXPECT_EQ(warp, GetParam().warp) << GetParam().what;
+}
+
+LaunchRequest forDoom1(LaunchRequest made) {
+    made.doom1 = true;
+    return made;
+}
+
+LaunchRequest chosen(LaunchRequest made, const char* level) {
+    made.warpLevel = level;
+    made.levelChosen = true;
+    return made;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Warp,
+    testing::Values(
+        WarpCase{"the first level, by its fixed positions", withLevels(request(PortFamily::Vanilla), {MAP05}, "MAP05"),
+                 {"05"}},
+        WarpCase{"E1M1 then MAP01, DOOM 2: the fixed positions name MAP01, which the file has",
+                 withLevels(request(PortFamily::Vanilla), {E1M1, MAP01}, "E1M1"), {"1"}},
+        WarpCase{"E1M1 then MAP05, DOOM 2: the file's first DOOM 2 level",
+                 withLevels(request(PortFamily::Vanilla), {E1M1, MAP05}, "E1M1"), {"05"}},
+        WarpCase{"DOOM 2 levels only, DOOM 1 started: no -warp",
+                 forDoom1(withLevels(request(PortFamily::Vanilla), {MAP01, MAP05}, "MAP01")), {}},
+        WarpCase{"MAP33", withLevels(request(PortFamily::Boom), {{"MAP33", true, true}}, "MAP33"), {"33"}},
+        WarpCase{"E4M2 for DOOM", forDoom1(withLevels(request(PortFamily::Vanilla, true), {{"E4M2", true, true}}, "E4M2")),
+                 {"4", "2"}},
+        WarpCase{"the level screen's choice", chosen(withLevels(request(PortFamily::Vanilla), {MAP01, MAP05}, ""), "MAP05"),
+                 {"05"}},
+        WarpCase{"a chosen marker of a map list has no number", chosen(withLevels(request(PortFamily::Vanilla),
+                                                                               {MAP01, {"START", true, true}}, ""),
+                                                                    "START"),
+                 {}}),
+    [](const testing::TestParamInfo<WarpCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(Plan, RefusesALevelWithoutAPlayerOneStart) {
+    LaunchRequest noStart = withLevels(request(PortFamily::Vanilla), {{"MAP01", false, true}}, "MAP01");
+    EXPECT_EQ(planLaunch(noStart, host({CHOCOLATE})).failure,
+              "MAP01 of T.wad has no player 1 start, so no port can start it; choose another level on the level screen (F3)");
+    LaunchRequest nothing = withLevels(request(PortFamily::Vanilla), {{"MAP01", false, false}, MAP05}, "MAP01");
+    EXPECT_NE(planLaunch(nothing, host({CHOCOLATE})).failure.find("MAP01 of T.wad has no things at all"), std::string::npos);
+    EXPECT_TRUE(planLaunch(chosen(nothing, "MAP05"), host({CHOCOLATE})).ok());
+}
+
+TEST(Plan, GivesHexenFormatMapsToDsdaDoomAtComplevel21) {
+    LaunchRequest hexen = request(PortFamily::Zdoom);
+    hexen.files[0].needs.onlyHexenFormat = true;
+    Result<LaunchPlan> plan = planLaunch(hexen, host({CHOCOLATE, DOOM_AS_DSDA}));
+    ASSERT_TRUE(plan.ok()) << plan.failure;
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 1, plan->command.arguments.begin() + 5),
+              (Words{"-iwad", IWAD, "-complevel", "21"}));
+    EXPECT_EQ(plan->programName, "dsda-doom (as doom)");
+    EXPECT_EQ(plan->iwad, IWAD);
+}
+
+TEST(Plan, StartsAFlatpakWithReadAccessToItsFiles) {
+    LaunchFindings found = host({CHOCOLATE, {"/var/lib/flatpak/exports/bin/org.zdoom.UZDoom", "uzdoom", "org.zdoom.UZDoom"}});
+    found.flatpak = "/usr/bin/flatpak";
+    Result<LaunchPlan> plan = planLaunch(request(PortFamily::Zdoom), found);
+    ASSERT_TRUE(plan.ok()) << plan.failure;
+    EXPECT_EQ(plan->command.arguments,
+              (Words{"/usr/bin/flatpak", "run", "--filesystem=/usr/share/games/doom:ro", "--filesystem=/home/p/wads:ro",
+                     "org.zdoom.UZDoom", "-iwad", IWAD, "-warp", "07", "-file", WAD_HOST}));
+    EXPECT_EQ(plan->programName, "uzdoom (Flatpak org.zdoom.UZDoom)");
+    found.installedPorts = {{"/x/com.zandronum.Zandronum", "zandronum", "com.zandronum.Zandronum"}};
+    EXPECT_EQ(planLaunch(request(PortFamily::Zdoom), found)->command.arguments[2], "--command=zandronum");
+}
+
+TEST(Plan, WarnsOfTheExtraWordsOfTheStartDirectory) {
+    LaunchRequest started = withExtraWords(request(PortFamily::Vanilla), "-iwad my.wad -fast");
+    started.extraWordsOfStartDirectory = true;
+    Result<LaunchPlan> plan = planLaunch(started, host({CHOCOLATE}));
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan->warnings,
+              (Words{"kerdal: the extra words -iwad my.wad -fast come from the KERDAL.CFG of the start directory, not "
+                     "from your own",
+                     "kerdal: the extra words name an IWAD of their own; Kerdal adds no -iwad"}));
+    EXPECT_EQ(plan->command.notice, plan->warnings[0] + "\n" + plan->warnings[1]);
+}
+
+} // namespace

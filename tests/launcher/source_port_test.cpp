@@ -15,6 +15,14 @@
 namespace {
 
 using Arguments = std::vector<std::string>;
+
+std::vector<uint8_t> asBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<WadLump> joined(const std::vector<std::vector<WadLump>>& parts) {
+    std::vector<WadLump> lumps;
+    for (const auto& part : parts) appendLumps(lumps, part);
+    return lumps;
+}
 const ScriptStep ENTER = key(KEY_ENTER_CODE);
 
 class SourcePort : public testing::Test {
@@ -169,13 +177,46 @@ TEST_F(SourcePort, AGameProgramInTheStartDirectoryRunsOnlyByTheUsersOwnConfigura
     std::filesystem::remove(tree.path("c/wads/KERDAL.CFG"));
     writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
     EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("c/wads/doom2"));
+    // A relative directory of the user's own file names wherever Kerdal was started: it trusts nothing.
+    writeUserConfiguration(tree, ".\n.\n.\n");
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}}))).command.program, tree.path("bin/doom"));
+}
+
+TEST_F(SourcePort, AZdoomFileGoesToTheFlatpakOfUZDoomWithItsFilesGranted) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    install("bin/flatpak");
+    install("home/data/flatpak/exports/bin/org.zdoom.UZDoom");
+    install("home/data/flatpak/exports/bin/org.zdoom.GZDoom");
+    std::vector<WadLump> lumps{{"MAP01", {}}, {"TEXTMAP", asBytes("thing { type = 1; skill2 = true; }")}, {"ENDMAP", {}}};
+    RunOutcome outcome = run(buildWad(lumps));
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
+    EXPECT_EQ(outcome.command.program, tree.path("bin/flatpak"));
+    EXPECT_EQ(outcome.command.arguments,
+              (Arguments{tree.path("bin/flatpak"), "run", "--filesystem=" + tree.path("iwads") + ":ro",
+                         "--filesystem=" + tree.path("c/wads") + ":ro", "org.zdoom.UZDoom", "-iwad",
+                         tree.path("iwads/doom2.wad"), "-warp", "01", "-file", wad()}));
+}
+
+TEST_F(SourcePort, ADoomwadpathEntryMayNameTheIwadItself) {
+    tree.writeFile("elsewhere/FreeDoom2.WAD", "IWAD");
+    std::filesystem::remove(tree.path("iwads/doom2.wad"));
+    setenv("DOOMWADPATH", (tree.path("nowhere") + ":" + tree.path("elsewhere/FreeDoom2.WAD")).c_str(), 1);
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))).at(1),
+              tree.path("elsewhere/FreeDoom2.WAD"));
+}
+
+TEST_F(SourcePort, AnAddOnWithEpisodeFourGetsAnIwadThatHoldsIt) {
+    std::vector<uint8_t> e4 = buildWad(joined({levelLumps("E1M1", {{THING_PLAYER1}}), levelLumps("E4M1", {{THING_PLAYER1}})}));
+    run(e4);
+    EXPECT_NE(refusalShown().find("no DOOM IWAD with episode 4 was found"), std::string::npos) << refusalShown();
+    tree.writeFile("iwads/freedoom1.wad", buildWad(levelLumps("E4M1", {}), "IWAD"));
+    EXPECT_EQ(argumentsOf(run(e4)).at(1), tree.path("iwads/freedoom1.wad"));
 }
 
 } // namespace
 
 namespace {
 
-std::vector<uint8_t> asBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // A DOOM 2 file of each family, by the first sign of it.
 std::vector<uint8_t> fileOfFamily(const std::string& family) {

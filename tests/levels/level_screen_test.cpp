@@ -71,7 +71,7 @@ TEST_F(LevelScreen, ShowsTheFileItsNeedsAndOneLevelARow) {
     EXPECT_EQ(colorAt(1, 37), TextColor::Red);
     EXPECT_EQ(screenText(2, 1, 45), "Title  Gate Pack  Author Ann Smith           ");
     EXPECT_EQ(screenText(3, 1, 31), "Needs  ZDoom: MAP03: UDMF map  ");
-    EXPECT_EQ(screenText(4, 1, 18), "Enter  starts doom");
+    EXPECT_EQ(screenText(4, 1, 33), "Enter  starts doom with doom2.wad");
     EXPECT_EQ(screenText(5, 1, 25), "Skill  the port's default");
     EXPECT_EQ(screenText(6, 1, 74), "Level  Name" + std::string(31, ' ') + "Author" + std::string(13, ' ') + "Format Starts");
     EXPECT_EQ(screenText(7, 1, 80), "MAP01  The Gate" + std::string(27, ' ') + "Ann" + std::string(16, ' ') +
@@ -81,6 +81,27 @@ TEST_F(LevelScreen, ShowsTheFileItsNeedsAndOneLevelARow) {
     EXPECT_EQ(colorAt(7, 1), TextColor::LightGrey);
     EXPECT_EQ(colorAt(8, 1), TextColor::DarkGrey);
     EXPECT_EQ(screenText(25, 67, 13), " level 1 of 3");
+}
+
+// What Enter would do on the level under the cursor, whole, on as many
+// rows as it takes; Enter on it then says so over this screen and stays.
+TEST_F(LevelScreen, TheEnterRowSaysWhyNothingWouldStartAndEnterStays) {
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER2}});
+    appendLumps(lumps, levelLumps("MAP02", {{THING_PLAYER1}}));
+    tree.writeFile("c/wads/GATE.WAD", buildWad(lumps));
+    RunOutcome outcome = run({F3, key(KEY_ENTER_CODE)});
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
+    EXPECT_EQ(refusalShown(), "MAP01 of GATE.WAD has no player 1 start, so no port can start it; choose another level "
+                              "on the level screen (F3)");
+    run({F3});
+    EXPECT_EQ(screenRow(4), "Enter  MAP01 of GATE.WAD has no player 1 start, so no port can start it; choose ");
+    EXPECT_EQ(screenText(5, 1, 40), "       another level on the level screen");
+    EXPECT_EQ(screenText(6, 1, 5), "Skill");
+    EXPECT_EQ(screenText(7, 1, 5), "Level");
+    EXPECT_EQ(screenText(8, 1, 5), "MAP01");
+    run({F3, DOWN});
+    EXPECT_EQ(screenText(4, 1, 33), "Enter  starts doom with doom2.wad");
+    EXPECT_EQ(screenText(6, 1, 5), "Level");
 }
 
 TEST_F(LevelScreen, TheCursorMovesAndTheSkillIsChosen) {
