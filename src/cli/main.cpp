@@ -36,7 +36,8 @@ int runScreen(const CommandLine& line) {
         case ListingArgument::WadFile: break;
         case ListingArgument::OtherFile: return failToList(line.directory, "is not a directory or a WAD file");
         case ListingArgument::Unlistable:
-            std::fprintf(stderr, "kerdal: cannot list the directory %s\n", escapedForTerminal(line.directory).c_str());
+            std::fprintf(stderr, "kerdal: cannot list the directory %s: %s\n", escapedForTerminal(line.directory).c_str(),
+                         whyNotListable(line.directory).c_str());
             return EXIT_BAD_USAGE;
         }
     }

@@ -270,6 +270,8 @@ Outcome nextOutcome(LevelScreen& screen) {
 
 bool viewLevels(const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
+    // On 24 rows the row that names the file stays; the key row gives way.
+    hideRowOnShortTerminal(SCREEN_ROWS);
     uint8_t fileSkill = chosenSkill;
     LevelScreen screen = readLevelScreen(wadFileName);
     drawLevelScreen(screen);

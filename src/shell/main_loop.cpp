@@ -316,6 +316,8 @@ void handleMouseSample() {
     waitForAllButtonsReleased();
 }
 
+void fillStatusRow() { showStatusRow(typedSearch.text); }
+
 } // namespace
 
 // Row 26 follows the highlight, and what was typed to find a file.
@@ -331,6 +333,8 @@ void updateStatusRow() {
 void runMainLoop() {
     arrowHold = ArrowHold{};
     typedSearch = TypedSearch{};
+    // A terminal that grows to show the status row gets it at once, on any screen.
+    setStatusRowFiller(fillStatusRow);
     showStatusRow("");
     while (!quitRequested) {
         if (keyWaiting()) {

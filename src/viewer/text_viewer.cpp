@@ -202,6 +202,8 @@ struct OpenText {
 
 void viewCompanionText(const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
+    // On 24 rows the row that names the file stays; the bottom row gives way.
+    hideRowOnShortTerminal(SCREEN_ROWS);
     Viewer viewer;
     openText(viewer, wadFileName);
     OpenText closer{viewer};

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"--version", 0, "kerdal " KERDAL_VERSION "\n", ""},
                     ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nTry 'kerdal --help'.\n"},
                     ArgumentCase{"/etc/hostname", 2, "", "kerdal: /etc/hostname is not a directory or a WAD file\n"},
-                    ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads\n"},
+                    ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads: No such file or directory\n"},
                     ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}));
 
 TEST(InfoReport, NeedsNoTerminal) {

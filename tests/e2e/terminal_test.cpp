@@ -114,6 +114,21 @@ TEST_F(RealTerminal, ResizeRedrawsAndATooSmallTerminalSaysSo) {
     EXPECT_TRUE(pty->waitForText(1, 25, "DOOM I & II"));
 }
 
+// Started on 25 rows and grown to 26, on the level screen too, the status
+// row appears at once.
+TEST_F(RealTerminal, TheStatusRowAppearsWhenTheTerminalGrows) {
+    auto pty = start(25, 80);
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\033OR");
+    ASSERT_TRUE(pty->waitForText(1, 1, "F3"));
+    pty->resize(26, 80);
+    EXPECT_TRUE(pty->waitForText(26, 1, "ALPHA.WAD"));
+    pty->send("\033");
+    EXPECT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
+
 // Behind the notice nothing is on screen to act on: keys and clicks are
 // dropped, but for Esc.
 TEST_F(RealTerminal, StartedTooSmallShowsTheNoticeAndTakesOnlyEsc) {
@@ -142,6 +157,12 @@ TEST_F(RealTerminal, EightyByTwentyFourShowsTheScreenWithoutItsTitle) {
     EXPECT_TRUE(pty->waitForForeground(1, 4, LIGHT_GREY));
     pty->send("\033");
     EXPECT_TRUE(pty->waitForForeground(1, 4, DARK_GREY)) << pty->text(1, 1, 40) << pty->cell(1, 4).foreground;
+    // F3 keeps the row that names the file; its key row gives way.
+    pty->send("\033OR");
+    EXPECT_TRUE(pty->waitForText(1, 1, "F3"));
+    EXPECT_TRUE(pty->waitForText(2, 1, "Title"));
+    pty->send("\033");
+    EXPECT_TRUE(pty->waitForText(1, 1, "F1"));
     pty->send("\033");
     EXPECT_EQ(pty->waitForExit(), 1);
 }

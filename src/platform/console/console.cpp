@@ -17,6 +17,7 @@ Cell video[SCREEN_ROWS][SCREEN_COLUMNS];
 bool wrapsOn[SCREEN_ROWS];
 // Set when the text position wrapped from column 80; the row counts as
 // running on only when the next character follows right there.
+int shortTerminalHiddenRow = 1;
 bool wrapPending = false;
 int cursorRowIndex = 0;    // 0-based
 int cursorColumnIndex = 0; // 0-based
@@ -155,6 +156,24 @@ Cell statusRow[SCREEN_COLUMNS];
 
 bool statusRowShown() { return backendTerminalRows() >= STATUS_ROW; }
 
+void hideRowOnShortTerminal(int row) {
+    if (row == shortTerminalHiddenRow) return;
+    shortTerminalHiddenRow = row;
+    markScreenChanged();
+}
+
+int rowHiddenOnShortTerminal() { return shortTerminalHiddenRow; }
+
+namespace {
+void (*statusRowFiller)() = nullptr;
+} // namespace
+
+void setStatusRowFiller(void (*fill)()) { statusRowFiller = fill; }
+
+void statusRowAppeared() {
+    if (statusRowFiller != nullptr) statusRowFiller();
+}
+
 void clearStatusRow() {
     for (Cell& cell : statusRow) cell = Cell{BLANK, DEFAULT_COLOR};
     changed = true;
@@ -179,6 +198,7 @@ ScreenSnapshot takeScreenSnapshot() {
     snapshot.column = cursorColumnIndex + 1;
     snapshot.color = currentColor;
     snapshot.cursorShown = cursorShown;
+    snapshot.rowHiddenOnShortTerminal = shortTerminalHiddenRow;
     return snapshot;
 }
 
@@ -189,6 +209,7 @@ void restoreScreen(const ScreenSnapshot& snapshot) {
     cursorColumnIndex = snapshot.column - 1;
     currentColor = snapshot.color;
     cursorShown = snapshot.cursorShown;
+    shortTerminalHiddenRow = snapshot.rowHiddenOnShortTerminal;
     wrapPending = false;
     changed = true;
 }

@@ -98,6 +98,7 @@ struct ScreenSnapshot {
     int column;
     TextColor color;
     bool cursorShown;
+    int rowHiddenOnShortTerminal;
 };
 ScreenSnapshot takeScreenSnapshot();
 void restoreScreen(const ScreenSnapshot& snapshot);
@@ -107,6 +108,14 @@ void restoreScreen(const ScreenSnapshot& snapshot);
 constexpr int STATUS_ROW = SCREEN_ROWS + 1;
 // Whether the terminal shows it: work for it is spent only then.
 bool statusRowShown();
+// What fills the status row when the terminal grows to show it, on
+// whatever screen stands then; none by default.
+void setStatusRowFiller(void (*fill)());
+// The row a terminal of 24 rows leaves out: the title row of the list
+// screen by default; a screen that names its file on row 1 leaves out its
+// last row instead, and puts the default back when it ends.
+void hideRowOnShortTerminal(int row);
+int rowHiddenOnShortTerminal();
 void clearStatusRow();
 // Code page 437 text from the column (1-based) on, cut at column 80.
 void writeStatusText(int column, const char* text, TextColor color);

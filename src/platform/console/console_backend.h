@@ -23,5 +23,7 @@ uint64_t backendMilliseconds();
 void backendRelease();
 // The rows the terminal has, once open; 25 when it cannot tell.
 int backendTerminalRows();
+// Called by the backend when the terminal has grown to show the status row.
+void statusRowAppeared();
 // True when what backendRelease leaves behind is a terminal that shows colours.
 bool backendOutputTakesColors();

@@ -173,7 +173,12 @@ void initColors() {
 constexpr int SHORT_TERMINAL_ROWS = SCREEN_ROWS - 1;
 
 bool terminalLargeEnough() { return LINES >= SHORT_TERMINAL_ROWS && COLS >= SCREEN_COLUMNS; }
-int hiddenRows() { return LINES == SHORT_TERMINAL_ROWS ? 1 : 0; }
+bool shortTerminal() { return LINES == SHORT_TERMINAL_ROWS; }
+// The rows above a screen row that the terminal does not show: the title
+// row when that is the one left out.
+int hiddenRows() { return shortTerminal() && rowHiddenOnShortTerminal() == 1 ? 1 : 0; }
+bool rowLeftOut(int screenRow) { return shortTerminal() && screenRow == rowHiddenOnShortTerminal(); }
+int rowLeftOutBefore = 1; // as last drawn: a change redraws the whole terminal
 bool statusRowShown() { return LINES >= STATUS_ROW; }
 
 // What colour says elsewhere, brightness says on a terminal without
@@ -203,7 +208,7 @@ void drawChangedCell(int screenRow, int column, const Cell& cell) {
     if (shownCellsValid && sameCell(shown, cell)) return;
     shown = cell;
     int terminalRow = screenRow - 1 - hiddenRows();
-    if (terminalRow >= 0) drawCellAt(terminalRow, column - 1, cell);
+    if (terminalRow >= 0 && !rowLeftOut(screenRow)) drawCellAt(terminalRow, column - 1, cell);
 }
 
 // Button-event tracking makes the terminal report motion while a button is
@@ -246,13 +251,18 @@ void drawVideoMemory() {
         sendButtonTrackingIfPending();
         return;
     }
+    if (rowLeftOutBefore != rowHiddenOnShortTerminal()) {
+        rowLeftOutBefore = rowHiddenOnShortTerminal();
+        shownCellsValid = false;
+        erase();
+    }
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(row, column, screenCell(row, column));
     if (statusRowShown())
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(STATUS_ROW, column, statusCell(column));
     shownCellsValid = true;
     int cursorRow = textRow() - 1 - hiddenRows();
-    if (cursorVisible() && cursorRow >= 0) {
+    if (cursorVisible() && cursorRow >= 0 && !rowLeftOut(textRow())) {
         curs_set(1);
         move(cursorRow, textColumn() - 1);
     } else {
@@ -347,8 +357,10 @@ void installResizeHandler() {
 void takeNewSize() {
     resizePending = 0;
     struct winsize size {};
+    int rowsBefore = LINES;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
+    if (rowsBefore < STATUS_ROW && LINES >= STATUS_ROW) statusRowAppeared();
     redrawWhole();
 }
 

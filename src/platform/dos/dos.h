@@ -105,6 +105,8 @@ enum class ListingArgument { Directory, WadFile, OtherFile, Unlistable };
 // the directory search lists as *.WAD (its directory's DOS path and its DOS
 // name), another file, or nothing that can be listed.
 ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirectory, std::string& dosFileName);
+// Why such a path cannot be listed, as the host says it: "No such file or directory".
+std::string whyNotListable(const std::string& path);
 void setDrive(int driveNumber);
 int currentDrive(); // 1 = A
 // The drive number a path's first character names, taken as it stands: a

@@ -139,6 +139,14 @@ ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirec
     return ListingArgument::WadFile;
 }
 
+std::string whyNotListable(const std::string& path) {
+    if (path.empty() || path[0] != '/') return "no such directory on the drives";
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
+    if (access(path.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+    return "it cannot be searched and listed";
+}
+
 void writeNote(const std::string& text) { std::fprintf(stderr, "kerdal: %s\n", escapedForTerminal(text).c_str()); }
 
 std::string hostPathOfDosPath(const char* path) {
