@@ -3,6 +3,7 @@
 // window open, three seconds later in a virtual X display; and a Boom file passes the vanilla port
 // that the doom alternative names for one that plays it.
 #include "pty_terminal.h"
+#include "recording_game.h"
 #include "temp_tree.h"
 #include "virtual_display.h"
 
@@ -112,6 +113,108 @@ TEST(BoomFile, PassesTheVanillaDoomAlternativeForDsdaDoomWithItsComplevel) {
         seen = commandLineOf(pty.child);
     }
     EXPECT_EQ(seen, expected) << pty.output;
+    kill(pty.child, SIGKILL);
+}
+
+} // namespace
+
+namespace {
+
+uint32_t littleLong(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+void putShort(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint16_t shortOf(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// MAP01 of a WAD with its map lumps, by name.
+std::vector<WadLump> mapOf(const std::string& wad, const char* marker) {
+    std::vector<WadLump> lumps;
+    uint32_t count = littleLong(wad, 4);
+    uint32_t directory = littleLong(wad, 8);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name = wad.substr(directory + i * 16 + 8, 8).c_str();
+        if (name != marker) continue;
+        for (uint32_t j = i; j < i + 11 && j < count; ++j) {
+            uint32_t at = littleLong(wad, directory + j * 16);
+            uint32_t size = littleLong(wad, directory + j * 16 + 4);
+            lumps.push_back({wad.substr(directory + j * 16 + 8, 8).c_str(),
+                             std::vector<uint8_t>(wad.begin() + at, wad.begin() + at + size)});
+        }
+        break;
+    }
+    return lumps;
+}
+
+// The same map in Hexen's format: 20-byte things for every skill, class
+// and mode, 16-byte lines without specials, and an empty BEHAVIOR.
+std::vector<WadLump> inHexenFormat(std::vector<WadLump> lumps) {
+    for (WadLump& lump : lumps) {
+        std::vector<uint8_t> converted;
+        if (lump.name == "THINGS") {
+            for (size_t at = 0; at + 10 <= lump.data.size(); at += 10) {
+                std::vector<uint8_t> thing(20, 0);
+                putShort(thing, 2, shortOf(lump.data, at));      // x
+                putShort(thing, 4, shortOf(lump.data, at + 2));  // y
+                putShort(thing, 8, shortOf(lump.data, at + 4));  // angle
+                putShort(thing, 10, shortOf(lump.data, at + 6)); // type
+                putShort(thing, 12, 0x7E7);                      // skills, classes, single, coop, deathmatch
+                converted.insert(converted.end(), thing.begin(), thing.end());
+            }
+            lump.data = converted;
+        } else if (lump.name == "LINEDEFS") {
+            for (size_t at = 0; at + 14 <= lump.data.size(); at += 14) {
+                std::vector<uint8_t> line(16, 0);
+                putShort(line, 0, shortOf(lump.data, at));
+                putShort(line, 2, shortOf(lump.data, at + 2));
+                putShort(line, 4, shortOf(lump.data, at + 4) & 0x1FF);
+                putShort(line, 12, shortOf(lump.data, at + 10));
+                putShort(line, 14, shortOf(lump.data, at + 12));
+                converted.insert(converted.end(), line.begin(), line.end());
+            }
+            lump.data = converted;
+        }
+    }
+    lumps.push_back({"BEHAVIOR", {'A', 'C', 'S', 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    return lumps;
+}
+
+// A Doom map in Hexen's format needs ZDoom, or dsda-doom at complevel 21,
+// which plays it.
+TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
+    const char* dsda = "/usr/games/dsda-doom";
+    if (!std::filesystem::exists(dsda) || !std::filesystem::exists(FREEDOOM2))
+        GTEST_SKIP() << "dsda-doom or freedoom is not installed";
+    VirtualDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    TempTree tree;
+    std::vector<WadLump> map = inHexenFormat(mapOf(readTextFile(FREEDOOM2), "MAP01"));
+    ASSERT_EQ(map.size(), 12u);
+    tree.writeFile("wads/HEXEN.WAD", buildWad(map));
+    tree.makeDirectory("bin");
+    tree.makeDirectory("home");
+    std::filesystem::create_symlink(dsda, tree.path("bin/doom"));
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", ""},
+                     {"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "dummy"},
+                     {"PATH", tree.path("bin") + ":/usr/bin:/bin"}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "HEXEN", STARTING_WITHIN_MS));
+    pty.send("\r");
+    ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
+    EXPECT_NE(commandLineOf(pty.child).find(" -complevel 21 -warp 01 -file "), std::string::npos)
+        << commandLineOf(pty.child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
+    EXPECT_EQ(executableOf(pty.child), dsda) << "dsda-doom ended on the Hexen-format map";
     kill(pty.child, SIGKILL);
 }
 
