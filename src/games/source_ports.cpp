@@ -34,6 +34,24 @@ int complevelForPort(const std::string& programName, const PortNeeds& needs) {
     return needs.complevel;
 }
 
+std::string saveOptionOf(const std::string& programName) {
+    const KnownPort* port = knownPort(programName);
+    return port != nullptr ? port->saveOption : "";
+}
+
+std::string saveDirectoryName(const std::string& hostFileName) {
+    std::string stem = hostFileName.substr(0, hostFileName.rfind('.'));
+    if (stem.empty()) stem = hostFileName;
+    std::string name;
+    for (unsigned char c : stem) {
+        bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                    c == '.';
+        name += kept ? static_cast<char>(c) : '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = std::string(name.size() == 2 ? 2 : 1, '_');
+    return name;
+}
+
 std::string installAdvice(PortFamily family) {
     const PortToInstall& port = PORT_TO_INSTALL[static_cast<size_t>(family)];
     std::string advice = std::string("install ") + port.shown;

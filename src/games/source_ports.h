@@ -22,6 +22,9 @@ struct KnownPort {
     const char* program; // the file name of its program, links followed
     uint8_t plays;       // a bit per family, PortFamily's order
     bool takesComplevel;
+    // The option that names the directory of its saves, or empty for a
+    // port that takes none (dsda-doom keeps them per WAD already).
+    const char* saveOption = "";
     // It plays Doom maps in Hexen's format too, outside its families, at
     // this complevel; NO_COMPLEVEL for none.
     int hexenFormatComplevel = NO_COMPLEVEL;
@@ -34,19 +37,19 @@ constexpr uint8_t ZDOOM_FAMILY_PLAYS =
     static_cast<uint8_t>(familiesUpTo(PortFamily::Zdoom) & ~familyBit(PortFamily::Eternity));
 
 constexpr KnownPort KNOWN_PORTS[] = {
-    {"chocolate-doom", familiesUpTo(PortFamily::Vanilla), false},
-    {"crispy-doom", familiesUpTo(PortFamily::LimitRemoving), false},
+    {"chocolate-doom", familiesUpTo(PortFamily::Vanilla), false, "-savedir"},
+    {"crispy-doom", familiesUpTo(PortFamily::LimitRemoving), false, "-savedir"},
     {"prboom-plus", familiesUpTo(PortFamily::Mbf21), true},
-    {"dsda-doom", familiesUpTo(PortFamily::Mbf21), true, 21},
-    {"woof", familiesUpTo(PortFamily::Mbf21), true},
-    {"nugget-doom", familiesUpTo(PortFamily::Mbf21), true},
+    {"dsda-doom", familiesUpTo(PortFamily::Mbf21), true, "", 21},
+    {"woof", familiesUpTo(PortFamily::Mbf21), true, "-save"},
+    {"nugget-doom", familiesUpTo(PortFamily::Mbf21), true, "-save"},
     {"odamex", familiesUpTo(PortFamily::Boom), false},
-    {"eternity", static_cast<uint8_t>(familiesUpTo(PortFamily::Mbf) | familyBit(PortFamily::Eternity)), false},
-    {"gzdoom", ZDOOM_FAMILY_PLAYS, false},
-    {"uzdoom", ZDOOM_FAMILY_PLAYS, false},
-    {"lzdoom", ZDOOM_FAMILY_PLAYS, false},
-    {"zandronum", ZDOOM_FAMILY_PLAYS, false},
-    {"qzdoom", ZDOOM_FAMILY_PLAYS, false},
+    {"eternity", static_cast<uint8_t>(familiesUpTo(PortFamily::Mbf) | familyBit(PortFamily::Eternity)), false, "-save"},
+    {"gzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
+    {"uzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
+    {"lzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
+    {"zandronum", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
+    {"qzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
 };
 
 // The order in which the ports are looked for: Debian's alternatives link
@@ -115,6 +118,17 @@ bool portTakesComplevel(const std::string& programName);
 bool portPlaysNeeds(const std::string& programName, const PortNeeds& needs);
 // The complevel the port is given for the file, or NO_COMPLEVEL.
 int complevelForPort(const std::string& programName, const PortNeeds& needs);
+// The option a port takes for its save directory, or empty.
+std::string saveOptionOf(const std::string& programName);
+// The options that name a save directory, as the extra words may hold them.
+constexpr const char* SAVE_OPTIONS[] = {"-save", "-savedir"};
+// Where the saves of each WAD go: $KERDAL_SAVES/NAME, else
+// $XDG_DATA_HOME/kerdal/saves/NAME; an empty KERDAL_SAVES turns them off.
+constexpr char SAVES_VARIABLE[] = "KERDAL_SAVES";
+constexpr char SAVES_BELOW_DATA_HOME[] = "/kerdal/saves";
+// The name of a WAD's save directory: its host name without the
+// extension, every byte but letters, digits, "-", "_" and "." as "_".
+std::string saveDirectoryName(const std::string& hostFileName);
 // The Flatpak port of that app id, or null.
 const FlatpakPort* flatpakPort(const std::string& appId);
 // "a ZDoom-family port (MAP01: UDMF map)"

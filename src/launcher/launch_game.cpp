@@ -9,7 +9,9 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
+#include "platform/text/escaped_text.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr char NOTICE_PREFIX[] = "kerdal: ";
+constexpr unsigned SAVE_DIRECTORY_MODE = 0700;
 constexpr int QUESTION_ROW = 2;
 constexpr int ANSWER_ROW = 3;
 constexpr int EXIT_STATUS_NOTHING_STARTED = 0;
@@ -166,6 +169,7 @@ Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchReque
 std::string startText(const LaunchPlan& plan) {
     std::string text = "starts " + plan.programName;
     if (!plan.iwad.empty()) text += " with " + hostBaseNameOf(plan.iwad);
+    if (!plan.saveDirectory.empty()) text += "; saves in " + escapedForTerminal(plan.saveDirectory);
     for (const std::string& warning : plan.warnings)
         text += "; " + (warning.rfind(NOTICE_PREFIX, 0) == 0 ? warning.substr(std::strlen(NOTICE_PREFIX)) : warning);
     return text;
@@ -210,7 +214,12 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
     bool doom1 = game == 1;
     LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
     // Looked up from the start directory; the game directory stays current.
-    Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));
-    if (!plan.ok()) return refuseInPlace(withoutMouse, before, plan.failure);
-    endWithFailure(replaceProgram(plan->command, plan->programName));
+    Result<LaunchPlan> planned = planLaunch(request, lookUpLaunch(request));
+    if (!planned.ok()) return refuseInPlace(withoutMouse, before, planned.failure);
+    LaunchPlan plan = *planned;
+    // The only thing Kerdal writes beside its cache: the saves of the WAD.
+    if (!plan.saveDirectory.empty())
+        if (Result<std::string> made = makeDirectories(plan.saveDirectory, SAVE_DIRECTORY_MODE); !made.ok())
+            dropSaveOption(plan, made.failure);
+    endWithFailure(replaceProgram(plan.command, plan.programName));
 }

@@ -222,6 +222,13 @@ Result<std::string> lookUpIwad(const LaunchRequest& request, const std::string& 
     return failed<std::string>(noIwadFailure(doom2, places, addOn, episodeFour));
 }
 
+std::string savesRoot() {
+    if (environmentHas(SAVES_VARIABLE)) return environmentValue(SAVES_VARIABLE);
+    std::string dataHome = environmentValue("XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome[0] != '/') dataHome = homeDirectory() + "/.local/share";
+    return dataHome + SAVES_BELOW_DATA_HOME;
+}
+
 bool isAbsoluteDirectory(const std::string& directory) {
     return (directory.size() >= 3 && directory[1] == ':' && (directory[2] == '\\' || directory[2] == '/')) ||
            (!directory.empty() && directory[0] == '/');
@@ -261,6 +268,7 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     lookUpUsersPort(findings);
     lookUpInstalledPorts(findings);
     findings.iwad = lookUpIwad(request, findings.gameDirectoryHost);
+    findings.savesRoot = savesRoot();
     if (std::optional<std::string> dosbox = findHostProgram(DOSBOX_PROGRAM)) findings.dosbox = *dosbox;
     findings.headless = !displayAvailable();
     return findings;

@@ -168,11 +168,12 @@ void addOnce(std::vector<std::string>& list, const std::string& item) {
 
 // A Flatpak's sandbox sees no more of the host than its start grants:
 // read access to the directory of every file on the command line.
-HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direct, const LaunchFindings& findings) {
+HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direct, const LaunchFindings& findings,
+                             const std::string& saves) {
     std::vector<std::string> directories;
     for (size_t i = 1; i < direct.arguments.size(); ++i) {
         const std::string& word = direct.arguments[i];
-        if (word.empty() || word[0] != '/') continue;
+        if (word.empty() || word[0] != '/' || word == saves) continue;
         addOnce(directories, isRegularPathWord(word, findings) ? hostDirectoryOf(word) : word);
     }
     HostCommand command;
@@ -182,6 +183,7 @@ HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direc
     if (flatpak != nullptr && flatpak->command[0] != '\0')
         command.arguments.push_back(std::string("--command=") + flatpak->command);
     for (const std::string& directory : directories) command.arguments.push_back("--filesystem=" + directory + ":ro");
+    if (!saves.empty()) command.arguments.push_back("--filesystem=" + saves); // its saves are written there
     command.arguments.push_back(port.flatpakApp);
     command.arguments.insert(command.arguments.end(), direct.arguments.begin() + 1, direct.arguments.end());
     command.workingDirectory = direct.workingDirectory;
@@ -203,6 +205,18 @@ std::vector<std::string> startWarnings(const LaunchRequest& request, const Chose
     if (request.extraWordsOfStartDirectory && holdsWord(splitAt(extra, " ", EmptyParts::Drop), {"-iwad"}))
         warnings.push_back("kerdal: the extra words name an IWAD of their own; Kerdal adds no -iwad");
     return warnings;
+}
+
+// The save directory of the first file that holds levels, for a port
+// that takes a save option, unless the words name one or saves are off.
+std::string saveDirectoryFor(const LaunchRequest& request, const std::vector<std::string>& words,
+                             const PortCandidate& port, const LaunchFindings& findings) {
+    if (findings.savesRoot.empty() || saveOptionOf(port.name).empty()) return {};
+    for (const char* option : SAVE_OPTIONS)
+        if (holdsWord(words, {option})) return {};
+    for (const LaunchFile& file : request.files)
+        if (!file.levels.empty()) return joinHostPath(findings.savesRoot, saveDirectoryName(file.hostName));
+    return {};
 }
 
 std::string joinedLines(const std::vector<std::string>& lines) {
@@ -232,10 +246,15 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         leadingWords.push_back("-complevel");
         leadingWords.push_back(std::to_string(complevel));
     }
+    std::string saves = saveDirectoryFor(request, words, chosen.port, findings);
+    if (!saves.empty()) {
+        leadingWords.push_back(saveOptionOf(chosen.port.name));
+        leadingWords.push_back(saves);
+    }
     HostCommand command = commandOf(chosen.port.path, leadingWords, words, findings);
     if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
-        command = flatpakCommandOf(chosen.port, command, findings);
-    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen)};
+        command = flatpakCommandOf(chosen.port, command, findings, saves);
+    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen), saves};
     plan.command.notice = joinedLines(plan.warnings);
     return succeeded(std::move(plan));
 }
@@ -328,6 +347,23 @@ std::string levelRefusal(const LaunchRequest& request) {
 } // namespace
 
 const char* gameProgramName(bool doom1) { return doom1 ? "DOOM" : "DOOM2"; }
+
+void dropSaveOption(LaunchPlan& plan, const std::string& why) {
+    std::vector<std::string>& arguments = plan.command.arguments;
+    for (size_t i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i + 1] != plan.saveDirectory) continue;
+        arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
+        break;
+    }
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument)
+        if (*argument == "--filesystem=" + plan.saveDirectory) {
+            arguments.erase(argument);
+            break;
+        }
+    plan.warnings.push_back("kerdal: the saves go where the port keeps them: " + escapedForTerminal(why));
+    plan.command.notice = joinedLines(plan.warnings);
+    plan.saveDirectory.clear();
+}
 
 int gameOfLevels(const LaunchFile& file) {
     int game = 0;

@@ -83,6 +83,7 @@ struct LaunchFindings {
     Result<std::string> iwad;               // absolute host path
     std::string dosbox;                     // empty when it is not installed
     std::string flatpak;                    // likewise
+    std::string savesRoot;                  // where each WAD's saves go, below it; empty for nowhere
     bool headless = false;
 };
 
@@ -91,7 +92,11 @@ struct LaunchPlan {
     std::string programName; // for messages: "dsda-doom (as doom)", "DOOM2.EXE"
     std::string iwad = {};                  // the IWAD it is given, or empty
     std::vector<std::string> warnings = {}; // printed on standard error before it starts
+    std::string saveDirectory = {};          // to be made just before the start, or empty
 };
+// The start goes on without the save option when its directory cannot be
+// made, with a warning that says why.
+void dropSaveOption(LaunchPlan& plan, const std::string& why);
 
 // The game's words after its name, as DOS passes them: -warp, -skill, the
 // file and the extra words' slots, empty ones included.

@@ -271,3 +271,58 @@ TEST(Plan, WarnsOfTheExtraWordsOfTheStartDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+LaunchFindings withSaves(LaunchFindings found) {
+    found.savesRoot = "/home/p/.local/share/kerdal/saves";
+    return found;
+}
+
+TEST(Saves, GoToADirectoryOfTheWadForAPortThatTakesTheOption) {
+    LaunchRequest played = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
+    played.files[0].hostName = "My Level Pack (v2).wad";
+    Result<LaunchPlan> plan = planLaunch(played, withSaves(host({CHOCOLATE})));
+    ASSERT_TRUE(plan.ok());
+    const std::string saves = "/home/p/.local/share/kerdal/saves/My_Level_Pack__v2_";
+    EXPECT_EQ(plan->saveDirectory, saves);
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 3, plan->command.arguments.begin() + 5), (Words{"-savedir", saves}));
+    EXPECT_EQ(planLaunch(played, withSaves(host({{"/usr/games/woof", "woof"}})))->command.arguments[5], "-save");
+    // dsda-doom keeps its saves per WAD already, and an unknown program takes no option it may not know.
+    EXPECT_EQ(planLaunch(played, withSaves(host({DOOM_AS_DSDA})))->saveDirectory, "");
+    EXPECT_EQ(planLaunch(played, withSaves(host({{"/opt/my-port", "my-port"}})))->saveDirectory, "");
+    // Nor when the extra words name a save directory of their own, or saves are off.
+    EXPECT_EQ(planLaunch(withExtraWords(played, "-savedir /x"), withSaves(host({CHOCOLATE})))->saveDirectory, "");
+    EXPECT_EQ(planLaunch(played, host({CHOCOLATE}))->saveDirectory, "");
+}
+
+TEST(Saves, ADirectoryThatCannotBeMadeDropsTheOptionWithAWarning) {
+    LaunchRequest played = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
+    LaunchPlan plan = *planLaunch(played, withSaves(host({CHOCOLATE})));
+    dropSaveOption(plan, "cannot make /home/p/.local: Permission denied");
+    EXPECT_EQ(Words(plan.command.arguments.begin() + 1, plan.command.arguments.end()),
+              (Words{"-iwad", IWAD, "-warp", "01", "-file", WAD_HOST}));
+    EXPECT_EQ(plan.command.notice, "kerdal: the saves go where the port keeps them: cannot make /home/p/.local: "
+                                   "Permission denied");
+}
+
+TEST(Saves, AFlatpakMayWriteItsSaves) {
+    LaunchFindings found =
+        withSaves(host({{"/var/lib/flatpak/exports/bin/org.zdoom.UZDoom", "uzdoom", "org.zdoom.UZDoom"}}));
+    found.flatpak = "/usr/bin/flatpak";
+    LaunchRequest played = withLevels(request(PortFamily::Zdoom), {MAP01}, "MAP01");
+    Result<LaunchPlan> plan = planLaunch(played, found);
+    ASSERT_TRUE(plan.ok());
+    const Words& arguments = plan->command.arguments;
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--filesystem=" + plan->saveDirectory), arguments.end());
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "-savedir"), arguments.end());
+}
+
+TEST(Saves, TheNameOfTheDirectory) {
+    EXPECT_EQ(saveDirectoryName("scythe.wad"), "scythe");
+    EXPECT_EQ(saveDirectoryName("a b\x1b.wad"), "a_b_");
+    EXPECT_EQ(saveDirectoryName("...wad"), "__"); // never ".."
+    EXPECT_EQ(saveDirectoryName("..wad"), "_");
+}
+
+} // namespace

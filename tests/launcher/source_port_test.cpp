@@ -46,11 +46,14 @@ class SourcePort : public testing::Test {
     void install(const std::string& relative) { tree.writeProgram(relative); }
     // DOOMPORT for the next run, or empty for none.
     std::string port;
+    // KERDAL_SAVES for the next run, or empty for none.
+    std::string saves;
     // Started in the listing directory without KERDAL.CFG, as a new user does.
     RunOutcome run(const std::vector<uint8_t>& wad, const std::vector<ScriptStep>& script = {ENTER}) {
         tree.writeFile("c/wads/T.WAD", wad);
         startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-        resetTestRun(); // which points DOOMPORT away from this machine's ports
+        resetTestRun(); // which points DOOMPORT away from this machine's ports, and turns saves off
+        if (!saves.empty()) setenv("KERDAL_SAVES", saves.c_str(), 1);
         if (port.empty()) {
             unsetenv("DOOMPORT");
         } else {
@@ -195,6 +198,28 @@ TEST_F(SourcePort, AZdoomFileGoesToTheFlatpakOfUZDoomWithItsFilesGranted) {
               (Arguments{tree.path("bin/flatpak"), "run", "--filesystem=" + tree.path("iwads") + ":ro",
                          "--filesystem=" + tree.path("c/wads") + ":ro", "org.zdoom.UZDoom", "-iwad",
                          tree.path("iwads/doom2.wad"), "-warp", "01", "-file", wad()}));
+}
+
+TEST_F(SourcePort, SavesGoToADirectoryOfTheirOwnMadeJustBeforeTheStart) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    install("bin/chocolate-doom");
+    saves = tree.path("home/saves");
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
+    EXPECT_EQ(Arguments(outcome.command.arguments.begin() + 3, outcome.command.arguments.begin() + 5),
+              (Arguments{"-savedir", tree.path("home/saves/T")}));
+    struct stat status {};
+    ASSERT_EQ(stat(tree.path("home/saves/T").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    // A place that cannot hold a directory: the start goes on without the option, and says why.
+    tree.writeFile("home/file", "");
+    saves = tree.path("home/file");
+    outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
+    EXPECT_EQ(outcome.command.arguments.at(3), "-warp");
+    EXPECT_NE(outcome.command.notice.find("kerdal: the saves go where the port keeps them: cannot make"),
+              std::string::npos)
+        << outcome.command.notice;
 }
 
 TEST_F(SourcePort, ADoomwadpathEntryMayNameTheIwadItself) {

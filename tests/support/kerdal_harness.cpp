@@ -41,6 +41,8 @@ void resetTestRun() {
     setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);
     setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
     setenv("XDG_DATA_DIRS", "/nonexistent/kerdal-test-data", 1);
+    // No save directory is made outside a test's tree: saves are off unless a test names a place.
+    setenv("KERDAL_SAVES", "", 1);
     setTestGamePlaces({});
 }
 

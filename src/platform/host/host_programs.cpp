@@ -5,7 +5,9 @@
 #include "platform/host/game_places.h"
 #include "platform/text/split_text.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -82,6 +84,22 @@ std::optional<std::string> fileNamedInAnyCase(const std::string& directory, cons
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+}
+
+bool environmentHas(const char* name) { return std::getenv(name) != nullptr; }
+
+Result<std::string> makeDirectories(const std::string& path, unsigned mode) {
+    if (path.empty() || path[0] != '/') return failed<std::string>(path + " is no absolute path");
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+            return failed<std::string>("cannot make " + part + ": " + std::strerror(errno));
+        if (slash == std::string::npos) break;
+    }
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return failed<std::string>(path + " is not a directory");
+    return succeeded(path);
 }
 
 bool displayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }

@@ -1,6 +1,8 @@
 // Finding programs and files on the host: the PATH, links, names in any
 // case, and the environment that says where things are.
 #pragma once
+#include "platform/text/result.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,5 +29,10 @@ std::optional<std::string> resolvedPath(const std::string& path);
 std::optional<std::string> fileNamedInAnyCase(const std::string& directory, const std::string& wanted);
 // The value of an environment variable, empty when it is not set.
 std::string environmentValue(const char* name);
+// Whether it is set at all, empty or not.
+bool environmentHas(const char* name);
+// Makes the directory and every parent it lacks, each new one with the
+// mode; the reason when it cannot.
+Result<std::string> makeDirectories(const std::string& path, unsigned mode);
 // Whether a graphical display is there for a game's window.
 bool displayAvailable();
