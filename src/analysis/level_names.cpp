@@ -153,7 +153,7 @@ std::map<std::string, LevelTitle> levelNamesOfMapinfo(std::string_view text) {
     return names;
 }
 
-std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader) {
+std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader, std::string_view dehackedBeside) {
     std::map<std::string, LevelTitle> names;
     auto addMissing = [&](const std::map<std::string, LevelTitle>& more) {
         for (const auto& [level, title] : more) {
@@ -172,6 +172,9 @@ std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader) {
     std::map<std::string, LevelTitle> strings;
     for (const auto& [level, name] : readDehacked(lastText("DEHACKED")).levelNames) strings[level].name = name;
     addMissing(strings);
+    std::map<std::string, LevelTitle> beside;
+    for (const auto& [level, name] : readDehacked(dehackedBeside).levelNames) beside[level].name = name;
+    addMissing(beside);
     for (auto& [level, title] : names) title.name = withoutOwnLabel(level, title.name);
     return names;
 }

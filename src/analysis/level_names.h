@@ -15,7 +15,8 @@ struct LevelTitle {
 // By level (ExMy or MAPnn); the first of the lumps above that names a
 // level wins, the author comes from UMAPINFO alone, and of lumps with the
 // same name the last counts.
-std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader);
+// A DEHACKED file started beside it names levels after the lumps do.
+std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader, std::string_view dehackedBeside = {});
 
 // The names a text gives, by level; exposed for tests.
 std::map<std::string, LevelTitle> levelNamesOfUmapinfo(std::string_view text);

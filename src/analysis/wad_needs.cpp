@@ -383,8 +383,11 @@ std::string needsSummary(const WadNeeds& needs) {
     return text;
 }
 
-WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1) {
+WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1,
+                       std::string_view dehackedBeside) {
     Verdict verdict;
+    DehackedFacts beside = readDehacked(dehackedBeside);
+    verdict.dehackedThingIds = beside.thingIds;
     for (size_t index = 0; index < reader.entries.size(); ++index) {
         if (std::strcmp(reader.entries[index].name, "DEHACKED") != 0) continue;
         DehackedFacts& facts = verdict.dehacked[index] = readDehacked(readLump(reader, reader.entries[index]));
@@ -397,6 +400,7 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
         if (level != levelAt.end()) judgeLevel(reader, *level->second, verdict);
         else judgeLumpName(reader, reader.entries[index], verdict);
     }
+    if (!dehackedBeside.empty() && !verdict.zdoomFound()) judgeDehacked(beside, verdict);
     WadNeeds needs;
     needs.family = verdict.highest();
     needs.reason = verdict.firstReason[static_cast<size_t>(needs.family)];

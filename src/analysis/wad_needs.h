@@ -31,4 +31,6 @@ bool familyOfAuthorsWord(std::string_view word, PortFamily& family);
 void raiseByAuthorsWord(WadNeeds& needs, std::string_view word, bool forDoom1);
 // Judges the file from its directory, its levels as the walk found them
 // and the lumps that tell.
-WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1);
+// A DEHACKED file started beside it counts as a DEHACKED lump does.
+WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bool forDoom1,
+                       std::string_view dehackedBeside = {});

@@ -8,6 +8,7 @@
 #include "analysis/wad_format.h"
 #include "analysis/wad_reading.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_directory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,7 +148,34 @@ void countEveryDeathmatchStart(DosFile* file, std::vector<LevelMap>& maps) {
                 file, directoryOffset + map.markerIndex * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET, map.format);
 }
 
+// A DEHACKED patch is text of a few kilobytes; a larger file is read as far as a lump would be.
+constexpr size_t DEHACKED_FILE_LIMIT = 4u * 1024 * 1024;
+
+std::string readDehackedBeside(const std::string& hostPath) {
+    if (hostPath.empty()) return {};
+    DosFile* file = openHostFile(hostPath, "rb");
+    if (file == nullptr) return {};
+    std::string text(std::min<uint64_t>(fileLength(file), DEHACKED_FILE_LIMIT), '\0');
+    text.resize(seekFile(file, 0) == 0 ? readRecords(text.data(), 1, text.size(), file) : 0);
+    closeFile(file);
+    return text;
+}
+
 } // namespace
+
+std::string dehackedBesideOf(const std::string& hostPath) {
+    if (hostPath.empty()) return {};
+    auto listing = listHostDirectory(hostDirectoryOf(hostPath));
+    if (!listing) return {};
+    std::string name = hostBaseNameOf(hostPath);
+    std::string stem = name.substr(0, name.rfind('.'));
+    for (const char* extension : {".deh", ".bex"}) {
+        const DirEntryInfo* entry = findEntryByHostNameInAnyCase(*listing, stem + extension);
+        if (entry != nullptr && !(entry->attributes & ATTR_DIRECTORY))
+            return joinHostPath(listing->hostPath, entry->hostName);
+    }
+    return {};
+}
 
 WadAnalysis analyseWadFile(const std::string& fileName) {
     WadAnalysis analysis;
@@ -172,11 +200,13 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     bool forDoom1 = forDoom1Only(analysis.games);
     details->needs.complevel = complevelOf(details->needs.family, forDoom1);
     details->maps = analysis.maps;
+    details->dehackedBeside = dehackedBesideOf(analysis.hostPath);
+    std::string dehacked = readDehackedBeside(details->dehackedBeside);
     if (DosFile* file = analysis.hostPath.empty() ? nullptr : openHostFile(analysis.hostPath, "rb")) {
         LumpReader reader = startLumpReader(file);
-        details->levelTitles = findLevelNames(reader);
+        details->levelTitles = findLevelNames(reader, dehacked);
         details->maps = withLevelsBeyondTheGrid(file, reader, analysis.maps, details->levelTitles);
-        details->needs = judgeWadNeeds(reader, details->maps, forDoom1);
+        details->needs = judgeWadNeeds(reader, details->maps, forDoom1, dehacked);
         countEveryDeathmatchStart(file, details->maps);
         closeFile(file);
     }

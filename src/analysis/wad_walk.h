@@ -26,6 +26,7 @@ struct WadDetails {
     // MAPnn past it, and the markers a map list names.
     std::vector<LevelMap> maps;
     TextTitle text; // of the text file beside it
+    std::string dehackedBeside; // the host path of a .deh or .bex of its stem beside it, or empty
     // The fewest deathmatch starts of a level that has two or more, counted
     // whole; 0 for none. The panel's one-byte count keeps its own rules.
     uint32_t deathmatchStarts = 0;
@@ -49,3 +50,6 @@ WadAnalysis analyseWadFile(const std::string& fileName);
 // The verdict and the level names of the analysed file, worked out once:
 // the first call reads the file again, later ones take what it found.
 const WadDetails& wadDetailsOf(WadAnalysis& analysis);
+// The DEHACKED file of the same stem beside the file of that host path
+// (scythe.deh or SCYTHE.BEX beside scythe.wad), or empty.
+std::string dehackedBesideOf(const std::string& hostPath);

@@ -135,6 +135,7 @@ LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doo
     const WadDetails& details = wadDetailsOf(analysis);
     LaunchFile file = launchFileOf(dosPath, kind, details.needs, doom1);
     for (const LevelMap& map : details.maps) file.levels.push_back({map.level, map.starts.player1, map.starts.things});
+    file.dehackedBeside = details.dehackedBeside;
     return file;
 }
 
@@ -169,6 +170,7 @@ Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchReque
 std::string startText(const LaunchPlan& plan) {
     std::string text = "starts " + plan.programName;
     if (!plan.iwad.empty()) text += " with " + hostBaseNameOf(plan.iwad);
+    for (const std::string& patch : plan.dehackedFiles) text += "; with " + escapedForTerminal(hostBaseNameOf(patch));
     if (!plan.saveDirectory.empty()) text += "; saves in " + escapedForTerminal(plan.saveDirectory);
     for (const std::string& warning : plan.warnings)
         text += "; " + (warning.rfind(NOTICE_PREFIX, 0) == 0 ? warning.substr(std::strlen(NOTICE_PREFIX)) : warning);

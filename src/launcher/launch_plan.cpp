@@ -219,6 +219,24 @@ std::string saveDirectoryFor(const LaunchRequest& request, const std::vector<std
     return {};
 }
 
+// No port loads the DEHACKED beside a WAD by itself: it follows the -file
+// words as -deh, unless the words give one of their own.
+std::vector<std::string> addDehackedBeside(const LaunchRequest& request, HostCommand& command) {
+    std::vector<std::string> patches;
+    for (const LaunchFile& file : request.files)
+        if (!file.dehackedBeside.empty()) patches.push_back(file.dehackedBeside);
+    std::vector<std::string>& arguments = command.arguments;
+    if (patches.empty() || holdsWord(arguments, {"-deh", "-bex"})) return {};
+    auto fileWord = std::find(arguments.begin(), arguments.end(), "-file");
+    if (fileWord == arguments.end()) fileWord = std::find(arguments.begin(), arguments.end(), "-iwad");
+    auto after = fileWord == arguments.end() ? arguments.end() : fileWord + 1;
+    while (after != arguments.end() && !after->empty() && (*after)[0] != '-') ++after;
+    std::vector<std::string> words{"-deh"};
+    words.insert(words.end(), patches.begin(), patches.end());
+    arguments.insert(after, words.begin(), words.end());
+    return patches;
+}
+
 std::string joinedLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
@@ -252,9 +270,10 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         leadingWords.push_back(saves);
     }
     HostCommand command = commandOf(chosen.port.path, leadingWords, words, findings);
+    std::vector<std::string> patches = addDehackedBeside(request, command);
     if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
         command = flatpakCommandOf(chosen.port, command, findings, saves);
-    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen), saves};
+    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen), saves, patches};
     plan.command.notice = joinedLines(plan.warnings);
     return succeeded(std::move(plan));
 }

@@ -28,6 +28,7 @@ struct LaunchFile {
     PortNeeds needs;
     std::string hostName = {};            // for messages
     std::vector<LaunchLevel> levels = {}; // every level a port plays, in directory order
+    std::string dehackedBeside = {};      // host path of a .deh or .bex of its stem beside it, or empty
 };
 
 // What Enter asks for.
@@ -93,6 +94,7 @@ struct LaunchPlan {
     std::string iwad = {};                  // the IWAD it is given, or empty
     std::vector<std::string> warnings = {}; // printed on standard error before it starts
     std::string saveDirectory = {};          // to be made just before the start, or empty
+    std::vector<std::string> dehackedFiles = {}; // given with -deh, in load order
 };
 // The start goes on without the save option when its directory cannot be
 // made, with a warning that says why.

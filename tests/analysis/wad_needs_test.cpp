@@ -266,6 +266,14 @@ TEST_F(Fixture, TheReportCountsEveryDeathmatchStart) {
     EXPECT_EQ(plainFields(entry)[7], "dm 256");
 }
 
+TEST_F(Fixture, ADehackedBesideTheWadCountsAsItsOwnLump) {
+    tree.writeFile("c/t.BEX", dehacked("Thing 1\nMBF21 Bits = FORCERADIUSDMG\n[STRINGS]\nHUSTR_1 = Gate\n"));
+    ReportEntry entry = report(doomLevel("MAP01"));
+    EXPECT_EQ(entry.details.dehackedBeside, tree.path("c/t.BEX"));
+    EXPECT_EQ(entry.details.needs.reason, "DEHACKED: MBF21 Bits");
+    EXPECT_EQ(entry.details.levelTitles.at("MAP01").name, "Gate");
+}
+
 TEST_F(Fixture, EveryLevelAPortPlaysIsInTheMapsAndTheGridKeepsItsOwn) {
     ReportEntry entry = report(joined({doomLevel("MAP01"), doomLevel("MAP33"), doomLevel("START"),
                                        {{"UMAPINFO", text("map START { levelname = \"Hub\" }")}}}));

@@ -326,3 +326,20 @@ TEST(Saves, TheNameOfTheDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DehackedBeside, FollowsTheFileWordsAsDeh) {
+    LaunchRequest played = withExtraWords(request(PortFamily::Vanilla), "-fast");
+    played.files[0].dehackedBeside = "/home/p/wads/T.deh";
+    Result<LaunchPlan> plan = planLaunch(played, host({CHOCOLATE}));
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 3, plan->command.arguments.end()),
+              (Words{"-warp", "07", "-file", WAD_HOST, "-deh", "/home/p/wads/T.deh", "-fast"}));
+    EXPECT_EQ(plan->dehackedFiles, Words{"/home/p/wads/T.deh"});
+    // The extra words' own patch stands alone.
+    Result<LaunchPlan> own = planLaunch(withExtraWords(played, "-deh mine.deh"), host({CHOCOLATE}));
+    EXPECT_EQ(own->dehackedFiles, Words{});
+}
+
+} // namespace
