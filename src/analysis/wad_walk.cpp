@@ -177,10 +177,21 @@ std::string dehackedBesideOf(const std::string& hostPath) {
     return {};
 }
 
+namespace {
+WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file);
+} // namespace
+
 WadAnalysis analyseWadFile(const std::string& fileName) {
+    return analyseOpenedFile(hostPathOfDosPath(fileName.c_str()), openFile(fileName.c_str(), "rb"));
+}
+
+WadAnalysis analyseHostFile(const std::string& hostPath) { return analyseOpenedFile(hostPath, openHostFile(hostPath, "rb")); }
+
+namespace {
+
+WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file) {
     WadAnalysis analysis;
-    analysis.hostPath = hostPathOfDosPath(fileName.c_str());
-    DosFile* file = openFile(fileName.c_str(), "rb");
+    analysis.hostPath = hostPath;
     if (file != nullptr) {
         analysis.wadSignature = hasWadSignature(file);
         analysis.end = walkDirectory(file, analysis) ? WalkEnd::Complete : WalkEnd::ShortRead;
@@ -193,6 +204,8 @@ WadAnalysis analyseWadFile(const std::string& fileName) {
     }
     return analysis;
 }
+
+} // namespace
 
 const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     if (analysis.details) return *analysis.details;

@@ -47,6 +47,8 @@ struct WadAnalysis {
 
 // Analyses the file of that DOS name in the current directory.
 WadAnalysis analyseWadFile(const std::string& fileName);
+// Analyses the file of that host path.
+WadAnalysis analyseHostFile(const std::string& hostPath);
 // The verdict and the level names of the analysed file, worked out once:
 // the first call reads the file again, later ones take what it found.
 const WadDetails& wadDetailsOf(WadAnalysis& analysis);

@@ -80,8 +80,10 @@ Keys:
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text
   click a name     highlight it and show what it holds
+  Space, Insert    mark or unmark the highlighted file
   Enter, right button
-                   start the game on the highlighted file
+                   start the game on the highlighted file, after the marked
+                   files in the order they were marked
   click > or <     next / previous page (hold to keep paging)
   Esc              leave; the command that starts the game stays in the shell
 
@@ -108,6 +110,8 @@ Environment:
                  the configuration and data directories (~/.config,
                  ~/.local/share; /usr/local/share:/usr/share for IWADs)
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
+  KERDAL_SAVES   where each WAD's save directory is made (default
+                 ~/.local/share/kerdal/saves; empty: none)
 
 Exit status:
   0      Enter with no WAD file listed; --info when every file was read

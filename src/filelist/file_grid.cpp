@@ -1,6 +1,7 @@
 // The grid of file names and the highlight of the selected one.
 #include "filelist/file_grid.h"
 
+#include "filelist/file_marks.h"
 #include "panel/panel_analysis.h"
 #include "state/navigation_state.h"
 #include "platform/console/console.h"
@@ -48,7 +49,7 @@ void blankGridArea() {
 void drawGrid() {
     if (pageIsEmpty()) return;
     blankGridArea();
-    for (uint16_t index = 0; index < entryCount; ++index) writeEntry(index, TextColor::DarkGrey);
+    for (uint16_t index = 0; index < entryCount; ++index) writeEntry(index, entryColor(index, false));
 }
 
 void drawPageArrows() {
@@ -56,10 +57,18 @@ void drawPageArrows() {
     writeAt(PREVIOUS_PAGE_ARROW_ROW, PAGE_ARROW_COLUMN, PREVIOUS_PAGE_ARROW);
 }
 
+void markHighlighted(uint16_t index) {
+    if (pageIsEmpty()) return;
+    toggleMark(index);
+    writeEntry(index, entryColor(index, true));
+    ++highlightCount;
+    hideCursor();
+}
+
 void moveHighlight(uint16_t oldIndex, uint16_t newIndex) {
     if (!pageIsEmpty()) {
-        writeEntry(oldIndex, TextColor::DarkGrey);
-        writeEntry(newIndex, TextColor::LightGrey);
+        writeEntry(oldIndex, entryColor(oldIndex, false));
+        writeEntry(newIndex, entryColor(newIndex, true));
         analyseWad(newIndex);
     }
     ++highlightCount;

@@ -33,3 +33,5 @@ void blankGridArea();
 void drawGrid();
 void drawPageArrows();
 void moveHighlight(uint16_t oldIndex, uint16_t newIndex);
+// Marks the highlighted file to be played with others, or takes the mark away.
+void markHighlighted(uint16_t index);

@@ -12,6 +12,8 @@
 #include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
 #include "platform/text/escaped_text.h"
+
+#include <algorithm>
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -129,14 +131,71 @@ bool refuseInPlace(uint16_t withoutMouse, const BeforeEnter& before, const std::
 
 } // namespace
 
-LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1) {
-    WadAnalysis& analysis = lastWadAnalysis();
+namespace {
+
+LaunchFile launchFileOfAnalysis(const std::string& dosPath, WadKind kind, WadAnalysis& analysis, bool doom1) {
     if (analysis.end == WalkEnd::NotOpened) return launchFileOf(dosPath, kind, std::nullopt, doom1);
     const WadDetails& details = wadDetailsOf(analysis);
     LaunchFile file = launchFileOf(dosPath, kind, details.needs, doom1);
     for (const LevelMap& map : details.maps) file.levels.push_back({map.level, map.starts.player1, map.starts.things});
     file.dehackedBeside = details.dehackedBeside;
     return file;
+}
+
+// A file of the set to be played: its DOS path, its kind and what its analysis found.
+struct SetFile {
+    std::string dosPath;
+    WadKind kind;
+    WadAnalysis analysis;
+};
+
+// The marked files in the order of marking, then the highlighted one when
+// it is not marked; empty when nothing is marked.
+std::vector<SetFile> markedSet(const std::string& highlightedDosPath) {
+    std::vector<SetFile> set;
+    if (markedFiles.empty()) return set;
+    std::string highlighted = hostPathOfDosPath(highlightedDosPath.c_str());
+    std::vector<std::string> paths = markedFiles;
+    if (std::find(paths.begin(), paths.end(), highlighted) == paths.end()) paths.push_back(highlighted);
+    for (const std::string& path : paths) {
+        bool isHighlighted = path == highlighted;
+        std::string dosPath = isHighlighted ? highlightedDosPath : dosPathOfHostPath(path);
+        WadKind kind = dosPath.empty() ? WadKind::NotWad : wadKindOf(dosPath);
+        set.push_back({dosPath.empty() ? path : dosPath, kind, isHighlighted ? lastWadAnalysis() : analyseHostFile(path)});
+    }
+    return set;
+}
+
+// The game the file is for on its own: the one its flags leave, else the
+// game of all its levels; 0 when it fits either.
+int gameOfSetFile(SetFile& file) {
+    const GameFlags& games = file.analysis.games;
+    if (games.doom1Possible != games.doom2Possible) return games.doom1Possible == GAME_POSSIBLE ? 1 : 2;
+    return gameOfLevels(launchFileOfAnalysis(file.dosPath, file.kind, file.analysis, true));
+}
+
+// Why the set cannot be played together, or empty; the game it is for in game (0 asks).
+std::string setRefusal(std::vector<SetFile>& set, int& game) {
+    game = 0;
+    std::string gameFile;
+    for (SetFile& file : set) {
+        if (file.kind == WadKind::NotWad) return notAWadReason(file.dosPath);
+        int own = gameOfSetFile(file);
+        if (own == 0) continue;
+        if (game != 0 && own != game)
+            return escapedForTerminal(hostFileNameOf(gameFile)) + " is for " + (game == 1 ? "DOOM" : "DOOM 2") + " and " +
+                   escapedForTerminal(hostFileNameOf(file.dosPath)) + " for " + (own == 1 ? "DOOM" : "DOOM 2") +
+                   ": the marked files cannot be played together";
+        game = own;
+        gameFile = file.dosPath;
+    }
+    return {};
+}
+
+} // namespace
+
+LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1) {
+    return launchFileOfAnalysis(dosPath, kind, lastWadAnalysis(), doom1);
 }
 
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
@@ -203,9 +262,16 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
         exitProgram(EXIT_STATUS_NOTHING_STARTED);
     }
     std::string wadPath = wadPathOf(before.listingDirectory, filePage[selected].name);
+    std::vector<SetFile> set = markedSet(wadPath);
     WadKind kind = wadKindOf(wadPath);
-    if (kind == WadKind::NotWad) return refuseInPlace(withoutMouse, before, notAWadReason(wadPath));
-    int game = gameWithoutAsking(analysedLaunchFile(wadPath, kind, true));
+    int game = 0;
+    if (!set.empty()) {
+        std::string refusal = setRefusal(set, game);
+        if (!refusal.empty()) return refuseInPlace(withoutMouse, before, refusal);
+    } else {
+        if (kind == WadKind::NotWad) return refuseInPlace(withoutMouse, before, notAWadReason(wadPath));
+        game = gameWithoutAsking(analysedLaunchFile(wadPath, kind, true));
+    }
     if (game == 0) {
         if (!askWhichGame()) {
             returnToTheList(before.listingDirectory, before.startDirectory);
@@ -215,6 +281,10 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
     }
     bool doom1 = game == 1;
     LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
+    if (!set.empty()) {
+        request.files.clear();
+        for (SetFile& file : set) request.files.push_back(launchFileOfAnalysis(file.dosPath, file.kind, file.analysis, doom1));
+    }
     // Looked up from the start directory; the game directory stays current.
     Result<LaunchPlan> planned = planLaunch(request, lookUpLaunch(request));
     if (!planned.ok()) return refuseInPlace(withoutMouse, before, planned.failure);

@@ -88,6 +88,10 @@ PortNeeds needsOfFiles(const std::vector<LaunchFile>& files) {
     PortNeeds needs;
     for (const LaunchFile& file : files)
         if (file.needs.known && (!needs.known || file.needs.family > needs.family)) needs = file.needs;
+    if (files.size() > 1 && !needs.reason.empty()) needs.reason = needs.fileName + ": " + needs.reason;
+    // ZDoom only for Hexen-format maps holds for the set only when no file needs it for more.
+    for (const LaunchFile& file : files)
+        if (file.needs.family == PortFamily::Zdoom && !file.needs.onlyHexenFormat) needs.onlyHexenFormat = false;
     return needs;
 }
 
@@ -418,8 +422,15 @@ std::vector<std::string> gameWords(const LaunchRequest& request) {
         words.push_back("-skill");
         words.push_back(std::to_string(request.skill));
     }
+    // An IWAD of the set is the game itself; the add-ons follow one -file
+    // in the order they load.
+    bool fileWordGiven = false;
+    for (const LaunchFile& file : request.files)
+        if (file.kind == WadKind::Iwad) words.insert(words.end(), {"-iwad", file.dosPath});
     for (const LaunchFile& file : request.files) {
-        words.push_back(file.kind == WadKind::Iwad ? "-iwad" : "-file");
+        if (file.kind == WadKind::Iwad) continue;
+        if (!fileWordGiven) words.push_back("-file");
+        fileWordGiven = true;
         words.push_back(file.dosPath);
     }
     for (std::string& word : splitExtraWords(request.extraParameters.c_str())) words.push_back(std::move(word));

@@ -189,8 +189,14 @@ void findTypedFile(uint8_t code) {
     }
 }
 
+void markSelected() {
+    HiddenPointer hidden(PointerMode::KeyboardAction);
+    markHighlighted(selectedIndex);
+}
+
 void handleExtendedKey(uint8_t scanCode) {
     switch (scanCode) {
+    case SCAN_INSERT: markSelected(); break;
     case SCAN_F1:
         chooseAndListFirstPage(PointerMode::KeyboardAction);
         break;
@@ -245,6 +251,8 @@ void handleKey() {
         quitRequested = !launchGame(mouseAbsent, selectedIndex);
     } else if (code == KEY_ESC_CODE) {
         quitRequested = true;
+    } else if (code == ' ') {
+        markSelected();
     } else if (startsFindWord(code)) {
         findTypedFile(code);
         return;

@@ -6,6 +6,7 @@
 #include "platform/dos/dos.h"
 #include "state/file_page.h"
 #include "state/findings_state.h"
+#include "state/marks_state.h"
 #include "state/navigation_state.h"
 #include "analysis/text_title.h"
 
@@ -37,6 +38,7 @@ void showStatusRow(const std::string& typedText) {
     std::string title = readTextTitle(fileName).title;
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
     rest += SEPARATOR + verdictText();
+    if (!markedFiles.empty()) rest += SEPARATOR + std::to_string(markedFiles.size()) + " marked";
     writeStatusText(1, name.c_str(), TextColor::LightGrey);
     writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
     int used = static_cast<int>(name.size() + rest.size());

@@ -24,6 +24,7 @@ uint8_t doom2Possible = GAME_POSSIBLE;
 char warpLevel[WARP_LEVEL_SIZE] = "";
 uint8_t chosenSkill = 0;
 uint8_t panelGame = GAME_DOOM1;
+std::vector<std::string> markedFiles;
 
 void resetProgramState() {
     config = Config{};
@@ -42,6 +43,7 @@ void resetProgramState() {
     warpLevel[0] = '\0';
     chosenSkill = 0;
     panelGame = GAME_DOOM1;
+    markedFiles.clear();
 }
 
 void restoreStartupDirectory() {

@@ -222,6 +222,30 @@ TEST_F(SourcePort, SavesGoToADirectoryOfTheirOwnMadeJustBeforeTheStart) {
         << outcome.command.notice;
 }
 
+// Space and Insert mark files; Enter starts the marked ones in the order
+// of marking and the highlighted one last, the verdict the highest of theirs.
+TEST_F(SourcePort, MarkedFilesStartTogetherInTheOrderOfMarking) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    std::vector<WadLump> boom = levelLumps("MAP02", {{THING_PLAYER1}});
+    boom.push_back({"SWITCHES", {}});
+    tree.writeFile("c/wads/B.WAD", buildWad(boom));
+    tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    const ScriptStep DOWN = extendedKey(SCAN_DOWN);
+    RunOutcome outcome = run(buildWad(levelLumps("MAP03", {{THING_PLAYER1}})),
+                             {DOWN, key(' '), extendedKey(SCAN_UP), extendedKey(SCAN_INSERT), DOWN, DOWN, ENTER});
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
+    EXPECT_EQ(outcome.command.program, tree.path("bin/woof"));
+    EXPECT_EQ(Arguments(outcome.command.arguments.begin() + 3, outcome.command.arguments.end()),
+              (Arguments{"-complevel", "9", "-warp", "03", "-file", tree.path("c/wads/B.WAD"), tree.path("c/wads/A.WAD"),
+                         wad()}));
+}
+
+TEST_F(SourcePort, MarkedFilesOfBothGamesAreRefusedNamingBoth) {
+    tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("E1M1", {{THING_PLAYER1}})));
+    run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), {key(' '), extendedKey(SCAN_DOWN), ENTER});
+    EXPECT_EQ(refusalShown(), "A.WAD is for DOOM and T.WAD for DOOM 2: the marked files cannot be played together");
+}
+
 TEST_F(SourcePort, ADoomwadpathEntryMayNameTheIwadItself) {
     tree.writeFile("elsewhere/FreeDoom2.WAD", "IWAD");
     std::filesystem::remove(tree.path("iwads/doom2.wad"));

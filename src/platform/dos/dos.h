@@ -91,6 +91,8 @@ std::string currentDirectoryText();
 int changeDirectory(const char* path);
 // The host path a DOS path names, or empty when it names nothing.
 std::string hostPathOfDosPath(const char* path);
+// The DOS path of a host file on the drives, or empty when no drive holds it.
+std::string dosPathOfHostPath(const std::string& hostPath);
 // The DOS path of a directory named on the command line or in a
 // configuration line: an absolute host path is placed on the drive that
 // holds it, anything else is taken as a DOS path. False, with nothing

@@ -154,6 +154,11 @@ std::string hostPathOfDosPath(const char* path) {
     return path != nullptr && resolveDosPath(path, location) ? hostPathOf(location) : std::string{};
 }
 
+std::string dosPathOfHostPath(const std::string& hostPath) {
+    DosLocation location;
+    return locateHostPath(hostPath, location) ? dosPathOf(location) : std::string{};
+}
+
 void setDrive(int driveNumber) { selectDrive(driveNumber - 1); }
 
 int currentDrive() { return currentDriveIndex() + 1; }

@@ -1,0 +1,16 @@
+// Marks on the files of the page: Space or Insert marks the highlighted
+// file to be played with others, in the order of marking.
+#pragma once
+#include "platform/console/console.h"
+
+#include <cstdint>
+#include <string>
+
+// The host path of the page entry, in the current directory.
+std::string hostPathOfEntry(uint16_t index);
+bool entryMarked(uint16_t index);
+// Marks the entry, or takes its mark away.
+void toggleMark(uint16_t index);
+// The colour of the entry's name: a marked name in yellow, white while
+// highlighted; the others as the grid has them.
+TextColor entryColor(uint16_t index, bool highlighted);

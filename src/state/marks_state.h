@@ -1,0 +1,7 @@
+// The files marked to be played together, in the order they were marked.
+#pragma once
+#include <string>
+#include <vector>
+
+// Host paths, so that a mark holds when the page or the directory changes.
+extern std::vector<std::string> markedFiles;
