@@ -220,6 +220,7 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
         details->levelTitles = findLevelNames(reader, dehacked);
         details->maps = withLevelsBeyondTheGrid(file, reader, analysis.maps, details->levelTitles);
         details->needs = judgeWadNeeds(reader, details->maps, forDoom1, dehacked);
+        details->demos = findDemoLumps(reader, analysis.games.doom2Possible == GAME_POSSIBLE && !forDoom1);
         countEveryDeathmatchStart(file, details->maps);
         closeFile(file);
     }

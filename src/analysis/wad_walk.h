@@ -2,6 +2,7 @@
 // file, as a value that the panel, the report, the level screen, the status
 // row and the launcher all take.
 #pragma once
+#include "analysis/demo_lumps.h"
 #include "analysis/game_flags.h"
 #include "analysis/level_detection.h"
 #include "analysis/wad_findings.h"
@@ -27,6 +28,7 @@ struct WadDetails {
     std::vector<LevelMap> maps;
     TextTitle text; // of the text file beside it
     std::string dehackedBeside; // the host path of a .deh or .bex of its stem beside it, or empty
+    std::vector<DemoLump> demos; // in directory order
     // The fewest deathmatch starts of a level that has two or more, counted
     // whole; 0 for none. The panel's one-byte count keeps its own rules.
     uint32_t deathmatchStarts = 0;

@@ -34,6 +34,11 @@ int complevelForPort(const std::string& programName, const PortNeeds& needs) {
     return needs.complevel;
 }
 
+bool portPlaysDemoLumps(const std::string& programName) {
+    const KnownPort* port = knownPort(programName);
+    return port != nullptr && port->playsDemoLumps;
+}
+
 std::string saveOptionOf(const std::string& programName) {
     const KnownPort* port = knownPort(programName);
     return port != nullptr ? port->saveOption : "";

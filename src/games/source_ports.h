@@ -28,6 +28,8 @@ struct KnownPort {
     // It plays Doom maps in Hexen's format too, outside its families, at
     // this complevel; NO_COMPLEVEL for none.
     int hexenFormatComplevel = NO_COMPLEVEL;
+    // -playdemo takes the name of a demo lump (dsda-doom wants a file).
+    bool playsDemoLumps = false;
 };
 
 constexpr uint8_t familyBit(PortFamily family) { return static_cast<uint8_t>(1u << static_cast<unsigned>(family)); }
@@ -37,15 +39,15 @@ constexpr uint8_t ZDOOM_FAMILY_PLAYS =
     static_cast<uint8_t>(familiesUpTo(PortFamily::Zdoom) & ~familyBit(PortFamily::Eternity));
 
 constexpr KnownPort KNOWN_PORTS[] = {
-    {"chocolate-doom", familiesUpTo(PortFamily::Vanilla), false, "-savedir"},
-    {"crispy-doom", familiesUpTo(PortFamily::LimitRemoving), false, "-savedir"},
+    {"chocolate-doom", familiesUpTo(PortFamily::Vanilla), false, "-savedir", NO_COMPLEVEL, true},
+    {"crispy-doom", familiesUpTo(PortFamily::LimitRemoving), false, "-savedir", NO_COMPLEVEL, true},
     {"prboom-plus", familiesUpTo(PortFamily::Mbf21), true},
     {"dsda-doom", familiesUpTo(PortFamily::Mbf21), true, "", 21},
-    {"woof", familiesUpTo(PortFamily::Mbf21), true, "-save"},
-    {"nugget-doom", familiesUpTo(PortFamily::Mbf21), true, "-save"},
+    {"woof", familiesUpTo(PortFamily::Mbf21), true, "-save", NO_COMPLEVEL, true},
+    {"nugget-doom", familiesUpTo(PortFamily::Mbf21), true, "-save", NO_COMPLEVEL, true},
     {"odamex", familiesUpTo(PortFamily::Boom), false},
     {"eternity", static_cast<uint8_t>(familiesUpTo(PortFamily::Mbf) | familyBit(PortFamily::Eternity)), false, "-save"},
-    {"gzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
+    {"gzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir", NO_COMPLEVEL, true},
     {"uzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
     {"lzdoom", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
     {"zandronum", ZDOOM_FAMILY_PLAYS, false, "-savedir"},
@@ -118,6 +120,8 @@ bool portTakesComplevel(const std::string& programName);
 bool portPlaysNeeds(const std::string& programName, const PortNeeds& needs);
 // The complevel the port is given for the file, or NO_COMPLEVEL.
 int complevelForPort(const std::string& programName, const PortNeeds& needs);
+// Whether -playdemo takes a lump name in the port.
+bool portPlaysDemoLumps(const std::string& programName);
 // The option a port takes for its save directory, or empty.
 std::string saveOptionOf(const std::string& programName);
 // The options that name a save directory, as the extra words may hold them.

@@ -4,6 +4,7 @@
 
 #include "panel/panel_analysis.h"
 #include "launcher/file_needs.h"
+#include "analysis/lump_directory.h"
 #include "launcher/launch_lookup.h"
 #include "launcher/refusal_notice.h"
 #include "platform/dos/dos_directory.h"
@@ -92,6 +93,42 @@ void returnToTheList(const std::string& listingDirectory, const std::string& sta
 }
 
 LevelChoice choiceOfState() { return {warpLevel, chosenSkill}; }
+
+constexpr char DEMO_CACHE[] = "/kerdal/demos";
+constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
+
+// The demo chosen on the level screen, as the last analysis found it: the
+// family its version needs and the cache file for a port that wants a
+// file; the reason it cannot play, or empty.
+std::string prepareDemo(LaunchRequest& request) {
+    if (request.demo.empty()) return {};
+    WadAnalysis& analysis = lastWadAnalysis();
+    if (analysis.end == WalkEnd::NotOpened) return request.demo + " cannot be read";
+    for (const DemoLump& demo : wadDetailsOf(analysis).demos) {
+        if (demo.name != request.demo) continue;
+        if (!demo.problem.empty()) return demo.name + " cannot be played back: " + demo.problem;
+        request.demoFamily = demo.family;
+        std::string stem = saveDirectoryName(hostBaseNameOf(analysis.hostPath));
+        request.demoCachePath = cacheHome() + DEMO_CACHE + "/" + stem + "-" + demo.name + ".lmp";
+        return {};
+    }
+    return request.demo + " is no demo of the file";
+}
+
+// Writes the demo lump to the cache, for a port that plays back a file only.
+std::string writeDemoToCache(const std::string& lumpName, const std::string& path) {
+    Result<std::string> directory = makeDirectories(hostDirectoryOf(path), CACHE_DIRECTORY_MODE);
+    if (!directory.ok()) return directory.failure;
+    DosFile* file = openHostFile(lastWadAnalysis().hostPath, "rb");
+    if (file == nullptr) return "the WAD cannot be read again";
+    LumpReader reader = startLumpReader(file);
+    long index = lastLumpNamed(reader, lumpName.c_str());
+    std::string bytes = index < 0 ? std::string() : readLump(reader, reader.entries[static_cast<size_t>(index)], UINT32_MAX);
+    closeFile(file);
+    if (index < 0) return lumpName + " is gone from the WAD";
+    Result<std::string> written = writeWholeFile(path, bytes);
+    return written.ok() ? std::string() : written.failure;
+}
 
 [[noreturn]] void endWithFailure(const std::string& reason) {
     setTextColor(TextColor::LightGrey);
@@ -215,6 +252,7 @@ LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelCh
     request.usersOwnConfiguration = userConfigurationRead;
     request.extraWordsOfStartDirectory = configurationFileFound && !userConfigurationRead;
     request.levelChosen = choice.chosen;
+    request.demo = choice.demo;
     return request;
 }
 
@@ -230,6 +268,10 @@ std::string startText(const LaunchPlan& plan) {
     std::string text = "starts " + plan.programName;
     if (!plan.iwad.empty()) text += " with " + hostBaseNameOf(plan.iwad);
     for (const std::string& patch : plan.dehackedFiles) text += "; with " + escapedForTerminal(hostBaseNameOf(patch));
+    const std::vector<std::string>& arguments = plan.command.arguments;
+    auto demo = std::find(arguments.begin(), arguments.end(), "-playdemo");
+    if (demo != arguments.end() && demo + 1 != arguments.end())
+        text += "; plays back " + escapedForTerminal(hostBaseNameOf(*(demo + 1)));
     if (!plan.saveDirectory.empty()) text += "; saves in " + escapedForTerminal(plan.saveDirectory);
     for (const std::string& warning : plan.warnings)
         text += "; " + (warning.rfind(NOTICE_PREFIX, 0) == 0 ? warning.substr(std::strlen(NOTICE_PREFIX)) : warning);
@@ -244,6 +286,7 @@ std::string launchPreview(const std::string& listingDirectory, const char* baseN
     if (game == 0) return "asks: Play DOOM 1 or 2";
     bool doom1 = game == 1;
     LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
+    if (std::string refusal = prepareDemo(request); !refusal.empty()) return refusal;
     Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", request);
     return plan.ok() ? startText(*plan) : plan.failure;
 }
@@ -285,10 +328,15 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
         request.files.clear();
         for (SetFile& file : set) request.files.push_back(launchFileOfAnalysis(file.dosPath, file.kind, file.analysis, doom1));
     }
+    std::string demoRefusal = prepareDemo(request);
+    if (!demoRefusal.empty()) return refuseInPlace(withoutMouse, before, demoRefusal);
     // Looked up from the start directory; the game directory stays current.
     Result<LaunchPlan> planned = planLaunch(request, lookUpLaunch(request));
     if (!planned.ok()) return refuseInPlace(withoutMouse, before, planned.failure);
     LaunchPlan plan = *planned;
+    if (!plan.demoToWrite.empty())
+        if (std::string failure = writeDemoToCache(request.demo, plan.demoToWrite); !failure.empty())
+            return refuseInPlace(withoutMouse, before, failure);
     // The only thing Kerdal writes beside its cache: the saves of the WAD.
     if (!plan.saveDirectory.empty())
         if (Result<std::string> made = makeDirectories(plan.saveDirectory, SAVE_DIRECTORY_MODE); !made.ok())

@@ -13,6 +13,7 @@ struct LevelChoice {
     std::string level;
     uint8_t skill = 0;
     bool chosen = false; // the level screen chose the level
+    std::string demo = {}; // a demo lump chosen there to play back, or empty
 };
 
 // Starts DOOM or DOOM 2 on the selected WAD. It returns only when Esc

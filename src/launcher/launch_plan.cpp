@@ -95,6 +95,17 @@ PortNeeds needsOfFiles(const std::vector<LaunchFile>& files) {
     return needs;
 }
 
+// A demo needs a port of its version's family too.
+PortNeeds needsOfRequest(const LaunchRequest& request) {
+    PortNeeds needs = needsOfFiles(request.files);
+    if (!request.demo.empty() && needs.known && request.demoFamily > needs.family) {
+        needs.family = request.demoFamily;
+        needs.reason = request.demo + ": a demo of the " + familyTitle(request.demoFamily) + " family";
+        needs.onlyHexenFormat = false;
+    }
+    return needs;
+}
+
 std::string userChoiceShown(PortChoiceSource source) {
     return source == PortChoiceSource::Variable ? SHOWN_PORT_VARIABLE : PORT_LINK_SHOWN;
 }
@@ -249,7 +260,7 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vector<std::string>& words,
                                   const LaunchFindings& findings) {
-    PortNeeds needs = needsOfFiles(request.files);
+    PortNeeds needs = needsOfRequest(request);
     ChosenPort chosen = choosePort(findings, needs);
     if (!chosen.failure.empty())
         return failed<LaunchPlan>(chosen.someInstalled ? chosen.failure
@@ -263,7 +274,8 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         iwad = *findings.iwad;
         leadingWords = {"-iwad", iwad};
     }
-    int complevel = complevelForPort(chosen.port.name, needs);
+    // A demo tells the port its own compatibility.
+    int complevel = request.demo.empty() ? complevelForPort(chosen.port.name, needs) : NO_COMPLEVEL;
     if (complevel != NO_COMPLEVEL && !holdsWord(words, {"-complevel", "-cl"})) {
         leadingWords.push_back("-complevel");
         leadingWords.push_back(std::to_string(complevel));
@@ -275,9 +287,17 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
     }
     HostCommand command = commandOf(chosen.port.path, leadingWords, words, findings);
     std::vector<std::string> patches = addDehackedBeside(request, command);
+    std::string demoToWrite;
+    if (!request.demo.empty()) {
+        bool byName = portPlaysDemoLumps(chosen.port.name);
+        if (!byName) demoToWrite = request.demoCachePath;
+        command.arguments.push_back("-playdemo");
+        command.arguments.push_back(byName ? request.demo : demoToWrite);
+    }
     if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
         command = flatpakCommandOf(chosen.port, command, findings, saves);
-    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen), saves, patches};
+    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen), saves, patches,
+                    demoToWrite};
     plan.command.notice = joinedLines(plan.warnings);
     return succeeded(std::move(plan));
 }
@@ -417,8 +437,9 @@ std::string warpTarget(const LaunchRequest& request) {
 // itself, not an add-on to another one.
 std::vector<std::string> gameWords(const LaunchRequest& request) {
     std::vector<std::string> words;
-    addWarpWords(request, words);
-    if (request.skill != 0) {
+    // A demo plays back its own level and skill.
+    if (request.demo.empty()) addWarpWords(request, words);
+    if (request.skill != 0 && request.demo.empty()) {
         words.push_back("-skill");
         words.push_back(std::to_string(request.skill));
     }
@@ -438,7 +459,7 @@ std::vector<std::string> gameWords(const LaunchRequest& request) {
 }
 
 Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings) {
-    std::string refusal = levelRefusal(request);
+    std::string refusal = request.demo.empty() ? levelRefusal(request) : std::string();
     if (!refusal.empty()) return failed<LaunchPlan>(refusal);
     std::vector<std::string> words = gameWords(request);
     switch (findings.program.kind) {

@@ -42,6 +42,12 @@ struct LaunchRequest {
     std::string extraParameters;   // the configuration's extra words, as written
     bool usersOwnConfiguration = false; // only its absolute directories may hold a host program
     bool extraWordsOfStartDirectory = false; // from a KERDAL.CFG of the start directory
+    // A demo lump of the last file to play back instead of a level, the
+    // family its version needs, and where it is written for a port that
+    // cannot take a lump's name.
+    std::string demo = {};
+    PortFamily demoFamily = PortFamily::Vanilla;
+    std::string demoCachePath = {};
 };
 
 // Where a DOS path of the command line leads on the host.
@@ -95,6 +101,7 @@ struct LaunchPlan {
     std::vector<std::string> warnings = {}; // printed on standard error before it starts
     std::string saveDirectory = {};          // to be made just before the start, or empty
     std::vector<std::string> dehackedFiles = {}; // given with -deh, in load order
+    std::string demoToWrite = {};            // the cache file the demo lump goes to before the start, or empty
 };
 // The start goes on without the save option when its directory cannot be
 // made, with a warning that says why.

@@ -54,6 +54,7 @@ struct LevelRow {
     std::string author; // likewise
     std::string format;
     std::string starts;
+    bool demo = false; // a demo lump, played back by Enter
 };
 
 struct LevelScreen {
@@ -109,6 +110,12 @@ std::vector<LevelRow> levelRows(const WadDetails& details) {
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
                         mapFormatName(map.format), startsText(map.starts)});
     }
+    // The demos after the levels: what recorded them and on which level.
+    for (const DemoLump& demo : details.demos) {
+        std::string about = demo.problem.empty() ? "demo, " + demo.versionText : "demo: " + demo.problem;
+        if (demo.problem.empty() && !demo.level.empty()) about += ", of " + demo.level;
+        rows.push_back({demo.name, about, "", "demo", "", true});
+    }
     return rows;
 }
 
@@ -129,8 +136,10 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
 
 LevelChoice choiceAtCursor(const LevelScreen& screen) {
     LevelChoice choice{warpLevel, chosenSkill, false};
-    if (!screen.levels.empty()) choice = {screen.levels[screen.cursor].level, chosenSkill, true};
-    return choice;
+    if (screen.levels.empty()) return choice;
+    const LevelRow& row = screen.levels[screen.cursor];
+    if (row.demo) return {warpLevel, chosenSkill, false, row.level};
+    return {row.level, chosenSkill, true};
 }
 
 // What Enter would do on the level under the cursor, on as many rows as it

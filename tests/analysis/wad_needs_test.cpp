@@ -274,6 +274,21 @@ TEST_F(Fixture, ADehackedBesideTheWadCountsAsItsOwnLump) {
     EXPECT_EQ(entry.details.levelTitles.at("MAP01").name, "Gate");
 }
 
+TEST_F(Fixture, DemosTellTheirVersionTheirLevelAndWhetherTheyAreWhole) {
+    std::vector<uint8_t> vanilla{109, 2, 1, 7, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x80};
+    std::vector<uint8_t> boom{202, 0x1d, 'B', 'o', 'o', 'm', 0xe6, 9, 2, 1, 3, 0, 0, 0x80};
+    std::vector<uint8_t> cut(vanilla.begin(), vanilla.end() - 1);
+    ReportEntry entry = report(joined({doomLevel("MAP01"), {{"DEMO1", vanilla}, {"DEMO2", boom}, {"DEMO3", cut},
+                                                             {"DEMO4", {42, 1, 2}}}}));
+    const std::vector<DemoLump>& demos = entry.details.demos;
+    ASSERT_EQ(demos.size(), 4u);
+    EXPECT_EQ(demos[0].versionText + " " + demos[0].level + demos[0].problem, "DOOM 1.9 MAP07");
+    EXPECT_EQ(demos[1].versionText + " " + demos[1].level + demos[1].problem, "Boom 2.02 MAP03");
+    EXPECT_EQ(demos[1].family, PortFamily::Boom);
+    EXPECT_EQ(demos[2].problem, "truncated");
+    EXPECT_EQ(demos[3].problem, "not a demo of a known version");
+}
+
 TEST_F(Fixture, EveryLevelAPortPlaysIsInTheMapsAndTheGridKeepsItsOwn) {
     ReportEntry entry = report(joined({doomLevel("MAP01"), doomLevel("MAP33"), doomLevel("START"),
                                        {{"UMAPINFO", text("map START { levelname = \"Hub\" }")}}}));

@@ -219,3 +219,40 @@ TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
 }
 
 } // namespace
+
+namespace {
+
+// A demo lump of a WAD, chosen on the level screen, plays back in the real
+// chocolate-doom: three seconds of a player standing on MAP01.
+TEST(DemoLump, PlaysBackInChocolateDoomFromTheLevelScreen) {
+    const char* chocolate = "/usr/games/chocolate-doom";
+    if (!std::filesystem::exists(chocolate) || !std::filesystem::exists(FREEDOOM2))
+        GTEST_SKIP() << "chocolate-doom or freedoom is not installed";
+    VirtualDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    TempTree tree;
+    // DOOM 1.9: skill 3, episode 1, map 1, no options, player 1 alone; then 4-byte tics and the end marker.
+    std::vector<uint8_t> demo{109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    demo.resize(demo.size() + 4 * 105, 0);
+    demo.push_back(0x80);
+    tree.writeFile("wads/DEMO.WAD", buildWad({{"DEMO1", demo}}));
+    tree.makeDirectory("home");
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", chocolate},
+                     {"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "dummy"}, {"KERDAL_SAVES", ""}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "DEMO", STARTING_WITHIN_MS));
+    pty.send("\033OR");
+    ASSERT_TRUE(pty.waitForText(7, 1, "DEMO1  demo, DOOM 1.9, of MAP01", STARTING_WITHIN_MS));
+    pty.send("\r");
+    ASSERT_TRUE(pty.waitForText(2, 1, "Play DOOM 1 or 2 : "));
+    pty.send("2");
+    ASSERT_TRUE(waitForProgram(pty, chocolate)) << executableOf(pty.child) << pty.output;
+    EXPECT_NE(commandLineOf(pty.child).find(" -file " + tree.path("wads/DEMO.WAD") + " -playdemo DEMO1"), std::string::npos)
+        << commandLineOf(pty.child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(executableOf(pty.child), chocolate) << "chocolate-doom ended before the demo played a second";
+    kill(pty.child, SIGKILL);
+}
+
+} // namespace

@@ -343,3 +343,29 @@ TEST(DehackedBeside, FollowsTheFileWordsAsDeh) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Demo, PlaysBackByTheLumpsNameOrFromTheCache) {
+    LaunchRequest demo = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
+    demo.demo = "DEMO1";
+    demo.skill = 4;
+    demo.demoCachePath = "/home/p/.cache/kerdal/demos/T-DEMO1.lmp";
+    Result<LaunchPlan> plan = planLaunch(demo, host({CHOCOLATE}));
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 1, plan->command.arguments.end()),
+              (Words{"-iwad", IWAD, "-file", WAD_HOST, "-playdemo", "DEMO1"}));
+    EXPECT_EQ(plan->demoToWrite, "");
+    // dsda-doom plays back a file only, and takes its compatibility from the demo.
+    plan = planLaunch(demo, host({DOOM_AS_DSDA}));
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 1, plan->command.arguments.end()),
+              (Words{"-iwad", IWAD, "-file", WAD_HOST, "-playdemo", demo.demoCachePath}));
+    EXPECT_EQ(plan->demoToWrite, demo.demoCachePath);
+    // A Boom demo passes the vanilla port.
+    demo.demoFamily = PortFamily::Boom;
+    EXPECT_EQ(planLaunch(demo, host({CHOCOLATE})).failure,
+              "T.wad needs a Boom-family port (DEMO1: a demo of the Boom family); installed: chocolate-doom; install "
+              "dsda-doom (apt install dsda-doom), or name a port in DOOMPORT");
+}
+
+} // namespace

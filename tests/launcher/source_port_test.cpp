@@ -3,6 +3,7 @@
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
 #include "shell/run_kerdal.h"
+#include "recording_game.h"
 #include "test_game_places.h"
 #include "wad_writer/wad_writer.h"
 
@@ -244,6 +245,26 @@ TEST_F(SourcePort, MarkedFilesOfBothGamesAreRefusedNamingBoth) {
     tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("E1M1", {{THING_PLAYER1}})));
     run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), {key(' '), extendedKey(SCAN_DOWN), ENTER});
     EXPECT_EQ(refusalShown(), "A.WAD is for DOOM and T.WAD for DOOM 2: the marked files cannot be played together");
+}
+
+// dsda-doom plays back a demo file only: the lump goes to the cache first.
+TEST_F(SourcePort, ADemoLumpGoesToTheCacheForAPortThatWantsAFile) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    install("bin/dsda-doom");
+    std::vector<uint8_t> demo{109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x80};
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+    lumps.push_back({"DEMO1", demo});
+    tree.writeFile("c/wads/T.WAD", buildWad(lumps));
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    setenv("XDG_CACHE_HOME", tree.path("home/cache").c_str(), 1);
+    unsetenv("DOOMPORT");
+    setScript({extendedKey(SCAN_F3), extendedKey(SCAN_DOWN), ENTER});
+    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
+    std::string cached = tree.path("home/cache/kerdal/demos/T-DEMO1.lmp");
+    EXPECT_EQ(outcome.command.arguments.back(), cached);
+    EXPECT_EQ(readTextFile(cached), std::string(demo.begin(), demo.end()));
 }
 
 TEST_F(SourcePort, ADoomwadpathEntryMayNameTheIwadItself) {

@@ -43,6 +43,7 @@ void resetTestRun() {
     setenv("XDG_DATA_DIRS", "/nonexistent/kerdal-test-data", 1);
     // No save directory is made outside a test's tree: saves are off unless a test names a place.
     setenv("KERDAL_SAVES", "", 1);
+    setenv("XDG_CACHE_HOME", "/nonexistent/kerdal-test-cache", 1);
     setTestGamePlaces({});
 }
 

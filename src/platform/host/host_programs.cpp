@@ -1,6 +1,7 @@
 #include "platform/host/host_programs.h"
 
 #include "platform/dos/dos_directory.h"
+#include "platform/host/host_places.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/game_places.h"
 #include "platform/text/split_text.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +102,31 @@ Result<std::string> makeDirectories(const std::string& path, unsigned mode) {
     if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return failed<std::string>(path + " is not a directory");
     return succeeded(path);
+}
+
+Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".part";
+    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) return failed<std::string>("cannot write " + temporary + ": " + std::strerror(errno));
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t got = write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (got <= 0) break;
+        written += static_cast<size_t>(got);
+    }
+    bool closed = close(descriptor) == 0;
+    bool complete = written == bytes.size() && closed;
+    if (!complete || rename(temporary.c_str(), path.c_str()) != 0) {
+        std::string why = std::strerror(errno);
+        unlink(temporary.c_str());
+        return failed<std::string>("cannot write " + path + ": " + why);
+    }
+    return succeeded(path);
+}
+
+std::string cacheHome() {
+    std::string cache = environmentValue("XDG_CACHE_HOME");
+    return !cache.empty() && cache[0] == '/' ? cache : homeDirectory() + "/.cache";
 }
 
 bool displayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }

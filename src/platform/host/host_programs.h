@@ -34,5 +34,10 @@ bool environmentHas(const char* name);
 // Makes the directory and every parent it lacks, each new one with the
 // mode; the reason when it cannot.
 Result<std::string> makeDirectories(const std::string& path, unsigned mode);
+// Writes the bytes under a temporary name beside the path and renames it
+// into place when complete, so that no half-written file ever stands there.
+Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
+// $XDG_CACHE_HOME, by default ~/.cache.
+std::string cacheHome();
 // Whether a graphical display is there for a game's window.
 bool displayAvailable();
