@@ -73,9 +73,10 @@ Keys:
                    Left goes up, Enter settles)
   F2               show the WAD's text file (Up, Down, PgUp, PgDn, Home,
                    End and the wheel scroll; Esc or F2 returns)
-  F3               the level screen: levels, names, formats, starts, what
-                   the file needs; Up/Down/PgUp/PgDn/Home/End move, 1-5
-                   choose the skill, Enter plays the level, Esc or F3 returns
+  F3               the level screen: levels, names, formats, starts, demos,
+                   what the file needs; Up/Down/PgUp/PgDn/Home/End move, 1-5
+                   choose the skill, Enter plays the level or its demo, Esc
+                   or F3 returns
   PgDn, PgUp, wheel  next / previous page
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text

@@ -13,6 +13,7 @@
 #include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
 #include "platform/text/escaped_text.h"
+#include "platform/text/split_text.h"
 
 #include <algorithm>
 #include "state/program_state.h"
@@ -278,17 +279,60 @@ std::string startText(const LaunchPlan& plan) {
     return text;
 }
 
+namespace {
+
+// What Enter takes: the marked set or the highlighted file, and the game
+// it is for (0 when it must ask), or why it cannot be played.
+struct Selection {
+    std::string wadPath;
+    WadKind kind = WadKind::NotWad;
+    std::vector<SetFile> set;
+    int game = 0;
+    std::string refusal;
+};
+
+Selection selectionOf(const std::string& wadPath) {
+    Selection selection;
+    selection.wadPath = wadPath;
+    selection.kind = wadKindOf(wadPath);
+    selection.set = markedSet(wadPath);
+    if (!selection.set.empty()) {
+        selection.refusal = setRefusal(selection.set, selection.game);
+    } else if (selection.kind == WadKind::NotWad) {
+        selection.refusal = notAWadReason(wadPath);
+    } else {
+        selection.game = gameWithoutAsking(analysedLaunchFile(wadPath, selection.kind, true));
+    }
+    return selection;
+}
+
+LaunchRequest requestOf(Selection& selection, bool doom1, const LevelChoice& choice) {
+    LaunchRequest request =
+        launchRequestFor(doom1, analysedLaunchFile(selection.wadPath, selection.kind, doom1), choice);
+    if (selection.set.empty()) return request;
+    request.files.clear();
+    for (SetFile& file : selection.set)
+        request.files.push_back(launchFileOfAnalysis(file.dosPath, file.kind, file.analysis, doom1));
+    return request;
+}
+
+} // namespace
+
 std::string launchPreview(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice) {
-    std::string wadPath = wadPathOf(listingDirectory, baseName);
-    WadKind kind = wadKindOf(wadPath);
-    if (kind == WadKind::NotWad) return notAWadReason(wadPath);
-    int game = gameWithoutAsking(analysedLaunchFile(wadPath, kind, true));
-    if (game == 0) return "asks: Play DOOM 1 or 2";
-    bool doom1 = game == 1;
-    LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
+    Selection selection = selectionOf(wadPathOf(listingDirectory, baseName));
+    if (!selection.refusal.empty()) return selection.refusal;
+    if (selection.game == 0) return "asks: Play DOOM 1 or 2";
+    LaunchRequest request = requestOf(selection, selection.game == 1, choice);
     if (std::string refusal = prepareDemo(request); !refusal.empty()) return refusal;
     Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", request);
-    return plan.ok() ? startText(*plan) : plan.failure;
+    if (!plan.ok()) return plan.failure;
+    std::string text = startText(*plan);
+    if (request.files.size() > 1) {
+        std::vector<std::string> names;
+        for (const LaunchFile& file : request.files) names.push_back(escapedForTerminal(file.hostName));
+        text += "; files " + joinedList(names, ", ");
+    }
+    return text;
 }
 
 bool launchGame(uint16_t withoutMouse, uint16_t selected) { return launchGameAt(withoutMouse, selected, choiceOfState()); }
@@ -304,17 +348,9 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
         writeOutput("\n");
         exitProgram(EXIT_STATUS_NOTHING_STARTED);
     }
-    std::string wadPath = wadPathOf(before.listingDirectory, filePage[selected].name);
-    std::vector<SetFile> set = markedSet(wadPath);
-    WadKind kind = wadKindOf(wadPath);
-    int game = 0;
-    if (!set.empty()) {
-        std::string refusal = setRefusal(set, game);
-        if (!refusal.empty()) return refuseInPlace(withoutMouse, before, refusal);
-    } else {
-        if (kind == WadKind::NotWad) return refuseInPlace(withoutMouse, before, notAWadReason(wadPath));
-        game = gameWithoutAsking(analysedLaunchFile(wadPath, kind, true));
-    }
+    Selection selection = selectionOf(wadPathOf(before.listingDirectory, filePage[selected].name));
+    if (!selection.refusal.empty()) return refuseInPlace(withoutMouse, before, selection.refusal);
+    int game = selection.game;
     if (game == 0) {
         if (!askWhichGame()) {
             returnToTheList(before.listingDirectory, before.startDirectory);
@@ -322,12 +358,7 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
         }
         game = doom1Possible == GAME_POSSIBLE ? 1 : 2;
     }
-    bool doom1 = game == 1;
-    LaunchRequest request = launchRequestFor(doom1, analysedLaunchFile(wadPath, kind, doom1), choice);
-    if (!set.empty()) {
-        request.files.clear();
-        for (SetFile& file : set) request.files.push_back(launchFileOfAnalysis(file.dosPath, file.kind, file.analysis, doom1));
-    }
+    LaunchRequest request = requestOf(selection, game == 1, choice);
     std::string demoRefusal = prepareDemo(request);
     if (!demoRefusal.empty()) return refuseInPlace(withoutMouse, before, demoRefusal);
     // Looked up from the start directory; the game directory stays current.

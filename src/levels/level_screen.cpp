@@ -7,11 +7,13 @@
 #include "launcher/launch_game.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
+#include "platform/dos/dos_directory.h"
 #include "platform/text/split_text.h"
 #include "platform/dos/dos.h"
 #include "state/config_state.h"
 #include "state/file_page.h"
 #include "state/findings_state.h"
+#include "state/marks_state.h"
 #include "state/navigation_state.h"
 #include "analysis/text_title.h"
 
@@ -63,6 +65,7 @@ struct LevelScreen {
     std::string author;
     std::string needs;
     std::vector<std::string> enter; // what Enter does on the level under the cursor, a row each
+    bool ofTheSet = false;          // the levels of the marked files, each naming its file
     std::vector<LevelRow> levels;
     size_t cursor = 0;
     size_t top = 0;
@@ -119,6 +122,28 @@ std::vector<LevelRow> levelRows(const WadDetails& details) {
     return rows;
 }
 
+// The levels of the marked set, each row naming its file in the author's
+// column: the marked files in the order of marking, the highlighted one
+// last; a later file's level replaces an earlier one's, as in the game.
+std::vector<LevelRow> levelRowsOfTheSet(WadAnalysis& highlighted) {
+    std::vector<std::string> paths = markedFiles;
+    if (std::find(paths.begin(), paths.end(), highlighted.hostPath) == paths.end()) paths.push_back(highlighted.hostPath);
+    std::vector<LevelRow> rows;
+    for (const std::string& path : paths) {
+        WadAnalysis other = path == highlighted.hostPath ? WadAnalysis{} : analyseHostFile(path);
+        WadAnalysis& analysis = path == highlighted.hostPath ? highlighted : other;
+        std::string file = cp437OfUtf8(hostBaseNameOf(path));
+        for (LevelRow& row : levelRows(wadDetailsOf(analysis))) {
+            if (row.demo) continue;
+            rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const LevelRow& r) { return r.level == row.level; }),
+                       rows.end());
+            row.author = file;
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
 LevelScreen readLevelScreen(const std::string& wadFileName) {
     LevelScreen screen;
     WadAnalysis& analysis = lastWadAnalysis();
@@ -129,7 +154,8 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     screen.author = cp437OfUtf8(text.author);
     const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
-    screen.levels = levelRows(details);
+    screen.ofTheSet = !markedFiles.empty();
+    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(analysis) : levelRows(details);
     placeEnterText(screen);
     return screen;
 }
@@ -198,7 +224,7 @@ void drawLevelScreen(const LevelScreen& screen) {
     int heading = screen.headingRow();
     writeTextAt(heading, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
     writeTextAt(heading, NAME_COLUMN, TextColor::DarkGrey, "Name");
-    writeTextAt(heading, AUTHOR_COLUMN, TextColor::DarkGrey, "Author");
+    writeTextAt(heading, AUTHOR_COLUMN, TextColor::DarkGrey, screen.ofTheSet ? "File" : "Author");
     writeTextAt(heading, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
     writeTextAt(heading, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
     for (int i = 0; i < screen.levelRowsShown() && screen.top + i < screen.levels.size(); ++i)

@@ -104,6 +104,20 @@ TEST_F(LevelScreen, TheEnterRowSaysWhyNothingWouldStartAndEnterStays) {
     EXPECT_EQ(screenText(6, 1, 5), "Level");
 }
 
+// With files marked, the levels of the whole set in load order, each row
+// naming its file; a later file's level replaces an earlier one's.
+TEST_F(LevelScreen, ShowsTheLevelsOfTheMarkedSet) {
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+    appendLumps(lumps, levelLumps("MAP05", {{THING_PLAYER1}}));
+    tree.writeFile("c/wads/A.WAD", buildWad(lumps));
+    run({key(' '), extendedKey(SCAN_DOWN), F3});
+    EXPECT_EQ(screenText(6, 43, 6), "File  ");
+    EXPECT_EQ(screenText(7, 1, 5) + screenText(7, 43, 5), "MAP05A.WAD");
+    EXPECT_EQ(screenText(8, 1, 5) + screenText(8, 43, 8), "MAP01GATE.WAD");
+    EXPECT_EQ(screenText(9, 1, 5), "MAP02");
+    EXPECT_NE(screenRow(4).find("files A.WAD, GATE.WAD"), std::string::npos) << screenRow(4);
+}
+
 TEST_F(LevelScreen, TheCursorMovesAndTheSkillIsChosen) {
     run({F3, DOWN, DOWN, DOWN, key('3')});
     EXPECT_EQ(colorAt(9, 1), TextColor::LightGrey);
