@@ -107,9 +107,10 @@ Environment:
                  only), then the Flatpaks of UZDoom and Zandronum
   DOOMWADDIR, DOOMWADPATH
                  where the game's IWAD is looked for
-  XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS
-                 the configuration and data directories (~/.config,
-                 ~/.local/share; /usr/local/share:/usr/share for IWADs)
+  XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CACHE_HOME
+                 the configuration, data and cache directories (~/.config,
+                 ~/.local/share; /usr/local/share:/usr/share for IWADs;
+                 ~/.cache for demos copied for a port)
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
   KERDAL_SAVES   where each WAD's save directory is made (default
                  ~/.local/share/kerdal/saves; empty: none)
