@@ -27,7 +27,7 @@ NameKey keyOfPattern(const char* pattern, bool wholeName) {
     uint64_t mask = 0;
     for (size_t i = 0; i < LUMP_NAME_LENGTH; ++i)
         if (wholeName || i < length) mask |= uint64_t{0xFF} << (8 * i);
-    return NameKey{lumpNameValue(pattern), mask};
+    return NameKey{lumpNameValue(std::string_view(pattern, length)), mask};
 }
 
 bool keyMatches(const NameKey& key, uint64_t name) { return (name & key.mask) == key.value; }
@@ -97,7 +97,7 @@ RowIndex buildRowIndex() {
         const LumpTable& table = *TABLES_IN_ORDER[number];
         for (size_t i = 0; i < table.count; ++i) {
             const LumpRule& rule = table.rules[i];
-            index.rows.push_back({keyOfValue(lumpNameValue(rule.pattern)), static_cast<uint8_t>(number), keysOf(rule)});
+            index.rows.push_back({keyOfValue(lumpNameValue(std::string_view(rule.pattern, std::min(std::strlen(rule.pattern), LUMP_NAME_LENGTH)))), static_cast<uint8_t>(number), keysOf(rule)});
         }
     }
     std::stable_sort(index.rows.begin(), index.rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
@@ -128,15 +128,27 @@ uint8_t firstMatchingTable(uint64_t name, uint8_t from = 0) {
 
 } // namespace
 
-uint64_t lumpNameValue(const char* name) {
+uint64_t lumpNameValue(std::string_view name) {
+    if (name.size() < LUMP_NAME_LENGTH) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < name.size() && name[i] != '\0'; ++i)
+            value |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+        return value;
+    }
+    // A whole field at once: the bytes from the first zero one on are cleared.
+    unsigned char bytes[LUMP_NAME_LENGTH];
+    std::memcpy(bytes, name.data(), LUMP_NAME_LENGTH);
     uint64_t value = 0;
-    for (size_t i = 0; i < LUMP_NAME_LENGTH && name[i] != '\0'; ++i)
-        value |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-    return value;
+    for (size_t i = LUMP_NAME_LENGTH; i-- > 0;) value = value << 8 | bytes[i];
+    constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
+    uint64_t zeroBytes = (value - LOW_BITS) & ~value & HIGH_BITS;
+    if (zeroBytes == 0) return value;
+    int firstZeroBit = __builtin_ctzll(zeroBytes) - 7;
+    return firstZeroBit == 0 ? 0 : value & (~uint64_t{0} >> (64 - firstZeroBit));
 }
 
 void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& games) {
-    classifyLumpNameValue(lumpNameValue(lumpName), findings, games);
+    classifyLumpNameValue(lumpNameValue(std::string_view(lumpName, strnlen(lumpName, LUMP_NAME_LENGTH))), findings, games);
 }
 
 void classifyLumpNameValue(uint64_t name, WadFindings& findings, GameFlags& games) {

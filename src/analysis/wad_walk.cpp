@@ -84,7 +84,8 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
         LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
                                          analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {
-            classifyLumpNameValue(lumpNameValue(lumpName), analysis.findings, analysis.games);
+            classifyLumpNameValue(lumpNameValue(std::string_view(lumpName, LUMP_NAME_LENGTH)), analysis.findings,
+                                  analysis.games);
             namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
             continue;
@@ -181,8 +182,10 @@ namespace {
 WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file);
 } // namespace
 
+// The DOS name is resolved once: the host path opens the file and is kept.
 WadAnalysis analyseWadFile(const std::string& fileName) {
-    return analyseOpenedFile(hostPathOfDosPath(fileName.c_str()), openFile(fileName.c_str(), "rb"));
+    std::string hostPath = hostPathOfDosPath(fileName.c_str());
+    return analyseOpenedFile(hostPath, hostPath.empty() ? nullptr : openHostFile(hostPath, "rb"));
 }
 
 WadAnalysis analyseHostFile(const std::string& hostPath) { return analyseOpenedFile(hostPath, openHostFile(hostPath, "rb")); }

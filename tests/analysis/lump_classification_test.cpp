@@ -44,7 +44,7 @@ TEST_P(Classification, FirstMatchingTableDecides) {
     if (length < 8) field[length] = '\0';
     WadFindings fromField{};
     GameFlags fieldGames;
-    classifyLumpNameValue(lumpNameValue(field), fromField, fieldGames);
+    classifyLumpNameValue(lumpNameValue(std::string_view(field, 8)), fromField, fieldGames);
     EXPECT_EQ(flagsOf(fromField), GetParam().flags) << GetParam().name;
     EXPECT_EQ(fieldGames.doom1Possible, GetParam().doom1) << GetParam().name;
     EXPECT_EQ(fieldGames.doom2Possible, GetParam().doom2) << GetParam().name;
@@ -93,9 +93,11 @@ TEST(Classification, EvidenceForBothGamesRulesOutBoth) {
     }
 }
 
+using namespace std::string_view_literals;
+
 struct NameValueCase {
     const char* what;
-    const char* name; // read as the walk reads a field: 8 bytes at most
+    std::string_view name; // 8 bytes: a directory entry's field, read whole; fewer: a name
     uint64_t value;
 };
 
@@ -109,9 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeNames, NameValue,
     testing::Values(NameValueCase{"empty", "", 0},
                     NameValueCase{"two characters", "DS", 0x5344},
-                    NameValueCase{"eight characters, a ninth never read", "TEXTURE1X", 0x3145525554584554u},
-                    NameValueCase{"an embedded zero ends the name", "AB\0CDEFG", 0x4241},
-                    NameValueCase{"high bytes keep their value", "\xff\x80", 0x80ff},
-                    NameValueCase{"lower case is not folded", "map01", 0x31307061'6du}));
+                    NameValueCase{"eight characters, a ninth never read", "TEXTURE1X"sv, 0x3145525554584554u},
+                    NameValueCase{"a field with a zero inside ends there", "AB\0CDEFG"sv, 0x4241},
+                    NameValueCase{"a field of a short name", "DS\0\0\0\0\0\0"sv, 0x5344},
+                    NameValueCase{"a name with a zero inside ends there", "AB\0CD"sv, 0x4241},
+                    NameValueCase{"high bytes keep their value", "\xff\x80\0\xff\xff\xff\xff\xff"sv, 0x80ff},
+                    NameValueCase{"lower case is not folded", "map01"sv, 0x31307061'6du}));
 
 } // namespace
