@@ -324,7 +324,14 @@ void handleMouseSample() {
     waitForAllButtonsReleased();
 }
 
-void fillStatusRow() { showStatusRow(typedSearch.text); }
+// The directory of the page the status row was last filled for: the row
+// names a file of it, so a screen that made another one current (the path
+// line, browsing) does not fill it.
+std::string statusRowDirectory;
+
+void fillStatusRow() {
+    if (currentDirectoryText() == statusRowDirectory) showStatusRow(typedSearch.text);
+}
 
 } // namespace
 
@@ -335,6 +342,7 @@ void updateStatusRow() {
     if (shownHighlight == highlightCount && shownTyped == typedSearch.text) return;
     shownHighlight = highlightCount;
     shownTyped = typedSearch.text;
+    statusRowDirectory = currentDirectoryText();
     showStatusRow(typedSearch.text);
 }
 
@@ -343,6 +351,7 @@ void runMainLoop() {
     typedSearch = TypedSearch{};
     // A terminal that grows to show the status row gets it at once, on any screen.
     setStatusRowFiller(fillStatusRow);
+    statusRowDirectory = currentDirectoryText();
     showStatusRow("");
     while (!quitRequested) {
         if (keyWaiting()) {
