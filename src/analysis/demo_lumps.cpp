@@ -2,6 +2,7 @@
 
 #include "analysis/game_flags.h"
 #include "analysis/lump_classification.h"
+#include "analysis/wad_format.h"
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ constexpr size_t HEADER_READ = 16;
 bool isDemoName(const char* name) {
     WadFindings findings{};
     GameFlags games;
-    classifyLumpName(name, findings, games);
+    classifyLumpNameValue(lumpNameValue(std::string_view(name, LUMP_NAME_LENGTH)), findings, games);
     return findings.newDemo == 1;
 }
 

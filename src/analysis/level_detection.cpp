@@ -56,7 +56,7 @@ bool isLevelName(const char* name) {
     return levelCellOf(name, cell);
 }
 
-bool isWiderLevelName(const std::string& name) {
+bool isWiderLevelName(std::string_view name) {
     if (name.size() == DOOM1_NAME_LENGTH)
         return name[0] == 'E' && isDigitIn(name[1], 1, 9) && name[2] == 'M' && isDigitIn(name[3], 1, 9);
     return name.size() == DOOM2_NAME_LENGTH && name.compare(0, 3, "MAP") == 0 && isDigitIn(name[3], 0, 9) &&

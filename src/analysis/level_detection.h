@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum class LevelOutcome { NotLevel, Level, ReadFailed };
 
@@ -36,7 +37,7 @@ bool levelCellOf(const char* name, LevelCell& cell);
 bool isLevelName(const char* name);
 // ExMy for x and y of 1 to 9, MAPnn for 01 to 99: every level a port plays
 // by its standard name, the 59 of the grid among them.
-bool isWiderLevelName(const std::string& name);
+bool isWiderLevelName(std::string_view name);
 // A name that a map list can give a level's marker: one to eight
 // characters of those a lump name holds.
 bool isMarkerName(const std::string& name);

@@ -1,5 +1,8 @@
 #include "analysis/lump_directory.h"
 
+#include "analysis/lump_classification.h"
+#include "analysis/wad_format.h"
+
 #include "analysis/wad_format.h"
 #include "analysis/wad_reading.h"
 
@@ -55,8 +58,11 @@ std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit) {
     return bytes;
 }
 
+// Names are compared as 8-byte values, one step an entry.
 long lastLumpNamed(const LumpReader& reader, const char* name) {
+    uint64_t wanted = lumpNameValue(std::string_view(name, strnlen(name, LUMP_NAME_LENGTH)));
     for (size_t i = reader.entries.size(); i-- > 0;)
-        if (std::strcmp(reader.entries[i].name, name) == 0) return static_cast<long>(i);
+        if (lumpNameValue(std::string_view(reader.entries[i].name, LUMP_NAME_LENGTH)) == wanted)
+            return static_cast<long>(i);
     return -1;
 }

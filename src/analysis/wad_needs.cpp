@@ -1,6 +1,7 @@
 #include "analysis/wad_needs.h"
 
 #include "analysis/dehacked_text.h"
+#include "analysis/lump_classification.h"
 #include "analysis/text_lines.h"
 #include "platform/dos/dos_names.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -304,10 +306,28 @@ constexpr NamedSignal LUMP_SIGNALS[] = {
     {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
 };
 
+// The names as 8-byte values, compared in one step each.
+struct SignalValues {
+    uint64_t names[std::size(LUMP_SIGNALS)];
+    uint64_t dehacked;
+};
+
+const SignalValues& signalValues() {
+    static const SignalValues values = [] {
+        SignalValues made{};
+        for (size_t i = 0; i < std::size(LUMP_SIGNALS); ++i) made.names[i] = lumpNameValue(LUMP_SIGNALS[i].name);
+        made.dehacked = lumpNameValue("DEHACKED");
+        return made;
+    }();
+    return values;
+}
+
 void judgeLumpName(LumpReader& reader, const LumpInfo& lump, Verdict& verdict) {
-    for (const NamedSignal& signal : LUMP_SIGNALS)
-        if (std::strcmp(lump.name, signal.name) == 0) verdict.note(signal.family, std::string("lump ") + signal.name);
-    if (std::strcmp(lump.name, "DEHACKED") != 0) return;
+    const SignalValues& values = signalValues();
+    uint64_t name = lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH));
+    for (size_t i = 0; i < std::size(LUMP_SIGNALS); ++i)
+        if (name == values.names[i]) verdict.note(LUMP_SIGNALS[i].family, std::string("lump ") + LUMP_SIGNALS[i].name);
+    if (name != values.dehacked) return;
     auto facts = verdict.dehacked.find(static_cast<size_t>(&lump - reader.entries.data()));
     if (facts != verdict.dehacked.end()) judgeDehacked(facts->second, verdict);
 }

@@ -123,8 +123,9 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
     for (size_t index = 0; index < reader.entries.size(); ++index) {
         while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
         const char* name = reader.entries[index].name;
-        if (isLevelName(name) || (!isWiderLevelName(name) && titles.count(name) == 0) || !startsAMap(reader, index))
-            continue;
+        if (isLevelName(name)) continue;
+        if (!isWiderLevelName(name) && (titles.empty() || titles.count(name) == 0)) continue;
+        if (!startsAMap(reader, index)) continue;
         LevelMap map;
         map.level = name;
         map.markerIndex = static_cast<uint32_t>(index);
