@@ -172,25 +172,9 @@ bool readValue(Cursor& cursor, std::string_view& value, bool& quoted) {
     return takeSymbol(cursor, ';');
 }
 
-struct ThingBlock {
-    bool hasType = false;
-    UdmfThing thing{0, 0};
-};
-
-void noteThingKey(std::string_view key, std::string_view value, bool quoted, ThingBlock& block) {
-    if (quoted) return;
-    if (sameLetters(key, "type")) {
-        block.hasType = parseUdmfInteger(value, block.thing.type);
-        return;
-    }
-    if (key.size() == 6 && sameLetters(key.substr(0, 5), "skill") && key[5] >= '1' && key[5] <= '5' &&
-        sameLetters(value, "true"))
-        block.thing.options |= SKILL_BIT_OF_KEY[key[5] - '1'];
-}
-
-// The assignments of a thing block up to its `}`; false when the text
-// breaks off or breaks the grammar first.
-bool readThingBlock(Cursor& cursor, ThingBlock& block) {
+// The assignments of a block up to its `}`, each handed to the reader;
+// false when the text breaks off or breaks the grammar first.
+bool readBlock(Cursor& cursor, const UdmfBlockReader& reader, int kind) {
     for (;;) {
         if (!skipSpace(cursor) || cursor.at >= cursor.end) return false;
         if (*cursor.at == '}') {
@@ -201,8 +185,37 @@ bool readThingBlock(Cursor& cursor, ThingBlock& block) {
         std::string_view value;
         bool quoted = false;
         if (!readName(cursor, key) || !takeSymbol(cursor, '=') || !readValue(cursor, value, quoted)) return false;
-        noteThingKey(key, value, quoted, block);
+        reader.field(kind, key, value, quoted, reader.context);
     }
+}
+
+struct ThingBlock {
+    bool hasType = false;
+    UdmfThing thing{0, 0};
+    UdmfThingVisitor visitor;
+    void* context;
+};
+
+int thingKindOf(std::string_view name, void*) { return sameLetters(name, "thing") ? 0 : UDMF_SKIP_BLOCK; }
+
+void noteThingKey(int, std::string_view key, std::string_view value, bool quoted, void* context) {
+    ThingBlock& block = *static_cast<ThingBlock*>(context);
+    if (quoted) return;
+    if (sameLetters(key, "type")) {
+        block.hasType = parseUdmfInteger(value, block.thing.type);
+        return;
+    }
+    if (key.size() == 6 && sameLetters(key.substr(0, 5), "skill") && key[5] >= '1' && key[5] <= '5' &&
+        sameLetters(value, "true"))
+        block.thing.options |= SKILL_BIT_OF_KEY[key[5] - '1'];
+}
+
+bool endThingBlock(int, void* context) {
+    ThingBlock& block = *static_cast<ThingBlock*>(context);
+    bool goOn = !block.hasType || block.visitor(block.thing, block.context);
+    block.hasType = false;
+    block.thing = UdmfThing{0, 0};
+    return goOn;
 }
 
 int digitValue(char c) {
@@ -262,7 +275,7 @@ bool parseUdmfInteger(std::string_view text, int64_t& value) {
     return true;
 }
 
-UdmfScan scanUdmfText(std::string_view text, UdmfThingVisitor visitor, void* context) {
+UdmfScan scanUdmfBlocks(std::string_view text, const UdmfBlockReader& reader) {
     UdmfScan scan;
     Cursor cursor = cursorOver(text);
     std::string_view name; // the name that the plain text so far ends with
@@ -287,18 +300,24 @@ UdmfScan scanUdmfText(std::string_view text, UdmfThingVisitor visitor, void* con
             continue;
         }
         ++cursor.at;
-        bool isThing = sameLetters(name, "thing");
+        int kind = name.empty() ? UDMF_SKIP_BLOCK : reader.kindOf(name, reader.context);
         name = {};
-        if (!isThing) {
+        if (kind == UDMF_SKIP_BLOCK) {
             if (!skipBlock(cursor)) break;
             continue;
         }
-        ThingBlock block;
-        if (!readThingBlock(cursor, block)) break;
-        if (block.hasType && !visitor(block.thing, context)) {
+        if (!readBlock(cursor, reader, kind)) break;
+        if (!reader.blockEnd(kind, reader.context)) {
             scan.stopped = true;
             break;
         }
     }
     return scan;
+}
+
+UdmfScan scanUdmfText(std::string_view text, UdmfThingVisitor visitor, void* context) {
+    ThingBlock block;
+    block.visitor = visitor;
+    block.context = context;
+    return scanUdmfBlocks(text, UdmfBlockReader{thingKindOf, noteThingKey, endThingBlock, &block});
 }

@@ -5,6 +5,7 @@
 
 #include "panel/panel_analysis.h"
 #include "launcher/launch_game.h"
+#include "levelmap/map_screen.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
 #include "platform/dos/dos_directory.h"
@@ -57,6 +58,8 @@ struct LevelRow {
     std::string format;
     std::string starts;
     bool demo = false; // a demo lump, played back by Enter
+    std::string hostPath; // the file that holds the level
+    LevelMap map;
 };
 
 struct LevelScreen {
@@ -105,19 +108,19 @@ std::string needsText(const WadNeeds& needs) {
     return text;
 }
 
-std::vector<LevelRow> levelRows(const WadDetails& details) {
+std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& hostPath) {
     std::vector<LevelRow> rows;
     for (const LevelMap& map : details.maps) {
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
-                        mapFormatName(map.format), startsText(map.starts)});
+                        mapFormatName(map.format), startsText(map.starts), false, hostPath, map});
     }
     // The demos after the levels: what recorded them and on which level.
     for (const DemoLump& demo : details.demos) {
         std::string about = demo.problem.empty() ? "demo, " + demo.versionText : "demo: " + demo.problem;
         if (demo.problem.empty() && !demo.level.empty()) about += ", of " + demo.level;
-        rows.push_back({demo.name, about, "", "demo", "", true});
+        rows.push_back({demo.name, about, "", "demo", "", true, hostPath, {}});
     }
     return rows;
 }
@@ -133,7 +136,7 @@ std::vector<LevelRow> levelRowsOfTheSet(WadAnalysis& highlighted) {
         WadAnalysis other = path == highlighted.hostPath ? WadAnalysis{} : analyseHostFile(path);
         WadAnalysis& analysis = path == highlighted.hostPath ? highlighted : other;
         std::string file = cp437OfUtf8(hostBaseNameOf(path));
-        for (LevelRow& row : levelRows(wadDetailsOf(analysis))) {
+        for (LevelRow& row : levelRows(wadDetailsOf(analysis), path)) {
             if (row.demo) continue;
             rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const LevelRow& r) { return r.level == row.level; }),
                        rows.end());
@@ -155,7 +158,7 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
     screen.ofTheSet = !markedFiles.empty();
-    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(analysis) : levelRows(details);
+    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(analysis) : levelRows(details, analysis.hostPath);
     placeEnterText(screen);
     return screen;
 }
@@ -244,7 +247,20 @@ void placeCursor(LevelScreen& screen, long wanted) {
     if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
-enum class Outcome { Stay, Redraw, Leave, Play };
+enum class Outcome { Stay, Redraw, Leave, Play, Map };
+
+// The levels of the screen that have a map, and where the cursor's stands
+// among them; false on a demo row or an empty screen.
+bool mapChoices(const LevelScreen& screen, std::vector<MapChoice>& choices, size_t& index) {
+    if (screen.levels.empty() || screen.levels[screen.cursor].demo) return false;
+    for (size_t i = 0; i < screen.levels.size(); ++i) {
+        const LevelRow& row = screen.levels[i];
+        if (row.demo) continue;
+        if (i == screen.cursor) index = choices.size();
+        choices.push_back({row.name, row.hostPath, row.map});
+    }
+    return true;
+}
 
 Outcome handleExtendedKey(LevelScreen& screen, uint8_t scanCode) {
     long cursor = static_cast<long>(screen.cursor);
@@ -266,6 +282,7 @@ Outcome handleKey(LevelScreen& screen) {
     if (code == KEY_EXTENDED) return handleExtendedKey(screen, readKey());
     if (code == KEY_ESC_CODE) return Outcome::Leave;
     if (code == KEY_ENTER_CODE) return Outcome::Play;
+    if (code == ' ') return Outcome::Map;
     if (code >= '1' && code <= '0' + HIGHEST_SKILL) {
         chosenSkill = static_cast<uint8_t>(code - '0');
         return Outcome::Redraw;
@@ -318,6 +335,9 @@ bool viewLevels(const std::string& wadFileName) {
             drawLevelScreen(screen);
         }
         if (outcome == Outcome::Leave) break;
+        std::vector<MapChoice> maps;
+        size_t mapIndex = 0;
+        if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
         // A start that is refused leaves this screen as it was.
         if (outcome == Outcome::Play && !launchGameAt(mouseAbsent, selectedIndex, choiceAtCursor(screen))) {
             restoreScreen(before);

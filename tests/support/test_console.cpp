@@ -10,6 +10,10 @@ int terminalRows = SCREEN_ROWS;
 
 std::deque<ScriptStep> script;
 bool testMouse = true;
+bool testUnicode = true;
+ColorDepth testDepth = ColorDepth::Direct;
+TerminalGraphics testGraphics;
+int graphicsQueries = 0;
 uint64_t clockMilliseconds = 0;
 
 void deliver(const ScriptStep& step) {
@@ -70,6 +74,8 @@ void resetTestConsole() {
     testMouse = true;
     clockMilliseconds = 0;
     terminalRows = SCREEN_ROWS;
+    setTestTerminalPictures(true, ColorDepth::Direct, TerminalGraphics{});
+    graphicsQueries = 0;
     resetKeyboard();
     resetMouseDriver();
     resetVideoMemory();
@@ -149,6 +155,19 @@ uint64_t backendMilliseconds() { return clockMilliseconds; }
 int backendTerminalRows() { return terminalRows; }
 
 void setTestTerminalRows(int rows) { terminalRows = rows; }
+
+void setTestTerminalPictures(bool unicode, ColorDepth depth, TerminalGraphics graphics) {
+    testUnicode = unicode;
+    testDepth = depth;
+    testGraphics = graphics;
+}
+bool backendShowsUnicode() { return testUnicode; }
+ColorDepth backendColorDepth() { return testDepth; }
+TerminalGraphics backendAskGraphics() {
+    ++graphicsQueries;
+    return testGraphics;
+}
+int terminalGraphicsQueries() { return graphicsQueries; }
 
 void backendRelease() {}
 bool backendOutputTakesColors() { return false; }

@@ -2,6 +2,7 @@
 // script, the screen is read from video memory.
 #pragma once
 #include "platform/console/console.h"
+#include "platform/console/picture_layer.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,10 @@ void setScript(std::vector<ScriptStep> steps);
 void setTestMouse(bool present);
 // The rows of the terminal the program sees: 25 unless a test sets more.
 void setTestTerminalRows(int rows);
+// What the terminal shows beyond code page 437: UTF-8 and direct colour,
+// no graphics, unless a test sets otherwise.
+void setTestTerminalPictures(bool unicode, ColorDepth depth, TerminalGraphics graphics);
+int terminalGraphicsQueries();
 // Row 26 as tests read it.
 std::string statusText(int column, int length);
 TextColor statusColorAt(int column);

@@ -90,6 +90,7 @@ void resetVideoMemory() {
     wrapPending = false;
     currentColor = DEFAULT_COLOR;
     cursorShown = true;
+    resetPictureLayer();
     changed = true;
 }
 

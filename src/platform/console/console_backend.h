@@ -1,6 +1,8 @@
 // The link-time seam of the console: the program links the ncurses
 // terminal backend, the tests link a scripted one.
 #pragma once
+#include "platform/console/picture_layer.h"
+
 #include <cstdint>
 
 // Brings up the terminal (or the test screen); called before the first
@@ -27,3 +29,9 @@ int backendTerminalRows();
 void statusRowAppeared();
 // True when what backendRelease leaves behind is a terminal that shows colours.
 bool backendOutputTakesColors();
+// Whether the terminal takes UTF-8, and how many colours it shows.
+bool backendShowsUnicode();
+ColorDepth backendColorDepth();
+// Asks the terminal whether it shows kitty or sixel graphics, waiting at
+// most a moment for the answer; keys typed meanwhile are kept.
+TerminalGraphics backendAskGraphics();

@@ -239,6 +239,63 @@ void setUnderlineCursorOnce() {
     underlineCursorSet = true;
 }
 
+// A picture is written past ncurses, which holds its rows as blanks: it
+// is written again whenever ncurses may have drawn over it, and when it
+// ends the whole terminal is drawn again, its graphics deleted.
+constexpr char KITTY_DELETE_IMAGES[] = "\033_Ga=d\033\\";
+uint64_t pictureDrawn = 0;
+bool pictureOnTerminal = false;
+bool kittyImageOnTerminal = false;
+
+const Cell BLANK_CELL{' ', TextColor::LightGrey};
+
+const Cell& cellToDraw(int screenRow, int column) {
+    if (pictureShown() && screenRow >= PICTURE_FIRST_ROW && screenRow <= SCREEN_ROWS) return BLANK_CELL;
+    return screenRow == STATUS_ROW ? statusCell(column) : screenCell(screenRow, column);
+}
+
+std::string cursorTo(int terminalRow, int terminalColumn) {
+    return "\033[" + std::to_string(terminalRow + 1) + ";" + std::to_string(terminalColumn + 1) + "H";
+}
+
+void writePictureOverNcurses(bool force) {
+    if (!pictureShown()) return;
+    if (!force && pictureOnTerminal && pictureDrawn == pictureGeneration()) return;
+    const Picture& shownNow = shownPicture();
+    std::string bytes;
+    for (int row = PICTURE_FIRST_ROW; row <= SCREEN_ROWS; ++row) {
+        int terminalRow = row - 1 - hiddenRows();
+        if (terminalRow < 0 || rowLeftOut(row)) continue;
+        bytes += cursorTo(terminalRow, 0);
+        bytes += pictureCellBytes(&pictureCell(row, 1), SCREEN_COLUMNS, utf8Screen);
+    }
+    int graphicsRow = PICTURE_FIRST_ROW - 1 - hiddenRows();
+    if (!shownNow.graphics.empty() && graphicsRow >= 0)
+        bytes += cursorTo(graphicsRow, shownNow.graphicsColumn - 1) + shownNow.graphics;
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    getyx(curscr, cursorRow, cursorColumn);
+    bytes += cursorTo(cursorRow, cursorColumn);
+    vidattr(A_NORMAL);
+    std::fflush(stdout);
+    writeRaw(bytes.c_str());
+    pictureDrawn = pictureGeneration();
+    pictureOnTerminal = true;
+    kittyImageOnTerminal = kittyImageOnTerminal || shownNow.graphics.rfind("\033_G", 0) == 0;
+}
+
+// Once the picture has ended, its cells and graphics go from the terminal.
+bool clearEndedPicture() {
+    if (pictureShown() || !pictureOnTerminal) return false;
+    pictureOnTerminal = false;
+    if (kittyImageOnTerminal) writeRaw(KITTY_DELETE_IMAGES);
+    kittyImageOnTerminal = false;
+    shownCellsValid = false;
+    erase();
+    clearok(curscr, TRUE);
+    return true;
+}
+
 void drawVideoMemory() {
     if (!terminalLargeEnough()) {
         shownCellsValid = false;
@@ -256,8 +313,10 @@ void drawVideoMemory() {
         shownCellsValid = false;
         erase();
     }
+    clearEndedPicture();
+    bool redrawnWhole = !shownCellsValid;
     for (int row = 1; row <= SCREEN_ROWS; ++row)
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(row, column, screenCell(row, column));
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(row, column, cellToDraw(row, column));
     if (statusRowShown())
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(STATUS_ROW, column, statusCell(column));
     shownCellsValid = true;
@@ -269,6 +328,7 @@ void drawVideoMemory() {
         curs_set(0);
     }
     refresh();
+    writePictureOverNcurses(redrawnWhole);
     sendButtonTrackingIfPending();
     if (cursorVisible()) setUnderlineCursorOnce();
 }
@@ -493,6 +553,108 @@ void backendRelease() {
     underlineCursorSet = false;
     std::fflush(stdout);
     released = true;
+}
+
+bool backendShowsUnicode() {
+    backendOpen();
+    return utf8Screen;
+}
+
+ColorDepth backendColorDepth() {
+    backendOpen();
+    const char* colorTerm = std::getenv("COLORTERM");
+    if (colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+        return ColorDepth::Direct;
+    return has_colors() && COLORS >= 256 ? ColorDepth::Palette256 : ColorDepth::Sixteen;
+}
+
+namespace {
+
+// kitty answers its graphics query with OK; every terminal answers the
+// primary device attributes, listing 4 when it shows sixels. The answer to
+// the second ends the wait: a terminal that knows neither query says so.
+constexpr char GRAPHICS_QUERIES[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[c";
+constexpr char KITTY_ANSWER_START[] = "\033_Gi=31;";
+constexpr char ATTRIBUTES_ANSWER_START[] = "\033[?";
+constexpr int GRAPHICS_ANSWER_MS = 100;
+constexpr int SIXEL_ATTRIBUTE = 4;
+
+// The device attributes answer in the bytes: where it starts and ends.
+bool findAttributesAnswer(const std::string& bytes, size_t& start, size_t& end) {
+    for (start = bytes.find(ATTRIBUTES_ANSWER_START); start != std::string::npos;
+         start = bytes.find(ATTRIBUTES_ANSWER_START, start + 1)) {
+        end = start + std::strlen(ATTRIBUTES_ANSWER_START);
+        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+        if (end < bytes.size() && bytes[end] == 'c') {
+            ++end;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool listsAttribute(std::string_view parameters, int wanted) {
+    size_t at = 0;
+    while (at <= parameters.size()) {
+        size_t next = parameters.find(';', at);
+        if (next == std::string_view::npos) next = parameters.size();
+        if (parameters.substr(at, next - at) == std::to_string(wanted)) return true;
+        at = next + 1;
+    }
+    return false;
+}
+
+// Takes the kitty answer out of the bytes; true when it was an OK.
+bool takeKittyAnswer(std::string& bytes) {
+    size_t start = bytes.find(KITTY_ANSWER_START);
+    if (start == std::string::npos) return false;
+    size_t end = bytes.find("\033\\", start);
+    if (end == std::string::npos) return false;
+    bool ok = bytes.compare(start + std::strlen(KITTY_ANSWER_START), 2, "OK") == 0;
+    bytes.erase(start, end + 2 - start);
+    return ok;
+}
+
+void measureCells(TerminalGraphics& graphics) {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
+    graphics.cellWidth = size.ws_xpixel / size.ws_col;
+    graphics.cellHeight = size.ws_ypixel / size.ws_row;
+}
+
+} // namespace
+
+TerminalGraphics backendAskGraphics() {
+    backendOpen();
+    TerminalGraphics graphics;
+    if (released) return graphics;
+    measureCells(graphics);
+    writeRaw(GRAPHICS_QUERIES);
+    std::string answer;
+    size_t start = 0;
+    size_t end = 0;
+    uint64_t deadline = monotonicMilliseconds() + GRAPHICS_ANSWER_MS;
+    while (!findAttributesAnswer(answer, start, end)) {
+        uint64_t now = monotonicMilliseconds();
+        if (now >= deadline) break;
+        struct pollfd input {STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
+        char buffer[INPUT_CHUNK];
+        ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got <= 0) break;
+        answer.append(buffer, static_cast<size_t>(got));
+    }
+    if (findAttributesAnswer(answer, start, end)) {
+        std::string_view parameters(answer.data() + start + std::strlen(ATTRIBUTES_ANSWER_START), end - 1 - start - std::strlen(ATTRIBUTES_ANSWER_START));
+        graphics.sixel = listsAttribute(parameters, SIXEL_ATTRIBUTE);
+        answer.erase(start, end - start);
+    }
+    graphics.kitty = takeKittyAnswer(answer);
+    // What else came is what was typed meanwhile.
+    std::vector<DecodedInput> decoded;
+    feedInput(inputDecoder, answer, decoded);
+    queueDecoded(decoded);
+    return graphics;
 }
 
 int backendTerminalRows() { return opened && !released ? LINES : SCREEN_ROWS; }

@@ -16,7 +16,8 @@ bool rowWrapsOn(int row);
 bool screenChanged();
 void markScreenShown();
 void markScreenChanged();
-void resetVideoMemory();
+void resetVideoMemory(); // the picture layer with it
+void resetPictureLayer();
 
 // Keyboard queue filled by the backend.
 void queueKey(uint8_t code);
