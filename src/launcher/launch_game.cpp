@@ -335,6 +335,15 @@ std::string launchPreview(const std::string& listingDirectory, const char* baseN
     return text;
 }
 
+std::string iwadEnterWouldStart(const std::string& listingDirectory, const char* baseName) {
+    Selection selection = selectionOf(wadPathOf(listingDirectory, baseName));
+    if (!selection.refusal.empty()) return "";
+    // Where Enter would ask which game, the answer it takes first.
+    int game = selection.game != 0 ? selection.game : (doom1Possible == GAME_POSSIBLE ? 1 : 2);
+    Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", requestOf(selection, game == 1, LevelChoice{}));
+    return plan.ok() ? plan->iwad : "";
+}
+
 bool launchGame(uint16_t withoutMouse, uint16_t selected) { return launchGameAt(withoutMouse, selected, choiceOfState()); }
 
 bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice) {

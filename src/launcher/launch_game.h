@@ -37,3 +37,5 @@ Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchReque
 // warning the start would print, that it asks which game, or why nothing
 // would start.
 std::string launchPreview(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice);
+// The host path of the IWAD that Enter would start the file with, or empty.
+std::string iwadEnterWouldStart(const std::string& listingDirectory, const char* baseName);

@@ -6,6 +6,7 @@
 #include "panel/panel_analysis.h"
 #include "launcher/launch_game.h"
 #include "levelmap/map_screen.h"
+#include "pictures/picture_screen.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
 #include "platform/dos/dos_directory.h"
@@ -247,7 +248,7 @@ void placeCursor(LevelScreen& screen, long wanted) {
     if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
-enum class Outcome { Stay, Redraw, Leave, Play, Map };
+enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures };
 
 // The levels of the screen that have a map, and where the cursor's stands
 // among them; false on a demo row or an empty screen.
@@ -266,6 +267,7 @@ Outcome handleExtendedKey(LevelScreen& screen, uint8_t scanCode) {
     long cursor = static_cast<long>(screen.cursor);
     switch (scanCode) {
     case SCAN_F3: return Outcome::Leave;
+    case SCAN_F4: return Outcome::Pictures;
     case SCAN_UP: placeCursor(screen, cursor - 1); break;
     case SCAN_DOWN: placeCursor(screen, cursor + 1); break;
     case SCAN_PAGE_UP: placeCursor(screen, cursor - screen.levelRowsShown()); break;
@@ -338,6 +340,7 @@ bool viewLevels(const std::string& wadFileName) {
         std::vector<MapChoice> maps;
         size_t mapIndex = 0;
         if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
+        if (outcome == Outcome::Pictures) viewWadPictures(wadFileName);
         // A start that is refused leaves this screen as it was.
         if (outcome == Outcome::Play && !launchGameAt(mouseAbsent, selectedIndex, choiceAtCursor(screen))) {
             restoreScreen(before);

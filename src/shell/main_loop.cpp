@@ -14,6 +14,7 @@
 #include "state/file_page.h"
 #include "state/navigation_state.h"
 #include "levels/level_screen.h"
+#include "pictures/picture_screen.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "shell/status_row.h"
@@ -236,6 +237,12 @@ void handleExtendedKey(uint8_t scanCode) {
         if (pageUsable()) {
             HiddenPointer hidden(PointerMode::KeyboardAction);
             quitRequested = !viewLevels(wadFileNameOf(filePage[selectedIndex].name));
+        }
+        break;
+    case SCAN_F4:
+        if (pageUsable()) {
+            HiddenPointer hidden(PointerMode::KeyboardAction);
+            viewWadPictures(wadFileNameOf(filePage[selectedIndex].name));
         }
         break;
     default:

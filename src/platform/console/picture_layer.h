@@ -33,9 +33,11 @@ struct PictureCell {
 
 struct Picture {
     std::vector<PictureCell> cells; // PICTURE_ROWS rows of SCREEN_COLUMNS, row by row
-    // Terminal graphics (sixel or kitty) placed at the first picture row
-    // and this column, over blank cells; empty for a picture of cells.
+    // Terminal graphics (sixel or kitty) placed with their top left corner
+    // at this screen row and column, over blank cells; empty for a picture
+    // of cells.
     std::string graphics;
+    int graphicsRow = PICTURE_FIRST_ROW;
     int graphicsColumn = 1;
 };
 

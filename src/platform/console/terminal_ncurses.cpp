@@ -269,7 +269,7 @@ void writePictureOverNcurses(bool force) {
         bytes += cursorTo(terminalRow, 0);
         bytes += pictureCellBytes(&pictureCell(row, 1), SCREEN_COLUMNS, utf8Screen);
     }
-    int graphicsRow = PICTURE_FIRST_ROW - 1 - hiddenRows();
+    int graphicsRow = shownNow.graphicsRow - 1 - hiddenRows();
     if (!shownNow.graphics.empty() && graphicsRow >= 0)
         bytes += cursorTo(graphicsRow, shownNow.graphicsColumn - 1) + shownNow.graphics;
     int cursorRow = 0;

@@ -1,0 +1,9 @@
+// F4: the highlighted file's own full-screen pictures, one at a time below
+// a title row that names the lump and its size; Left and Right step
+// through them, F4 or Esc puts the screen back.
+#pragma once
+#include <string>
+
+// The pictures of the last analysed file, of that DOS name in the current
+// directory.
+void viewWadPictures(const std::string& wadFileName);

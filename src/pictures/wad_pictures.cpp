@@ -1,0 +1,170 @@
+#include "pictures/wad_pictures.h"
+
+#include "analysis/lump_directory.h"
+#include "platform/dos/dos.h"
+
+#include <cstring>
+#include <png.h>
+
+const char* const FULL_SCREEN_PICTURES[] = {"TITLEPIC", "INTERPIC", "CREDIT", "HELP", "HELP1", "HELP2",
+                                            "BOSSBACK", "VICTORY2", "ENDPIC", "PFUB1", "PFUB2"};
+const size_t FULL_SCREEN_PICTURE_COUNT = sizeof(FULL_SCREEN_PICTURES) / sizeof(FULL_SCREEN_PICTURES[0]);
+
+namespace {
+
+// A picture lump is read up to this size: a 4096x4096 picture of posts
+// takes a little over 16 MiB.
+constexpr uint32_t PICTURE_LUMP_LIMIT = 24u * 1024 * 1024;
+constexpr uint32_t PICTURE_HEADER_SIZE = 8;
+constexpr uint32_t COLUMN_OFFSET_SIZE = 4;
+constexpr uint8_t LAST_POST = 0xFF;
+constexpr uint32_t POST_HEADER_SIZE = 3; // top, length, a byte unused
+constexpr int RAW_SCREEN_WIDTH = 320;
+constexpr int RAW_SCREEN_HEIGHT = 200;
+constexpr double DOOM_PIXEL_ASPECT = 1.2; // 320x200 shown at 4:3
+constexpr uint8_t OPAQUE = 0xFF;
+constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint16_t wordAt(std::string_view bytes, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+uint32_t longAt(std::string_view bytes, size_t at) {
+    return static_cast<uint32_t>(wordAt(bytes, at)) | static_cast<uint32_t>(wordAt(bytes, at + 2)) << 16;
+}
+
+std::string sizeText(long width, long height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+Result<PixelImage> blankImage(long width, long height) {
+    if (width <= 0 || height <= 0 || width > LARGEST_PICTURE_SIDE || height > LARGEST_PICTURE_SIDE)
+        return failed<PixelImage>("its size is " + sizeText(width, height));
+    PixelImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    for (size_t at = 3; at < image.rgba.size(); at += 4) image.rgba[at] = OPAQUE;
+    // Doom's screens and their doubles are drawn on pixels higher than wide.
+    if (width * 10 == height * 16) image.pixelAspect = DOOM_PIXEL_ASPECT;
+    return succeeded(std::move(image));
+}
+
+void putPaletteColour(PixelImage& image, long x, long y, uint8_t index, const Palette& palette) {
+    uint8_t* pixel = &image.rgba[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4];
+    std::memcpy(pixel, &palette[static_cast<size_t>(index) * 3], 3);
+}
+
+// The posts of one column; a post whose top is not below the last one's
+// continues from it, as tall pictures are stored.
+std::string drawColumn(std::string_view lump, uint32_t at, long x, PixelImage& image, const Palette& palette) {
+    long lastTop = -1;
+    for (;;) {
+        if (at >= lump.size()) return "column " + std::to_string(x) + " runs past the lump";
+        uint8_t top = static_cast<uint8_t>(lump[at]);
+        if (top == LAST_POST) return "";
+        if (at + POST_HEADER_SIZE > lump.size()) return "column " + std::to_string(x) + " runs past the lump";
+        long start = top <= lastTop ? lastTop + top : top;
+        uint8_t length = static_cast<uint8_t>(lump[at + 1]);
+        uint32_t pixels = at + POST_HEADER_SIZE;
+        if (pixels + length + 1u > lump.size()) return "column " + std::to_string(x) + " runs past the lump";
+        for (long y = 0; y < length; ++y)
+            if (start + y < image.height) putPaletteColour(image, x, start + y, static_cast<uint8_t>(lump[pixels + y]), palette);
+        lastTop = start;
+        at = pixels + length + 1;
+    }
+}
+
+Result<PixelImage> decodeRawScreen(std::string_view lump, const Palette& palette) {
+    Result<PixelImage> image = blankImage(RAW_SCREEN_WIDTH, RAW_SCREEN_HEIGHT);
+    PixelImage pixels = *image;
+    for (long y = 0; y < RAW_SCREEN_HEIGHT; ++y)
+        for (long x = 0; x < RAW_SCREEN_WIDTH; ++x)
+            putPaletteColour(pixels, x, y, static_cast<uint8_t>(lump[static_cast<size_t>(y * RAW_SCREEN_WIDTH + x)]), palette);
+    return succeeded(std::move(pixels));
+}
+
+bool isPng(std::string_view lump) {
+    return lump.size() >= sizeof(PNG_SIGNATURE) && std::memcmp(lump.data(), PNG_SIGNATURE, sizeof(PNG_SIGNATURE)) == 0;
+}
+
+} // namespace
+
+Result<PixelImage> decodeDoomPicture(std::string_view lump, const Palette& palette) {
+    if (lump.size() < PICTURE_HEADER_SIZE) return failed<PixelImage>("its header is cut short");
+    long width = static_cast<int16_t>(wordAt(lump, 0));
+    long height = static_cast<int16_t>(wordAt(lump, 2));
+    Result<PixelImage> blank = blankImage(width, height);
+    if (!blank.ok()) return blank;
+    if (PICTURE_HEADER_SIZE + static_cast<uint64_t>(width) * COLUMN_OFFSET_SIZE > lump.size())
+        return failed<PixelImage>("its column offsets run past the lump");
+    PixelImage image = *blank;
+    for (long x = 0; x < width; ++x) {
+        uint32_t offset = longAt(lump, PICTURE_HEADER_SIZE + static_cast<size_t>(x) * COLUMN_OFFSET_SIZE);
+        if (std::string problem = drawColumn(lump, offset, x, image, palette); !problem.empty())
+            return failed<PixelImage>(problem);
+    }
+    return succeeded(std::move(image));
+}
+
+Result<PixelImage> decodePngPicture(std::string_view lump) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, lump.data(), lump.size()))
+        return failed<PixelImage>(std::string("the PNG does not decode: ") + png.message);
+    Result<PixelImage> blank = blankImage(static_cast<long>(png.width), static_cast<long>(png.height));
+    if (!blank.ok()) {
+        png_image_free(&png);
+        return blank;
+    }
+    PixelImage image = *blank;
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
+        return failed<PixelImage>(std::string("the PNG does not decode: ") + png.message);
+    return succeeded(std::move(image));
+}
+
+Result<PixelImage> decodePicture(std::string_view lump, const Palette& palette) {
+    if (isPng(lump)) return decodePngPicture(lump);
+    Result<PixelImage> picture = decodeDoomPicture(lump, palette);
+    // A screen stored raw, as some ports' title pictures are, is no picture of posts.
+    if (!picture.ok() && lump.size() == static_cast<size_t>(RAW_SCREEN_WIDTH) * RAW_SCREEN_HEIGHT)
+        return decodeRawScreen(lump, palette);
+    return picture;
+}
+
+Palette greyRamp() {
+    Palette ramp{};
+    for (size_t index = 0; index < PALETTE_BYTES / 3; ++index)
+        ramp[index * 3] = ramp[index * 3 + 1] = ramp[index * 3 + 2] = static_cast<uint8_t>(index);
+    return ramp;
+}
+
+WadPictures readWadPictures(const std::string& hostPath) {
+    WadPictures found;
+    DosFile* file = openHostFile(hostPath, "rb");
+    if (file == nullptr) return found;
+    LumpReader reader = startLumpReader(file);
+    for (size_t i = 0; i < FULL_SCREEN_PICTURE_COUNT; ++i) {
+        long index = lastLumpNamed(reader, FULL_SCREEN_PICTURES[i]);
+        if (index >= 0)
+            found.pictures.push_back({FULL_SCREEN_PICTURES[i], readLump(reader, reader.entries[static_cast<size_t>(index)], PICTURE_LUMP_LIMIT)});
+    }
+    long palette = lastLumpNamed(reader, "PLAYPAL");
+    if (palette >= 0) {
+        std::string bytes = readLump(reader, reader.entries[static_cast<size_t>(palette)], PALETTE_BYTES);
+        found.hasPalette = bytes.size() == PALETTE_BYTES;
+        if (found.hasPalette) std::memcpy(found.palette.data(), bytes.data(), PALETTE_BYTES);
+    }
+    closeFile(file);
+    return found;
+}
+
+bool readWadPalette(const std::string& hostPath, Palette& palette) {
+    DosFile* file = openHostFile(hostPath, "rb");
+    if (file == nullptr) return false;
+    LumpReader reader = startLumpReader(file);
+    long index = lastLumpNamed(reader, "PLAYPAL");
+    std::string bytes = index >= 0 ? readLump(reader, reader.entries[static_cast<size_t>(index)], PALETTE_BYTES) : "";
+    closeFile(file);
+    if (bytes.size() != PALETTE_BYTES) return false;
+    std::memcpy(palette.data(), bytes.data(), PALETTE_BYTES);
+    return true;
+}
