@@ -30,3 +30,7 @@ screenshot:
 	rm -rf build-tools/demo
 	build-tools/make_demo_wads build-tools/demo
 	build-tools/tools/screenshot/kerdal_screenshot build-tools/demo > doc/screenshot.svg
+	@# The map picture needs Freedoom: Phase 2 (Debian's freedoom package).
+	rm -rf build-tools/map && mkdir -p build-tools/map
+	cp /usr/share/games/doom/freedoom2.wad build-tools/map/FREEDM2.WAD
+	build-tools/tools/screenshot/kerdal_screenshot --map build-tools/map > doc/level-map.svg

@@ -75,8 +75,11 @@ Keys:
                    End and the wheel scroll; Esc or F2 returns)
   F3               the level screen: levels, names, formats, starts, demos,
                    what the file needs; Up/Down/PgUp/PgDn/Home/End move, 1-5
-                   choose the skill, Enter plays the level or its demo, Esc
-                   or F3 returns
+                   choose the skill, Enter plays the level or its demo,
+                   Space shows the level's map (Left/Right step, Space or
+                   Esc returns), Esc or F3 returns
+  F4               the WAD's own full-screen pictures (TITLEPIC, ...);
+                   Left/Right step, F4 or Esc returns
   PgDn, PgUp, wheel  next / previous page
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text
@@ -111,6 +114,7 @@ Environment:
                  the configuration, data and cache directories (~/.config,
                  ~/.local/share; /usr/local/share:/usr/share for IWADs;
                  ~/.cache for demos copied for a port)
+  COLORTERM      truecolor or 24bit: F4 draws pictures in 24-bit colour
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
   KERDAL_SAVES   where each WAD's save directory is made (default
                  ~/.local/share/kerdal/saves; empty: none)

@@ -1,7 +1,10 @@
 // Renders Kerdal's screen to an SVG picture with the 16 DOS colours: the
 // real program on the test console, in the demo directory, with the DOOM 2
-// megawad highlighted. Usage: kerdal_screenshot DEMO_DIRECTORY > screen.svg
+// megawad highlighted; with --map, the map of the second level of the
+// first file of the directory.
+// Usage: kerdal_screenshot [--map] DIRECTORY > screen.svg
 #include "kerdal_harness.h"
+#include "platform/console/picture_layer.h"
 #include "platform/text/cp437.h"
 
 #include <cstdio>
@@ -18,8 +21,22 @@ constexpr const char* DOS_PALETTE[TEXT_COLOR_COUNT] = {
     "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
 };
 
-std::string xmlCharacter(uint8_t byte) {
-    char32_t character = cp437ToUnicode(byte);
+struct ShownCell {
+    char32_t character;
+    TextColor color;
+    bool operator==(const ShownCell&) const = default;
+};
+
+// What the terminal shows: a picture's cells over the screen's where one stands.
+ShownCell shownCell(int row, int column) {
+    if (pictureShown() && row >= PICTURE_FIRST_ROW) {
+        const PictureCell& cell = pictureCell(row, column);
+        return {cell.character, static_cast<TextColor>(cell.foreground.value & 0xF)};
+    }
+    return {cp437ToUnicode(screenCell(row, column).character), screenCell(row, column).color};
+}
+
+std::string xmlCharacter(char32_t character) {
     if (character == '<') return "&lt;";
     if (character == '>') return "&gt;";
     if (character == '&') return "&amp;";
@@ -29,11 +46,11 @@ std::string xmlCharacter(uint8_t byte) {
 // One text element for each run of cells of one colour.
 void printRow(int row) {
     for (int column = 1; column <= SCREEN_COLUMNS;) {
-        TextColor color = screenCell(row, column).color;
+        TextColor color = shownCell(row, column).color;
         int start = column;
         std::string text;
-        for (; column <= SCREEN_COLUMNS && screenCell(row, column).color == color; ++column)
-            text += xmlCharacter(screenCell(row, column).character);
+        for (; column <= SCREEN_COLUMNS && shownCell(row, column).color == color; ++column)
+            text += xmlCharacter(shownCell(row, column).character);
         if (text.find_first_not_of(' ') == std::string::npos) continue;
         std::printf("<text x=\"%d\" y=\"%d\" fill=\"%s\" textLength=\"%d\">%s</text>\n", (start - 1) * CELL_WIDTH,
                     (row - 1) * CELL_HEIGHT + BASELINE, DOS_PALETTE[colorNumber(color)], (column - start) * CELL_WIDTH,
@@ -44,13 +61,15 @@ void printRow(int row) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kerdal_screenshot DEMO_DIRECTORY\n");
+    bool map = argc == 3 && std::string(argv[1]) == "--map";
+    if (argc != 2 && !map) {
+        std::fprintf(stderr, "usage: kerdal_screenshot [--map] DIRECTORY\n");
         return 2;
     }
-    std::filesystem::path demo = std::filesystem::absolute(argv[1]);
+    std::filesystem::path demo = std::filesystem::absolute(argv[argc - 1]);
     startDosAt("C=" + demo.parent_path().string(), demo.string());
-    runKerdalWith({extendedKey(SCAN_DOWN), extendedKey(SCAN_DOWN)});
+    if (map) runKerdalWith({extendedKey(SCAN_F3), extendedKey(SCAN_DOWN), key(' ')});
+    else runKerdalWith({extendedKey(SCAN_DOWN), extendedKey(SCAN_DOWN)});
     int width = SCREEN_COLUMNS * CELL_WIDTH;
     int height = SCREEN_ROWS * CELL_HEIGHT;
     std::printf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n", width,
