@@ -10,6 +10,7 @@
 #include "analysis/text_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -22,8 +23,31 @@ constexpr int SKILL_KEYS = 5;
 // Skills 1 and 2 are the easy ones, 3 the medium, 4 and 5 the hard ones.
 constexpr uint16_t SKILL_BIT_OF_KEY[SKILL_KEYS] = {SKILL_EASY, SKILL_EASY, SKILL_MEDIUM, SKILL_HARD, SKILL_HARD};
 
-bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isNameCharacter(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+// Each byte's classes, looked up in one step: the readers below test them
+// for every byte of a map's text.
+enum ByteClass : uint8_t { NAME_START = 1, NAME_CHARACTER = 2, ENDS_PLAIN_VALUE = 4, BLANK = 8 };
+
+constexpr std::array<uint8_t, 256> byteClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        uint8_t bits = 0;
+        if (letter) bits |= NAME_START | NAME_CHARACTER;
+        if (c >= '0' && c <= '9') bits |= NAME_CHARACTER;
+        if (blank) bits |= BLANK | ENDS_PLAIN_VALUE;
+        for (char end : {';', '{', '}', '(', ')', '"', '\'', '=', '/'})
+            if (c == end) bits |= ENDS_PLAIN_VALUE;
+        classes[static_cast<size_t>(c)] = bits;
+    }
+    return classes;
+}
+constexpr std::array<uint8_t, 256> BYTE_CLASSES = byteClasses();
+
+bool hasClass(char c, ByteClass wanted) { return (BYTE_CLASSES[static_cast<unsigned char>(c)] & wanted) != 0; }
+bool isNameStart(char c) { return hasClass(c, NAME_START); }
+bool isNameCharacter(char c) { return hasClass(c, NAME_CHARACTER); }
+bool isBlank(char c) { return hasClass(c, BLANK); }
 
 // The bytes that a jump stops at.
 enum Landmark { OPEN_BRACE, CLOSE_BRACE, QUOTE, SLASH, LANDMARK_COUNT };
@@ -89,7 +113,7 @@ bool passSlash(Cursor& cursor, bool& wasComment) {
 // Skips blanks and comments; false when a block comment runs to the end.
 bool skipSpace(Cursor& cursor) {
     while (cursor.at < cursor.end) {
-        if (isWhiteSpace(*cursor.at)) {
+        if (isBlank(*cursor.at)) {
             ++cursor.at;
             continue;
         }
@@ -150,10 +174,7 @@ bool takeSymbol(Cursor& cursor, char symbol) {
     return true;
 }
 
-bool endsPlainValue(char c) {
-    return isWhiteSpace(c) || c == ';' || c == '{' || c == '}' || c == '(' || c == ')' || c == '"' || c == '\'' ||
-           c == '=' || c == '/';
-}
+bool endsPlainValue(char c) { return hasClass(c, ENDS_PLAIN_VALUE); }
 
 // A value and the `;` after it. A quoted string is given without its
 // quotes (escapes kept as written); quoted tells it apart from a keyword.
@@ -229,19 +250,19 @@ int digitValue(char c) {
 // with, before blanks; a run of blanks keeps the name before it.
 std::string_view trailingName(const char* start, const char* end, std::string_view before) {
     const char* last = end;
-    while (last > start && isWhiteSpace(last[-1])) --last;
+    while (last > start && isBlank(last[-1])) --last;
     if (last == start) return before;
     const char* first = last;
     while (first > start && isNameCharacter(first[-1])) --first;
     if (first == last || !isNameStart(*first)) return {};
-    if (first > start && !isWhiteSpace(first[-1]) && first[-1] != ';' && first[-1] != '}') return {};
+    if (first > start && !isBlank(first[-1]) && first[-1] != ';' && first[-1] != '}') return {};
     return std::string_view(first, static_cast<size_t>(last - first));
 }
 
 // Whether the plain text before a quote ends in `namespace =`.
 bool assignsNamespace(const char* start, const char* quote) {
     const char* last = quote;
-    while (last > start && isWhiteSpace(last[-1])) --last;
+    while (last > start && isBlank(last[-1])) --last;
     if (last == start || last[-1] != '=') return false;
     return sameLetters(trailingName(start, last - 1, {}), "namespace");
 }

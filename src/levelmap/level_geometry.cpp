@@ -62,6 +62,7 @@ void addLine(LevelGeometry& geometry, uint64_t from, uint64_t to, MapLineKind ki
 void noteWhatIsMissing(LevelGeometry& geometry, bool hadLines) {
     if (geometry.vertices.empty()) geometry.missing = "no vertices";
     else if (!hadLines) geometry.missing = "no lines";
+    else if (geometry.lines.empty() && geometry.linesNeverDrawn > 0) geometry.missing = "every line is flagged never to be drawn";
     if (geometry.linesPastVertices > 0) {
         std::string past = std::to_string(geometry.linesPastVertices) +
                            (geometry.linesPastVertices == 1 ? " line points" : " lines point") + " past the vertices";
@@ -131,7 +132,7 @@ bool parseNumber(std::string_view text, double& value) {
 
 int udmfKindOf(std::string_view name, void*) {
     for (int kind = UDMF_VERTEX; kind <= UDMF_THING; ++kind)
-        if (sameLetters(name, UDMF_KIND_NAMES[kind])) return kind;
+        if (name.size() == std::strlen(UDMF_KIND_NAMES[kind]) && sameLetters(name, UDMF_KIND_NAMES[kind])) return kind;
     return UDMF_SKIP_BLOCK;
 }
 
@@ -140,34 +141,56 @@ void noteInteger(std::string_view value, int64_t& target) {
     if (parseUdmfInteger(value, number)) target = number;
 }
 
+// Keys of the blocks, told apart by their length and letters in one step:
+// most assignments of a map are of keys that matter nowhere here.
+enum class UdmfKey { Other, X, Y, V1, V2, SideFront, SideBack, Secret, DontDraw, Sector, HeightFloor, HeightCeiling, Type };
+
+UdmfKey keyOf(std::string_view key) {
+    struct Known {
+        std::string_view name;
+        UdmfKey key;
+    };
+    static constexpr Known KNOWN[] = {
+        {"x", UdmfKey::X}, {"y", UdmfKey::Y}, {"v1", UdmfKey::V1}, {"v2", UdmfKey::V2},
+        {"sidefront", UdmfKey::SideFront}, {"sideback", UdmfKey::SideBack}, {"secret", UdmfKey::Secret},
+        {"dontdraw", UdmfKey::DontDraw}, {"sector", UdmfKey::Sector}, {"heightfloor", UdmfKey::HeightFloor},
+        {"heightceiling", UdmfKey::HeightCeiling}, {"type", UdmfKey::Type},
+    };
+    for (const Known& known : KNOWN)
+        if (known.name.size() == key.size() && (key[0] | 0x20) == known.name[0] && sameLetters(key, known.name)) return known.key;
+    return UdmfKey::Other;
+}
+
 void noteUdmfField(int kind, std::string_view key, std::string_view value, bool quoted, void* context) {
     if (quoted) return;
+    UdmfKey which = keyOf(key);
+    if (which == UdmfKey::Other) return;
     UdmfGatherer& gatherer = *static_cast<UdmfGatherer*>(context);
-    bool yes = sameLetters(value, "true");
+    bool yes = (which == UdmfKey::Secret || which == UdmfKey::DontDraw) && sameLetters(value, "true");
     switch (kind) {
     case UDMF_VERTEX:
-        if (sameLetters(key, "x")) parseNumber(value, gatherer.vertex.x);
-        else if (sameLetters(key, "y")) parseNumber(value, gatherer.vertex.y);
+        if (which == UdmfKey::X) parseNumber(value, gatherer.vertex.x);
+        else if (which == UdmfKey::Y) parseNumber(value, gatherer.vertex.y);
         return;
     case UDMF_LINEDEF:
-        if (sameLetters(key, "v1")) noteInteger(value, gatherer.line.from);
-        else if (sameLetters(key, "v2")) noteInteger(value, gatherer.line.to);
-        else if (sameLetters(key, "sidefront")) noteInteger(value, gatherer.line.front);
-        else if (sameLetters(key, "sideback")) noteInteger(value, gatherer.line.back);
-        else if (sameLetters(key, "secret")) gatherer.line.secret = yes;
-        else if (sameLetters(key, "dontdraw")) gatherer.line.neverDrawn = yes;
+        if (which == UdmfKey::V1) noteInteger(value, gatherer.line.from);
+        else if (which == UdmfKey::V2) noteInteger(value, gatherer.line.to);
+        else if (which == UdmfKey::SideFront) noteInteger(value, gatherer.line.front);
+        else if (which == UdmfKey::SideBack) noteInteger(value, gatherer.line.back);
+        else if (which == UdmfKey::Secret) gatherer.line.secret = yes;
+        else if (which == UdmfKey::DontDraw) gatherer.line.neverDrawn = yes;
         return;
     case UDMF_SIDEDEF:
-        if (sameLetters(key, "sector")) noteInteger(value, gatherer.sideSector);
+        if (which == UdmfKey::Sector) noteInteger(value, gatherer.sideSector);
         return;
     case UDMF_SECTOR:
-        if (sameLetters(key, "heightfloor")) parseNumber(value, gatherer.sector.floor);
-        else if (sameLetters(key, "heightceiling")) parseNumber(value, gatherer.sector.ceiling);
+        if (which == UdmfKey::HeightFloor) parseNumber(value, gatherer.sector.floor);
+        else if (which == UdmfKey::HeightCeiling) parseNumber(value, gatherer.sector.ceiling);
         return;
     case UDMF_THING:
-        if (sameLetters(key, "type")) noteInteger(value, gatherer.thing.type);
-        else if (sameLetters(key, "x")) parseNumber(value, gatherer.thing.place.x);
-        else if (sameLetters(key, "y")) parseNumber(value, gatherer.thing.place.y);
+        if (which == UdmfKey::Type) noteInteger(value, gatherer.thing.type);
+        else if (which == UdmfKey::X) parseNumber(value, gatherer.thing.place.x);
+        else if (which == UdmfKey::Y) parseNumber(value, gatherer.thing.place.y);
         return;
     }
 }
@@ -215,7 +238,10 @@ LevelGeometry geometryOfBinaryLevel(MapFormat format, const BinaryLevelLumps& lu
     uint32_t sidesAt = hexen ? HEXEN_FRONT_SIDE_OFFSET : DOOM_FRONT_SIDE_OFFSET;
     for (size_t at = 0; at + size <= lumps.linedefs.size(); at += size) {
         uint16_t flags = wordAt(lumps.linedefs, at + LINEDEF_FLAGS_OFFSET);
-        if (flags & LINE_NEVER_DRAWN) continue;
+        if (flags & LINE_NEVER_DRAWN) {
+            ++geometry.linesNeverDrawn;
+            continue;
+        }
         uint16_t front = wordAt(lumps.linedefs, at + sidesAt);
         uint16_t back = wordAt(lumps.linedefs, at + sidesAt + 2);
         MapLineKind kind = kindOfLine(back != NO_SIDE, flags & LINE_SECRET, sectorOfSide(lumps, front), sectorOfSide(lumps, back));
@@ -231,7 +257,10 @@ LevelGeometry geometryOfUdmfLevel(std::string_view textmap) {
     scanUdmfBlocks(textmap, UdmfBlockReader{udmfKindOf, noteUdmfField, endUdmfBlock, &gatherer});
     LevelGeometry& geometry = gatherer.geometry;
     for (const UdmfLine& line : gatherer.lines) {
-        if (line.neverDrawn) continue;
+        if (line.neverDrawn) {
+            ++geometry.linesNeverDrawn;
+            continue;
+        }
         MapLineKind kind = kindOfLine(line.back >= 0, line.secret, udmfSectorOfSide(gatherer, line.front),
                                       udmfSectorOfSide(gatherer, line.back));
         if (line.from < 0 || line.to < 0) {

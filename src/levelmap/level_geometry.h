@@ -31,6 +31,7 @@ struct LevelGeometry {
     bool hasPlayerStart = false;
     MapPoint playerStart;
     size_t linesPastVertices = 0; // left out: an end beyond the vertices
+    size_t linesNeverDrawn = 0;   // left out: flagged so
     std::string missing;          // what the level lacks to be drawn whole, or empty
 };
 

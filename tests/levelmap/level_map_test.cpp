@@ -3,10 +3,15 @@
 #include "kerdal_harness.h"
 #include "levelmap/level_geometry.h"
 #include "levelmap/map_raster.h"
+#include "analysis/wad_walk.h"
+#include "pictures/wad_pictures.h"
+#include "platform/console/picture_layer.h"
 #include "shell/run_kerdal.h"
 #include "wad_writer/wad_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,7 +110,7 @@ std::u32string squareRow(int row) {
     return text + std::u32string(16, U' ');
 }
 
-class LevelMap : public testing::Test {
+class LevelMapScreen : public testing::Test {
   protected:
     TempTree tree;
     void SetUp() override {
@@ -123,7 +128,7 @@ class LevelMap : public testing::Test {
     }
 };
 
-TEST_F(LevelMap, ASquareRoomIsFourRedWallsInBrailleWithTheStartMarked) {
+TEST_F(LevelMapScreen, ASquareRoomIsFourRedWallsInBrailleWithTheStartMarked) {
     run({F3, SPACE});
     ASSERT_TRUE(pictureShown());
     EXPECT_EQ(screenText(1, 1, 34), "MAP01  doom  256 x 256 map units  ");
@@ -143,7 +148,7 @@ TEST_F(LevelMap, ASquareRoomIsFourRedWallsInBrailleWithTheStartMarked) {
         }
 }
 
-TEST_F(LevelMap, RightShowsTheNextMapAndEscPutsTheLevelScreenBack) {
+TEST_F(LevelMapScreen, RightShowsTheNextMapAndEscPutsTheLevelScreenBack) {
     run({F3});
     ScreenSnapshot levelScreen = takeScreenSnapshot();
     run({F3, SPACE, RIGHT});
@@ -162,7 +167,7 @@ TEST_F(LevelMap, RightShowsTheNextMapAndEscPutsTheLevelScreenBack) {
         }
 }
 
-TEST_F(LevelMap, AUdmfLevelIsDrawnFromItsVertexAndLinedefBlocks) {
+TEST_F(LevelMapScreen, AUdmfLevelIsDrawnFromItsVertexAndLinedefBlocks) {
     std::string text = "namespace = \"zdoom\";\n";
     for (auto [x, y] : SQUARE) text += "vertex { x = " + std::to_string(x) + ".0; y = " + std::to_string(y) + "; }\n";
     for (const Line& line : SQUARE_WALLS)
@@ -175,7 +180,7 @@ TEST_F(LevelMap, AUdmfLevelIsDrawnFromItsVertexAndLinedefBlocks) {
     EXPECT_EQ(pictureCell(2, 40).foreground, consoleColor(TextColor::LightRed));
 }
 
-TEST_F(LevelMap, WithoutUtf8TheLinesAreAsciiStrokesInTheSameColours) {
+TEST_F(LevelMapScreen, WithoutUtf8TheLinesAreAsciiStrokesInTheSameColours) {
     resetTestRun();
     setTestTerminalPictures(false, ColorDepth::Sixteen, TerminalGraphics{});
     setScript({F3, SPACE});
@@ -186,7 +191,7 @@ TEST_F(LevelMap, WithoutUtf8TheLinesAreAsciiStrokesInTheSameColours) {
     EXPECT_EQ(pictureCell(10, 17).foreground, consoleColor(TextColor::LightRed));
 }
 
-TEST_F(LevelMap, ALevelThatCannotBeDrawnWholeSaysWhatIsMissing) {
+TEST_F(LevelMapScreen, ALevelThatCannotBeDrawnWholeSaysWhatIsMissing) {
     std::vector<WadLump> lumps = squareRoom("MAP01", {{0, 1}, {1, 2}, {2, 3}, {3, 9}});
     appendLumps(lumps, squareRoom("MAP02", {}));
     std::vector<WadLump> noVertices = squareRoom("MAP03");
@@ -225,6 +230,7 @@ TEST(LevelGeometry, LinesTakeTheirKindFromTheirSidesSectorsAndFlags) {
         LevelGeometry geometry = geometryOfBinaryLevel(MapFormat::Doom, {{}, view(lines), view(sides), view(vertices), view(sectorBytes)});
         if (c.kind < 0) {
             EXPECT_TRUE(geometry.lines.empty()) << c.what;
+            EXPECT_EQ(geometry.missing, "every line is flagged never to be drawn");
             continue;
         }
         ASSERT_EQ(geometry.lines.size(), 1u) << c.what;
@@ -258,6 +264,55 @@ TEST(MapRaster, AnyRasterSizeAndAPointLikeMapStayInsideTheGrid) {
     for (auto [columns, rows] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {80, 24}, {-3, 7}}) {
         MapRaster raster = rasteriseLevel(geometry, columns, rows);
         EXPECT_EQ(raster.cells.size(), static_cast<size_t>(std::max(columns, 0) * std::max(rows, 0)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every level of the real WADs is drawn with every line inside the grid,
+// and every full-screen picture decodes or says why not.
+TEST(RealWads, EveryLevelMapAndPictureIsDrawnOrRefusedWithAReason) {
+    const std::string realWads = KERDAL_SOURCE_DIR "/../shared/real-wads";
+    if (!std::filesystem::is_directory(realWads)) GTEST_SKIP() << "the real WADs are not at hand";
+    size_t levels = 0, drawn = 0, pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(realWads)) {
+        if (entry.path().extension() != ".WAD") continue;
+        WadAnalysis analysis = analyseHostFile(entry.path().string());
+        for (const LevelMap& level : wadDetailsOf(analysis).maps) {
+            LevelGeometry geometry = readLevelGeometry(entry.path().string(), level);
+            MapRaster raster = rasteriseLevel(geometry, SCREEN_COLUMNS, PICTURE_ROWS);
+            ++levels;
+            bool any = std::any_of(raster.cells.begin(), raster.cells.end(), [](const MapCell& cell) { return cell.dots != 0; });
+            drawn += any || !geometry.missing.empty(); // an empty map says why
+
+        }
+        WadPictures found = readWadPictures(entry.path().string());
+        for (const WadPicture& picture : found.pictures) {
+            Result<PixelImage> image = decodePicture(picture.bytes, found.hasPalette ? found.palette : greyRamp());
+            EXPECT_TRUE(image.ok() || !image.failure.empty()) << entry.path() << " " << picture.name;
+            pictures += image.ok();
+        }
+    }
+    EXPECT_GT(levels, 400u);
+    EXPECT_EQ(drawn, levels);
+    (void)pictures; // none of them brings a full-screen picture today
+}
+
+// The IWADs' pictures, all in Doom's picture format, decode whole.
+TEST(FreedoomPictures, EveryFullScreenPictureDecodes) {
+    for (const char* iwad : {"/usr/share/games/doom/freedoom1.wad", "/usr/share/games/doom/freedoom2.wad"}) {
+        if (!std::filesystem::exists(iwad)) GTEST_SKIP() << iwad << " is not installed";
+        WadPictures found = readWadPictures(iwad);
+        ASSERT_TRUE(found.hasPalette);
+        EXPECT_GE(found.pictures.size(), 4u) << iwad;
+        for (const WadPicture& picture : found.pictures) {
+            Result<PixelImage> image = decodePicture(picture.bytes, found.palette);
+            ASSERT_TRUE(image.ok()) << iwad << " " << picture.name << ": " << image.failure;
+            EXPECT_EQ(image->width, 320) << picture.name;
+            EXPECT_EQ(image->height, 200) << picture.name;
+        }
     }
 }
 
