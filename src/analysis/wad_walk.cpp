@@ -8,6 +8,7 @@
 #include "analysis/wad_format.h"
 #include "analysis/wad_reading.h"
 #include "platform/dos/dos.h"
+#include "platform/archive/zip_archive.h"
 #include "platform/dos/dos_directory.h"
 
 #include <algorithm>
@@ -165,8 +166,25 @@ std::string readDehackedBeside(const std::string& hostPath) {
 
 } // namespace
 
+namespace {
+
+// A WAD inside an archive has the patch of its stem in the same archive.
+std::string dehackedInArchiveOf(const std::string& archivePath, const std::string& entryName) {
+    auto listing = listHostDirectory(hostDirectoryOf(archivePath));
+    const DirEntryInfo* wad = listing ? findEntryByHostName(*listing, hostBaseNameOf(archivePath) + "/" + entryName) : nullptr;
+    if (wad == nullptr) return {};
+    for (const char* extension : {".deh", ".bex"})
+        if (const DirEntryInfo* patch = archiveCompanionOf(*listing, *wad, extension))
+            return joinHostPath(listing->hostPath, patch->hostName);
+    return {};
+}
+
+} // namespace
+
 std::string dehackedBesideOf(const std::string& hostPath) {
     if (hostPath.empty()) return {};
+    std::string archivePath, entryName;
+    if (splitArchiveEntryPath(hostPath, archivePath, entryName)) return dehackedInArchiveOf(archivePath, entryName);
     auto listing = listHostDirectory(hostDirectoryOf(hostPath));
     if (!listing) return {};
     std::string name = hostBaseNameOf(hostPath);

@@ -2,6 +2,8 @@
 // game when the file fits both or neither, and the game in its directory.
 #include "launcher/launch_game.h"
 
+#include "platform/archive/archive_cache.h"
+
 #include "panel/panel_analysis.h"
 #include "launcher/file_needs.h"
 #include "analysis/lump_directory.h"
@@ -374,6 +376,9 @@ bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& c
     Result<LaunchPlan> planned = planLaunch(request, lookUpLaunch(request));
     if (!planned.ok()) return refuseInPlace(withoutMouse, before, planned.failure);
     LaunchPlan plan = *planned;
+    for (const std::string& entry : plan.toUnpack)
+        if (Result<std::string> unpacked = unpackArchiveEntry(entry); !unpacked.ok())
+            return refuseInPlace(withoutMouse, before, unpacked.failure);
     if (!plan.demoToWrite.empty())
         if (std::string failure = writeDemoToCache(request.demo, plan.demoToWrite); !failure.empty())
             return refuseInPlace(withoutMouse, before, failure);

@@ -3,6 +3,8 @@
 // the IWAD and DOSBox, all read off the host before anything is planned.
 #include "launcher/launch_lookup.h"
 
+#include "platform/archive/archive_cache.h"
+
 #include "analysis/lump_directory.h"
 #include "games/iwads.h"
 #include "launcher/extra_words.h"
@@ -246,6 +248,19 @@ void resolveStartDirectoryWords(const LaunchRequest& request, const std::string&
     }
 }
 
+// A file inside an archive is started from the cache file it is unpacked
+// to; the words that name it, and its DEHACKED, are given that file.
+void noteArchiveEntries(const LaunchRequest& request, LaunchFindings& findings) {
+    for (auto& [word, path] : findings.wordPaths) {
+        std::string target = path.isDirectory ? std::string() : unpackedPathOf(path.hostPath);
+        if (target.empty()) continue;
+        findings.unpacked[path.hostPath] = target;
+        path.hostPath = target;
+    }
+    for (const LaunchFile& file : request.files)
+        if (std::string target = unpackedPathOf(file.dehackedBeside); !target.empty()) findings.unpacked[file.dehackedBeside] = target;
+}
+
 } // namespace
 
 LaunchFindings lookUpLaunch(const LaunchRequest& request) {
@@ -264,6 +279,7 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
         findings.program = findGameProgram(gameProgramName(request.doom1), *listing, trusted);
     resolveWords(gameWords(request), findings);
     resolveStartDirectoryWords(request, startDirectory, findings);
+    noteArchiveEntries(request, findings);
     if (std::optional<std::string> flatpak = findHostProgram(FLATPAK_PROGRAM)) findings.flatpak = *flatpak;
     lookUpUsersPort(findings);
     lookUpInstalledPorts(findings);

@@ -236,10 +236,13 @@ std::string saveDirectoryFor(const LaunchRequest& request, const std::vector<std
 
 // No port loads the DEHACKED beside a WAD by itself: it follows the -file
 // words as -deh, unless the words give one of their own.
-std::vector<std::string> addDehackedBeside(const LaunchRequest& request, HostCommand& command) {
+std::vector<std::string> addDehackedBeside(const LaunchRequest& request, const LaunchFindings& findings, HostCommand& command) {
     std::vector<std::string> patches;
-    for (const LaunchFile& file : request.files)
-        if (!file.dehackedBeside.empty()) patches.push_back(file.dehackedBeside);
+    for (const LaunchFile& file : request.files) {
+        if (file.dehackedBeside.empty()) continue;
+        auto unpacked = findings.unpacked.find(file.dehackedBeside);
+        patches.push_back(unpacked != findings.unpacked.end() ? unpacked->second : file.dehackedBeside);
+    }
     std::vector<std::string>& arguments = command.arguments;
     if (patches.empty() || holdsWord(arguments, {"-deh", "-bex"})) return {};
     auto fileWord = std::find(arguments.begin(), arguments.end(), "-file");
@@ -286,7 +289,7 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         leadingWords.push_back(saves);
     }
     HostCommand command = commandOf(chosen.port.path, leadingWords, words, findings);
-    std::vector<std::string> patches = addDehackedBeside(request, command);
+    std::vector<std::string> patches = addDehackedBeside(request, findings, command);
     std::string demoToWrite;
     if (!request.demo.empty()) {
         bool byName = portPlaysDemoLumps(chosen.port.name);
@@ -458,9 +461,9 @@ std::vector<std::string> gameWords(const LaunchRequest& request) {
     return words;
 }
 
-Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings) {
-    std::string refusal = request.demo.empty() ? levelRefusal(request) : std::string();
-    if (!refusal.empty()) return failed<LaunchPlan>(refusal);
+namespace {
+
+Result<LaunchPlan> planOfProgram(const LaunchRequest& request, const LaunchFindings& findings) {
     std::vector<std::string> words = gameWords(request);
     switch (findings.program.kind) {
     case ProgramKind::Missing: return planSourcePort(request, words, findings);
@@ -469,7 +472,23 @@ Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings
                                   "it is not a program that can be run");
     case ProgramKind::Host:
         return readyPlan(commandOf(findings.program.hostPath, {}, words, findings), findings.program.hostName);
-    case ProgramKind::Dos: return planDosProgram(words, findings);
+    case ProgramKind::Dos:
+        // DOS sees the directory's own files only: nothing inside an archive.
+        if (!findings.unpacked.empty())
+            return failed<LaunchPlan>(notStarted(findings.program.hostName, findings) +
+                                      "a DOS game cannot read a file inside an archive");
+        return planDosProgram(words, findings);
     }
     return failed<LaunchPlan>("nothing to start");
+}
+
+} // namespace
+
+Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings) {
+    std::string refusal = request.demo.empty() ? levelRefusal(request) : std::string();
+    if (!refusal.empty()) return failed<LaunchPlan>(refusal);
+    Result<LaunchPlan> plan = planOfProgram(request, findings);
+    if (!plan.ok()) return plan;
+    for (const auto& [entry, target] : findings.unpacked) plan.value->toUnpack.push_back(entry);
+    return plan;
 }

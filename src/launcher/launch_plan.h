@@ -91,6 +91,9 @@ struct LaunchFindings {
     std::string dosbox;                     // empty when it is not installed
     std::string flatpak;                    // likewise
     std::string savesRoot;                  // where each WAD's saves go, below it; empty for nowhere
+    // The entries of archives that the start names, each with the cache
+    // file it is unpacked to: the port is given that file.
+    std::map<std::string, std::string> unpacked;
     bool headless = false;
 };
 
@@ -102,6 +105,7 @@ struct LaunchPlan {
     std::string saveDirectory = {};          // to be made just before the start, or empty
     std::vector<std::string> dehackedFiles = {}; // given with -deh, in load order
     std::string demoToWrite = {};            // the cache file the demo lump goes to before the start, or empty
+    std::vector<std::string> toUnpack = {};  // the archive entries to unpack before the start
 };
 // The start goes on without the save option when its directory cannot be
 // made, with a warning that says why.

@@ -2,6 +2,7 @@
 
 #include "analysis/level_detection.h"
 #include "platform/dos/dos.h"
+#include "platform/archive/zip_archive.h"
 #include "platform/text/utf8.h"
 #include "platform/text/escaped_text.h"
 
@@ -34,6 +35,10 @@ void stampUnlisted(ReportEntry& entry) {
 }
 
 std::string errorOf(const WadAnalysis& analysis) {
+    // An entry of an archive says why it cannot be read (encrypted, a bad CRC, ...).
+    std::string archivePath, entryName;
+    if (analysis.end == WalkEnd::NotOpened && splitArchiveEntryPath(analysis.hostPath, archivePath, entryName))
+        return std::string("cannot be opened: ") + openFailureReason();
     if (analysis.end == WalkEnd::NotOpened) return "cannot be opened";
     if (!analysis.wadSignature) return "not a WAD: it does not start with IWAD or PWAD";
     if (analysis.end == WalkEnd::ShortRead) return "short read: the file ends inside what its directory describes";
@@ -178,7 +183,11 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
     trustListings(true);
     std::vector<ReportEntry> entries;
     for (const std::string& path : paths) {
-        if (!hostPathStatus(path).isDirectory) {
+        std::vector<std::string> archived = isZipArchiveName(path) ? archiveWadPaths(path) : std::vector<std::string>{};
+        if (!archived.empty()) {
+            // An archive stands for every WAD inside it.
+            for (const std::string& wad : archived) entries.push_back(analysedFile(wad));
+        } else if (!hostPathStatus(path).isDirectory) {
             entries.push_back(analysedFile(path));
         } else if (!analyseDirectory(path, entries)) {
             entries.push_back(unanalysed(path));

@@ -74,15 +74,17 @@ void runExitSequence() {
         setTextColor(TextColor::DarkGrey);
         setTextPosition(2, 1);
         std::string wadPath = wadPathOf(listingDirectory, baseName);
+        // A WAD inside an archive is no DOS file: there is no DOS command for it.
+        bool dosFile = !listedFileIsInArchive(wadFileNameOf(baseName).c_str());
         if (doom1Possible == GAME_POSSIBLE) {
-            writeHintLine(doom1HintLine(baseName));
+            if (dosFile) writeHintLine(doom1HintLine(baseName));
             shellLines.push_back(shellLineFor(true, startDirectory, wadPath));
-            hintWritten = true;
+            hintWritten = dosFile;
         }
         if (doom2Possible == GAME_POSSIBLE) {
-            writeHintLine(doom2HintLine(baseName));
+            if (dosFile) writeHintLine(doom2HintLine(baseName));
             shellLines.push_back(shellLineFor(false, startDirectory, wadPath));
-            hintWritten = true;
+            hintWritten = dosFile;
         }
         setTextColor(TextColor::LightGrey);
     }

@@ -45,6 +45,9 @@ void initDosLayerOnHostRoot();
 // record of the file, given by its host path. False, with the reason,
 // when it is no regular file there.
 bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason);
+// The host paths of the WADs that the listing of its directory shows of a
+// zip archive, in its order: the archive's path, "/", the entry's name.
+std::vector<std::string> archiveWadPaths(const std::string& archivePath);
 
 int findFirst(const char* pattern, uint8_t attributes, FindRecord* record);
 // The plain files of the current directory that a search of the pattern
@@ -75,6 +78,9 @@ struct HostPathStatus {
 HostPathStatus hostPathStatus(const std::string& path);
 // The host name of a file of the current directory, by its DOS name; empty when there is none.
 std::string hostNameOfListedFile(const char* dosName);
+// Whether the listed file of that DOS name in the current directory is a
+// WAD inside one of its zip archives.
+bool listedFileIsInArchive(const char* dosName);
 int findNext(FindRecord* record);
 // As many findNext calls as the count, the record filled by the last; a
 // search that skips as far as the one before it goes on from where that

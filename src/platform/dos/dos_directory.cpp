@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "platform/archive/zip_archive.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,6 +207,73 @@ bool readHostEntries(const std::string& hostPath, std::vector<HostEntry>& entrie
     return true;
 }
 
+// What of an archive the listing holds: its WADs, and hidden beside them
+// the texts and DEHACKED patches that F2 and the start look for.
+enum class ArchiveRole { None, Wad, Companion };
+
+ArchiveRole roleOf(std::string_view baseName) {
+    size_t dot = baseName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return ArchiveRole::None;
+    std::string extension = lowerCaseAscii(baseName.substr(dot));
+    if (extension == ".wad") return ArchiveRole::Wad;
+    if (extension == ".txt" || extension == ".deh" || extension == ".bex") return ArchiveRole::Companion;
+    return ArchiveRole::None;
+}
+
+struct ArchiveListed {
+    std::string hostName; // the archive's name, "/", the entry's
+    std::string baseName;
+    uint8_t attributes;
+    uint64_t size;
+    int64_t modified;
+};
+
+// A WAD already unpacked beside its archive (the same name in any case,
+// the same size) is listed once, as the directory's file.
+bool unpackedBeside(const DirListing& listing, const std::string& baseName, uint64_t size) {
+    const DirEntryInfo* file = findEntryByHostNameInAnyCase(listing, baseName);
+    struct stat status;
+    return file != nullptr && !(file->attributes & ATTR_DIRECTORY) &&
+           stat(joinHostPath(listing.hostPath, file->hostName).c_str(), &status) == 0 &&
+           static_cast<uint64_t>(status.st_size) == size;
+}
+
+void gatherArchive(const DirListing& listing, const DirEntryInfo& archive, std::vector<ArchiveListed>& gathered) {
+    Result<std::vector<ArchiveEntry>> entries = listArchive(joinHostPath(listing.hostPath, archive.hostName));
+    if (!entries.ok()) return;
+    for (const ArchiveEntry& entry : *entries) {
+        std::string baseName = entryBaseName(entry.name);
+        ArchiveRole role = entry.plainFile ? roleOf(baseName) : ArchiveRole::None;
+        if (role == ArchiveRole::None || (role == ArchiveRole::Wad && unpackedBeside(listing, baseName, entry.size))) continue;
+        uint8_t attributes = role == ArchiveRole::Wad ? ATTR_ARCHIVE : ATTR_ARCHIVE | ATTR_HIDDEN;
+        gathered.push_back({archive.hostName + "/" + entry.name, baseName, attributes, entry.size, entry.modified});
+    }
+}
+
+// The archives' entries follow the directory's own files, the archives in
+// the order of their names, each one's entries in its own order; their DOS
+// names are aliased clear of the directory's.
+void addArchiveEntries(DirListing& listing) {
+    std::vector<size_t> archives;
+    for (size_t i = 0; i < listing.entries.size(); ++i)
+        if (!(listing.entries[i].attributes & ATTR_DIRECTORY) && isZipArchiveName(listing.entries[i].hostName)) archives.push_back(i);
+    if (archives.empty()) return;
+    std::sort(archives.begin(), archives.end(),
+              [&](size_t a, size_t b) { return listing.entries[a].hostName < listing.entries[b].hostName; });
+    std::vector<ArchiveListed> gathered;
+    for (size_t index : archives) gatherArchive(listing, listing.entries[index], gathered);
+    std::vector<std::string> baseNames, taken;
+    for (const ArchiveListed& entry : gathered) baseNames.push_back(entry.baseName);
+    for (const DirEntryInfo& entry : listing.entries) taken.push_back(entry.dosName);
+    std::vector<std::string> dosNames = assignDosNamesBeside(baseNames, taken);
+    listing.byHostName.clear();
+    listing.byLowerHostName.clear();
+    for (size_t i = 0; i < gathered.size(); ++i) {
+        listing.entries.push_back({std::move(gathered[i].hostName), std::move(dosNames[i]), gathered[i].attributes});
+        listing.statuses.push_back({true, true, gathered[i].size, gathered[i].modified});
+    }
+}
+
 std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
     std::vector<HostEntry> hostEntries;
     if (!readHostEntries(hostPath, hostEntries)) return nullptr;
@@ -222,6 +290,8 @@ std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
         listing->entries.push_back({std::move(names[i]), std::move(dosNames[i]), attributes});
     }
     listing->statuses.resize(listing->entries.size());
+    listing->sortedEntries = listing->entries.size();
+    addArchiveEntries(*listing);
     return listing;
 }
 
@@ -242,18 +312,21 @@ std::string hostDirectoryOf(const std::string& path) {
 
 std::string hostBaseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) {
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) { return assignDosNamesBeside(hostNames, {}); }
+
+std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& hostNames, const std::vector<std::string>& takenNames) {
     std::vector<size_t> order = bytewiseOrder(hostNames);
 
     std::vector<std::string> dosNames(hostNames.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(hostNames.size() * 2);
+    std::unordered_set<std::string> taken(takenNames.begin(), takenNames.end());
+    taken.reserve((hostNames.size() + takenNames.size()) * 2);
     AliasFamilies families;
+    for (const std::string& name : takenNames) markAliasTaken(families, name);
     // Names that are already upper-case 8.3 names keep them first, so that
     // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
     for (size_t index : order) {
         const std::string& name = hostNames[index];
-        if (isValidShortName(name) && upperCaseAscii(name) == name) {
+        if (isValidShortName(name) && upperCaseAscii(name) == name && taken.count(name) == 0) {
             dosNames[index] = name;
             taken.insert(name);
             markAliasTaken(families, name);
@@ -387,10 +460,34 @@ std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath)
 
 const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_view name) {
     std::string wanted = upperCaseAscii(name);
-    auto it = std::lower_bound(listing.entries.begin(), listing.entries.end(), wanted,
+    auto sortedEnd = listing.entries.begin() + static_cast<ptrdiff_t>(listing.sortedEntries);
+    auto it = std::lower_bound(listing.entries.begin(), sortedEnd, wanted,
                                [](const DirEntryInfo& entry, const std::string& key) { return entry.dosName < key; });
-    if (it == listing.entries.end() || it->dosName != wanted) return nullptr;
-    return &*it;
+    if (it != sortedEnd && it->dosName == wanted) return &*it;
+    for (auto entry = sortedEnd; entry != listing.entries.end(); ++entry)
+        if (entry->dosName == wanted) return &*entry;
+    return nullptr;
+}
+
+bool isArchiveEntry(const DirEntryInfo& entry) { return entry.hostName.find('/') != std::string::npos; }
+
+const DirEntryInfo* archiveCompanionOf(const DirListing& listing, const DirEntryInfo& wad, std::string_view extension) {
+    std::string archive = wad.hostName.substr(0, wad.hostName.find('/') + 1);
+    std::string baseName = entryBaseName(wad.hostName);
+    std::string wanted = lowerCaseAscii(baseName.substr(0, baseName.rfind('.'))) + std::string(extension);
+    const DirEntryInfo* only = nullptr;
+    size_t count = 0;
+    for (size_t i = listing.sortedEntries; i < listing.entries.size(); ++i) {
+        const DirEntryInfo& entry = listing.entries[i];
+        if (entry.hostName.compare(0, archive.size(), archive) != 0) continue;
+        std::string name = lowerCaseAscii(entryBaseName(entry.hostName));
+        if (name == wanted) return &entry;
+        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+            only = &entry;
+            ++count;
+        }
+    }
+    return count == 1 && extension == ".txt" ? only : nullptr;
 }
 
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name) {

@@ -26,7 +26,10 @@ struct EntryStatus {
 
 struct DirListing {
     std::string hostPath;
-    std::vector<DirEntryInfo> entries; // ascending DOS names; no "." or ".."
+    // The directory's entries in ascending DOS names, no "." or "..", then
+    // the entries of its zip archives in the order they are listed.
+    std::vector<DirEntryInfo> entries;
+    size_t sortedEntries = 0; // how many of them are the directory's own
     mutable std::vector<EntryStatus> statuses; // one for each entry, filled as searches hand entries out
     // Entries by host name, built on the first look-up by host name, so that
     // many look-ups in one big directory cost one pass, not one each.
@@ -50,6 +53,16 @@ std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bo
 // upper-cased; the rest get aliases numbered in bytewise order of the
 // host names. Returned in the order of the input.
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames);
+// The same, clear of DOS names already taken.
+std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& hostNames, const std::vector<std::string>& takenNames);
+
+// An entry of a zip archive in the directory: its host name is the
+// archive's, "/" and the entry's whole name.
+bool isArchiveEntry(const DirEntryInfo& entry);
+// The entry of the same archive with the WAD's stem and that extension
+// (".txt", ".deh", ".bex", in any case); for a text, else the archive's
+// only one; null when there is none.
+const DirEntryInfo* archiveCompanionOf(const DirListing& listing, const DirEntryInfo& wad, std::string_view extension);
 
 const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_view name);
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name);

@@ -5,6 +5,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/archive/zip_archive.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,10 +34,16 @@ DosFile* freeSlot() {
     return nullptr;
 }
 
-ssize_t readAt(int descriptor, uint8_t* destination, size_t length, uint64_t offset) {
+ssize_t readAt(const DosFile* file, uint8_t* destination, size_t length, uint64_t offset) {
+    if (file->memory) {
+        if (offset >= file->memory->size()) return 0;
+        size_t count = std::min<uint64_t>(length, file->memory->size() - offset);
+        std::memcpy(destination, file->memory->data() + offset, count);
+        return static_cast<ssize_t>(count);
+    }
     ssize_t got;
     do {
-        got = pread(descriptor, destination, length, static_cast<off_t>(offset));
+        got = pread(file->descriptor, destination, length, static_cast<off_t>(offset));
     } while (got < 0 && errno == EINTR);
     return got;
 }
@@ -58,7 +65,7 @@ bool selectWindowAtPosition(DosFile* file) {
         if (file->windows[i].lastUse < file->windows[chosen].lastUse) chosen = i;
     }
     ReadWindow& window = file->windows[chosen];
-    ssize_t got = readAt(file->descriptor, window.bytes, READ_WINDOW_SIZE, file->position);
+    ssize_t got = readAt(file, window.bytes, READ_WINDOW_SIZE, file->position);
     window.start = file->position;
     window.length = got > 0 ? static_cast<size_t>(got) : 0;
     window.lastUse = ++file->useCounter;
@@ -72,7 +79,7 @@ size_t readBytes(DosFile* file, uint8_t* destination, size_t length) {
     while (copied < length) {
         if (!windowHolds(*file->current, file->position) && length - copied >= READ_WINDOW_SIZE) {
             // A long read goes straight to its destination, past the windows.
-            ssize_t got = readAt(file->descriptor, destination + copied, length - copied, file->position);
+            ssize_t got = readAt(file, destination + copied, length - copied, file->position);
             if (got <= 0) break;
             copied += static_cast<size_t>(got);
             file->position += static_cast<size_t>(got);
@@ -114,6 +121,19 @@ int nextTextByte(DosFile* file) {
     return byte;
 }
 
+// The bytes of the archive entry that the path names, when it names one;
+// the reason it cannot be read becomes the open's failure.
+std::shared_ptr<const std::string> archiveEntryBytes(const std::string& hostPath) {
+    std::string archivePath, entryName;
+    if (!splitArchiveEntryPath(hostPath, archivePath, entryName)) return nullptr;
+    Result<std::shared_ptr<const std::string>> bytes = readArchiveEntry(archivePath, entryName);
+    if (!bytes.ok()) {
+        lastOpenFailure = bytes.failure;
+        return nullptr;
+    }
+    return *bytes;
+}
+
 int openRegularFile(const std::string& hostPath) {
     // Non-blocking, so that a FIFO that slipped past the listing cannot
     // hang the open; anything but a regular file is refused after it.
@@ -148,9 +168,12 @@ DosFile* openHostFile(const std::string& hostPath, const char* mode) {
     DosFile* file = freeSlot();
     if (file == nullptr) return nullptr;
     int descriptor = openRegularFile(hostPath);
-    if (descriptor < 0) return nullptr;
+    std::shared_ptr<const std::string> memory;
+    if (descriptor < 0 && (errno == ENOTDIR || errno == ENOENT) && !(memory = archiveEntryBytes(hostPath))) return nullptr;
+    if (descriptor < 0 && !memory) return nullptr;
     file->inUse = true;
     file->descriptor = descriptor;
+    file->memory = std::move(memory);
     file->textMode = std::strchr(mode, 'b') == nullptr;
     file->textEnded = false;
     file->position = 0;
@@ -173,6 +196,14 @@ std::string companionTextIn(const DirListing* listing, const std::string& dosFil
     std::string textName = base + ".TXT";
     lookedFor = textName;
     if (!listing) return {};
+    const DirEntryInfo* wad = findEntryByDosName(*listing, dosFileName);
+    if (wad != nullptr && isArchiveEntry(*wad)) {
+        // A WAD inside an archive has the archive's text of its stem, else its only one.
+        std::string baseName = entryBaseName(wad->hostName);
+        lookedFor = baseName.substr(0, baseName.rfind('.')) + ".txt in " + wad->hostName.substr(0, wad->hostName.find('/'));
+        const DirEntryInfo* text = archiveCompanionOf(*listing, *wad, ".txt");
+        return text != nullptr ? text->dosName : std::string();
+    }
     // A long host name's own stem comes first: the DOS name's alias can
     // match another add-on's text (MYLEVE~1.TXT of "My Level Notes.txt").
     const DirEntryInfo* file = findEntryByDosName(*listing, dosFileName);
@@ -182,7 +213,8 @@ std::string companionTextIn(const DirListing* listing, const std::string& dosFil
         const DirEntryInfo* text = findEntryByHostNameInAnyCase(*listing, stem + ".txt");
         if (text != nullptr && !(text->attributes & ATTR_DIRECTORY)) return text->dosName;
     }
-    if (const DirEntryInfo* text = findEntryByDosName(*listing, textName); text != nullptr && !(text->attributes & ATTR_DIRECTORY))
+    if (const DirEntryInfo* text = findEntryByDosName(*listing, textName);
+        text != nullptr && !(text->attributes & ATTR_DIRECTORY) && !isArchiveEntry(*text))
         return text->dosName;
     return {};
 }
@@ -207,12 +239,14 @@ std::string companionTextOfHostFile(const std::string& hostPath) {
 
 void closeFile(DosFile* file) {
     if (file == nullptr || !file->inUse) return;
-    close(file->descriptor);
+    if (file->descriptor >= 0) close(file->descriptor);
+    file->memory.reset();
     file->inUse = false;
 }
 
 uint64_t fileLength(DosFile* file) {
     struct stat status;
+    if (file != nullptr && file->inUse && file->memory) return file->memory->size();
     if (file == nullptr || !file->inUse || fstat(file->descriptor, &status) != 0) return 0;
     return static_cast<uint64_t>(status.st_size);
 }

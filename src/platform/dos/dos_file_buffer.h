@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 
 constexpr size_t READ_WINDOW_SIZE = 16 * 1024;
 constexpr size_t READ_WINDOW_COUNT = 4;
@@ -21,6 +23,8 @@ struct ReadWindow {
 struct DosFile {
     bool inUse;
     int descriptor;
+    // An entry of an archive is read from its bytes in memory instead.
+    std::shared_ptr<const std::string> memory;
     bool textMode;
     bool textEnded;
     uint64_t position;

@@ -259,6 +259,12 @@ std::string hostNameOfListedFile(const char* dosName) {
     return entry != nullptr ? entry->hostName : std::string();
 }
 
+bool listedFileIsInArchive(const char* dosName) {
+    auto listing = keptHostListing(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    const DirEntryInfo* entry = listing ? findEntryByDosName(*listing, dosName) : nullptr;
+    return entry != nullptr && isArchiveEntry(*entry);
+}
+
 int skipFound(FindRecord* record, uint32_t count) {
     Search* search = searchOf(record);
     if (search == nullptr) return NOT_FOUND;

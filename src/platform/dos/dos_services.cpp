@@ -1,5 +1,6 @@
 // Current drive and directory services, and the start of the DOS layer.
 #include "platform/dos/dos.h"
+#include "platform/archive/zip_archive.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
@@ -34,7 +35,18 @@ void initDosLayerOnHostRoot() {
     std::free(here);
 }
 
-bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason) {
+namespace {
+
+// The name the file of that host path has in its directory's listing: an
+// archive entry's is the archive's name, "/" and the entry's; an archive
+// stands for its first WAD. Empty, with the reason, when there is none.
+bool listedNameOf(const std::string& hostPath, std::string& directory, std::string& name, std::string& reason) {
+    std::string archivePath, entryName;
+    if (splitArchiveEntryPath(hostPath, archivePath, entryName)) {
+        directory = hostDirectoryOf(archivePath);
+        name = hostBaseNameOf(archivePath) + "/" + entryName;
+        return true;
+    }
     struct stat status;
     if (stat(hostPath.c_str(), &status) != 0) {
         reason = std::strerror(errno);
@@ -44,12 +56,40 @@ bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::
         reason = S_ISDIR(status.st_mode) ? "a directory" : "not a regular file";
         return false;
     }
-    std::string name = hostBaseNameOf(hostPath);
+    directory = hostDirectoryOf(hostPath);
+    name = hostBaseNameOf(hostPath);
+    if (!isZipArchiveName(name)) return true;
+    std::vector<std::string> wads = archiveWadPaths(hostPath);
+    if (wads.empty()) {
+        Result<std::vector<ArchiveEntry>> entries = listArchive(hostPath);
+        reason = entries.ok() ? "an archive without WAD files" : entries.failure;
+        return false;
+    }
+    name = name + "/" + wads.front().substr(hostPath.size() + 1);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> archiveWadPaths(const std::string& archivePath) {
+    std::vector<std::string> paths;
+    auto listing = listHostDirectory(hostDirectoryOf(archivePath));
+    if (!listing) return paths;
+    std::string prefix = hostBaseNameOf(archivePath) + "/";
+    for (const DirEntryInfo& entry : listing->entries)
+        if (isArchiveEntry(entry) && !(entry.attributes & ATTR_HIDDEN) && entry.hostName.compare(0, prefix.size(), prefix) == 0)
+            paths.push_back(archivePath + "/" + entry.hostName.substr(prefix.size()));
+    return paths;
+}
+
+bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason) {
+    std::string directory, name;
+    if (!listedNameOf(hostPath, directory, name, reason)) return false;
     DosLocation location;
-    auto listing = locateHostPath(hostDirectoryOf(hostPath), location) ? listHostDirectory(hostPathOf(location)) : nullptr;
+    auto listing = locateHostPath(directory, location) ? listHostDirectory(hostPathOf(location)) : nullptr;
     const DirEntryInfo* entry = listing ? findEntryByHostName(*listing, name) : nullptr;
     if (entry == nullptr) {
-        reason = "its directory cannot be listed";
+        reason = listing ? "it is not listed in its directory" : "its directory cannot be listed";
         return false;
     }
     setDriveCurrentDirectory(location);

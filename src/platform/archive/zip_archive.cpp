@@ -1,0 +1,197 @@
+#include "platform/archive/zip_archive.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+constexpr size_t KEPT_ENTRIES = 2;
+constexpr uint32_t UNIX_TYPE_SHIFT = 16; // a Unix mode stands in the upper half of the attributes
+constexpr uint32_t UNIX_TYPE_MASK = 0170000;
+constexpr uint32_t UNIX_REGULAR = 0100000;
+constexpr size_t ZIP_SUFFIX_LENGTH = 4;
+
+struct ArchiveStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const ArchiveStamp&) const = default;
+};
+
+struct KeptEntry {
+    std::string archivePath;
+    std::string entryName;
+    ArchiveStamp stamp;
+    std::shared_ptr<const std::string> bytes;
+};
+KeptEntry kept[KEPT_ENTRIES];
+size_t nextKept = 0;
+
+ArchiveStamp stampOf(const struct stat& status) {
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), static_cast<int64_t>(status.st_size),
+            static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// The archive, opened only when it is a regular file: a FIFO or a device
+// named .zip is never read.
+struct OpenedArchive {
+    zip_t* archive = nullptr;
+    ArchiveStamp stamp;
+    std::string failure;
+};
+
+OpenedArchive openArchive(const std::string& path, int flags) {
+    OpenedArchive opened;
+    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        opened.failure = std::strerror(errno);
+        return opened;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        opened.failure = "not a regular file";
+        return opened;
+    }
+    opened.stamp = stampOf(status);
+    int error = 0;
+    opened.archive = zip_fdopen(descriptor, flags, &error);
+    if (opened.archive == nullptr) {
+        close(descriptor);
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        opened.failure = std::string("not a zip archive that can be read: ") + zip_error_strerror(&reason);
+        zip_error_fini(&reason);
+    }
+    return opened;
+}
+
+bool isPlainFile(zip_t* archive, zip_uint64_t index, const char* name) {
+    size_t length = std::strlen(name);
+    if (length == 0 || name[length - 1] == '/') return false;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
+    if (system != ZIP_OPSYS_UNIX) return true;
+    uint32_t type = (attributes >> UNIX_TYPE_SHIFT) & UNIX_TYPE_MASK;
+    return type == 0 || type == UNIX_REGULAR;
+}
+
+std::string limitReason(const zip_stat_t& stat) {
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) return "the entry is encrypted";
+    if (stat.size > LARGEST_ARCHIVE_ENTRY) return "the entry inflates past 512 MiB";
+    if (stat.size > 0 && (stat.comp_size == 0 || stat.size / stat.comp_size >= LARGEST_INFLATION))
+        return "the entry inflates past 1,000 times its stored size";
+    return {};
+}
+
+// The whole entry, then one read more, so that libzip reaches its end and
+// checks the CRC; an entry longer than it says is refused.
+Result<std::shared_ptr<const std::string>> readWhole(zip_t* archive, zip_uint64_t index, uint64_t size) {
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (file == nullptr) return failed<std::shared_ptr<const std::string>>(std::string("the entry cannot be read: ") + zip_strerror(archive));
+    auto bytes = std::make_shared<std::string>(size, '\0');
+    uint64_t got = 0;
+    std::string failure;
+    while (got < size) {
+        zip_int64_t read = zip_fread(file, bytes->data() + got, size - got);
+        if (read <= 0) {
+            failure = read < 0 ? std::string("the entry cannot be read: ") + zip_file_strerror(file) : "the entry ends before its stated size";
+            break;
+        }
+        got += static_cast<uint64_t>(read);
+    }
+    char extra = 0;
+    if (failure.empty()) {
+        zip_int64_t beyond = zip_fread(file, &extra, 1);
+        if (beyond < 0) failure = std::string("the entry cannot be read: ") + zip_file_strerror(file);
+        if (beyond > 0) failure = "the entry inflates past its stated size";
+    }
+    zip_fclose(file);
+    if (!failure.empty()) return failed<std::shared_ptr<const std::string>>(failure);
+    return succeeded<std::shared_ptr<const std::string>>(std::move(bytes));
+}
+
+} // namespace
+
+bool isZipArchiveName(std::string_view name) {
+    if (name.size() <= ZIP_SUFFIX_LENGTH) return false;
+    std::string_view suffix = name.substr(name.size() - ZIP_SUFFIX_LENGTH);
+    return suffix[0] == '.' && (suffix[1] | 0x20) == 'z' && (suffix[2] | 0x20) == 'i' && (suffix[3] | 0x20) == 'p';
+}
+
+std::string entryBaseName(std::string_view name) {
+    size_t slash = name.rfind('/');
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+Result<std::vector<ArchiveEntry>> listArchive(const std::string& archivePath) {
+    // Listing reads the central directory alone: a directory of a thousand
+    // downloads is listed without a seek to each entry.
+    OpenedArchive opened = openArchive(archivePath, 0);
+    if (opened.archive == nullptr) return failed<std::vector<ArchiveEntry>>(opened.failure);
+    std::vector<ArchiveEntry> entries;
+    zip_int64_t count = zip_get_num_entries(opened.archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(opened.archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0 || stat.name == nullptr)
+            continue;
+        ArchiveEntry entry;
+        entry.name = stat.name;
+        entry.index = static_cast<uint64_t>(index);
+        entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+        entry.storedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+        entry.modified = (stat.valid & ZIP_STAT_MTIME) ? static_cast<int64_t>(stat.mtime) : 0;
+        entry.plainFile = isPlainFile(opened.archive, static_cast<zip_uint64_t>(index), stat.name);
+        entries.push_back(std::move(entry));
+    }
+    zip_discard(opened.archive);
+    return succeeded(std::move(entries));
+}
+
+bool splitArchiveEntryPath(const std::string& hostPath, std::string& archivePath, std::string& entryName) {
+    for (size_t slash = hostPath.find('/', 1); slash != std::string::npos; slash = hostPath.find('/', slash + 1)) {
+        std::string_view leading(hostPath.data(), slash);
+        if (!isZipArchiveName(leading)) continue;
+        struct stat status;
+        std::string candidate(leading);
+        if (stat(candidate.c_str(), &status) != 0) return false;
+        if (!S_ISREG(status.st_mode)) continue;
+        archivePath = std::move(candidate);
+        entryName = hostPath.substr(slash + 1);
+        return !entryName.empty();
+    }
+    return false;
+}
+
+Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& archivePath, const std::string& entryName) {
+    using Bytes = std::shared_ptr<const std::string>;
+    struct stat status;
+    if (stat(archivePath.c_str(), &status) == 0)
+        for (const KeptEntry& entry : kept)
+            if (entry.bytes && entry.archivePath == archivePath && entry.entryName == entryName && entry.stamp == stampOf(status))
+                return succeeded(entry.bytes);
+    // Reading checks each entry's header against the central directory.
+    OpenedArchive opened = openArchive(archivePath, ZIP_CHECKCONS);
+    if (opened.archive == nullptr) return failed<Bytes>(opened.failure);
+    zip_int64_t index = zip_name_locate(opened.archive, entryName.c_str(), ZIP_FL_ENC_RAW);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    Result<Bytes> read = failed<Bytes>("no such entry in the archive");
+    if (index >= 0 && zip_stat_index(opened.archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
+        std::string refused = limitReason(stat);
+        read = refused.empty() ? readWhole(opened.archive, static_cast<zip_uint64_t>(index), stat.size) : failed<Bytes>(refused);
+    }
+    zip_discard(opened.archive);
+    if (read.ok()) {
+        kept[nextKept] = KeptEntry{archivePath, entryName, opened.stamp, *read};
+        nextKept = (nextKept + 1) % KEPT_ENTRIES;
+    }
+    return read;
+}
