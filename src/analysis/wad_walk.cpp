@@ -214,6 +214,7 @@ namespace {
 WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file) {
     WadAnalysis analysis;
     analysis.hostPath = hostPath;
+    if (file == nullptr) analysis.openFailure = openFailureReason();
     if (file != nullptr) {
         analysis.wadSignature = hasWadSignature(file);
         analysis.end = walkDirectory(file, analysis) ? WalkEnd::Complete : WalkEnd::ShortRead;

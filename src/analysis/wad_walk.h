@@ -42,6 +42,7 @@ struct WadAnalysis {
     std::vector<std::string> levels; // each level once, in directory order
     std::vector<LevelMap> maps;      // every level marker, in directory order
     WalkEnd end = WalkEnd::NotOpened;
+    std::string openFailure;         // why it could not be opened, when it could not
     bool wadSignature = false;       // the file starts with "IWAD" or "PWAD"
     // The details, read from the file the first time they are asked for.
     std::shared_ptr<const WadDetails> details;

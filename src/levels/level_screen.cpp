@@ -157,7 +157,7 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     screen.title = cp437OfUtf8(text.title);
     screen.author = cp437OfUtf8(text.author);
     const WadDetails& details = wadDetailsOf(analysis);
-    screen.needs = analysis.wadSignature ? needsText(details.needs) : "not a WAD file";
+    screen.needs = analysis.wadSignature ? needsText(details.needs) : readFailureText(analysis, "not a WAD file");
     screen.ofTheSet = !markedFiles.empty();
     screen.levels = screen.ofTheSet ? levelRowsOfTheSet(analysis) : levelRows(details, analysis.hostPath);
     placeEnterText(screen);

@@ -1,4 +1,7 @@
 #include "panel/panel_analysis.h"
+#include "platform/text/cp437.h"
+
+#include "platform/archive/zip_archive.h"
 
 #include "panel/file_information.h"
 #include "panel/info_panel.h"
@@ -37,3 +40,11 @@ void analyseWad(uint16_t index) {
 }
 
 WadAnalysis& lastWadAnalysis() { return lastAnalysis; }
+
+std::string readFailureText(const WadAnalysis& analysis, const std::string& notAWad) {
+    std::string archivePath, entryName;
+    if (analysis.end == WalkEnd::NotOpened && !analysis.openFailure.empty() &&
+        splitArchiveEntryPath(analysis.hostPath, archivePath, entryName))
+        return "cannot be read: " + cp437OfUtf8(analysis.openFailure);
+    return notAWad;
+}

@@ -17,3 +17,6 @@ void analyseWad(uint16_t index);
 void showAnalysis(const FileEntry& entry, const WadAnalysis& analysis);
 // What the last analyseWad found.
 WadAnalysis& lastWadAnalysis();
+// What to say of a file that is no WAD: why an entry of an archive could
+// not be read (encrypted, past the limits, a bad CRC), else the words given.
+std::string readFailureText(const WadAnalysis& analysis, const std::string& notAWad);

@@ -38,7 +38,7 @@ std::string errorOf(const WadAnalysis& analysis) {
     // An entry of an archive says why it cannot be read (encrypted, a bad CRC, ...).
     std::string archivePath, entryName;
     if (analysis.end == WalkEnd::NotOpened && splitArchiveEntryPath(analysis.hostPath, archivePath, entryName))
-        return std::string("cannot be opened: ") + openFailureReason();
+        return "cannot be opened: " + analysis.openFailure;
     if (analysis.end == WalkEnd::NotOpened) return "cannot be opened";
     if (!analysis.wadSignature) return "not a WAD: it does not start with IWAD or PWAD";
     if (analysis.end == WalkEnd::ShortRead) return "short read: the file ends inside what its directory describes";

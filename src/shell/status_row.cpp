@@ -21,7 +21,7 @@ constexpr int GAP_BEFORE_KEYS = 2;
 
 std::string verdictText() {
     WadAnalysis& analysis = lastWadAnalysis();
-    if (!analysis.wadSignature) return "not a WAD";
+    if (!analysis.wadSignature) return readFailureText(analysis, "not a WAD");
     return needsSummary(wadDetailsOf(analysis).needs);
 }
 

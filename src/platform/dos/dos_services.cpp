@@ -82,6 +82,20 @@ std::vector<std::string> archiveWadPaths(const std::string& archivePath) {
     return paths;
 }
 
+namespace {
+
+// The DOS name the listing gives the first WAD of the archive, or empty.
+std::string firstWadOfArchive(const std::string& archivePath) {
+    std::vector<std::string> wads = archiveWadPaths(archivePath);
+    if (wads.empty()) return {};
+    auto listing = listHostDirectory(hostDirectoryOf(archivePath));
+    const DirEntryInfo* entry =
+        listing ? findEntryByHostName(*listing, hostBaseNameOf(archivePath) + "/" + wads.front().substr(archivePath.size() + 1)) : nullptr;
+    return entry != nullptr ? entry->dosName : std::string();
+}
+
+} // namespace
+
 bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason) {
     std::string directory, name;
     if (!listedNameOf(hostPath, directory, name, reason)) return false;
@@ -169,7 +183,9 @@ ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirec
         return ListingArgument::Directory;
     }
     std::string name = location.dosComponents.empty() ? std::string() : location.dosComponents.back();
-    if (!matchesWildcard(name, "*.WAD")) return ListingArgument::OtherFile;
+    // An archive stands for its first WAD.
+    if (isZipArchiveName(location.hostComponents.back())) name = firstWadOfArchive(hostPathOf(location));
+    if (name.empty() || !matchesWildcard(name, "*.WAD")) return ListingArgument::OtherFile;
     location.dosComponents.pop_back();
     location.hostComponents.pop_back();
     location.isDirectory = true;

@@ -1,0 +1,136 @@
+// WADs inside the zip archives of the listed directory: listed after the
+// directory's own files in cyan, read in place by the panel, F2 and
+// --info, once when unpacked beside, and an archive on the command line
+// standing for its first WAD.
+#include "kerdal_harness.h"
+#include "platform/dos/dos.h"
+#include "report/wad_report.h"
+#include "shell/run_kerdal.h"
+#include "state/config_state.h"
+#include "wad_writer/wad_writer.h"
+#include "zip_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const ScriptStep DOWN = extendedKey(SCAN_DOWN);
+const ScriptStep F2 = extendedKey(SCAN_F2);
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+class ArchiveEntries : public testing::Test {
+  protected:
+    TempTree tree;
+    std::vector<uint8_t> gate = buildWad(levelLumps("MAP07", {{THING_PLAYER1}}));
+    std::vector<uint8_t> hell = buildWad(levelLumps("E2M3", {{THING_PLAYER1}}));
+    void SetUp() override {
+        tree.writeFile("c/wads/LOCAL.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+        tree.writeFile("c/wads/b-pack.zip", buildZip({{"maps/gate.wad", gate, false},
+                                                       {"maps/gate.txt", bytesOf("Title : The Gate\n")},
+                                                       {"readme.txt", bytesOf("Title : Readme\n")}}));
+        tree.writeFile("c/wads/a-pack.zip", buildZip({{"hell.wad", hell}, {"local.wad", bytesOf("PWAD other")}}));
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    }
+    void run(const std::vector<ScriptStep>& script) {
+        resetTestRun();
+        setScript(script);
+        runUntilEnd([] { runKerdal(); });
+    }
+};
+
+TEST_F(ArchiveEntries, FollowTheDirectorysFilesArchiveByArchiveInCyan) {
+    run({});
+    EXPECT_EQ(screenText(3, 1, 8), "LOCAL   ");
+    EXPECT_EQ(screenText(4, 1, 8), "HELL    ");
+    EXPECT_EQ(screenText(5, 1, 8), "LOCAL~1 "); // a different local.wad: aliased clear of the directory's
+    EXPECT_EQ(screenText(6, 1, 8), "GATE    ");
+    EXPECT_EQ(screenRow(7).substr(0, 8), "        ");
+    EXPECT_EQ(colorAt(3, 1), TextColor::LightGrey);
+    EXPECT_EQ(colorAt(4, 1), TextColor::Cyan);
+    run({DOWN});
+    EXPECT_EQ(colorAt(4, 1), TextColor::LightCyan);
+    EXPECT_EQ(screenText(3, 69, 8), " DOOM 1 ");
+}
+
+TEST_F(ArchiveEntries, AWadUnpackedBesideItsArchiveIsListedOnce) {
+    tree.writeFile("c/wads/hell.wad", hell);
+    run({});
+    std::vector<ListedName> names = listedFileNames("*.WAD");
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0].hostName, "hell.wad");
+    EXPECT_EQ(names[2].hostName, "a-pack.zip/local.wad");
+    EXPECT_EQ(names[3].hostName, "b-pack.zip/maps/gate.wad");
+}
+
+TEST_F(ArchiveEntries, F2ShowsTheArchivesTextOfTheStemElseItsOnlyOne) {
+    run({DOWN, DOWN, DOWN, F2});
+    EXPECT_EQ(screenText(2, 1, 16), "Title : The Gate");
+    tree.writeFile("c/wads/c-pack.zip", buildZip({{"solo.wad", hell}, {"notes.txt", bytesOf("Only notes\n")}}));
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    run({DOWN, DOWN, DOWN, DOWN, F2});
+    EXPECT_EQ(screenText(2, 1, 10), "Only notes");
+}
+
+TEST_F(ArchiveEntries, InfoNamesTheArchiveAndTheEntryAndAnArchiveStandsForItsWads) {
+    std::vector<ReportEntry> entries = reportOn({tree.path("c/wads")});
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3].path, tree.path("c/wads/b-pack.zip/maps/gate.wad"));
+    EXPECT_EQ(entries[3].analysis.levels, std::vector<std::string>{"MAP07"});
+    EXPECT_EQ(entries[3].text.title, "The Gate");
+    entries = reportOn({tree.path("c/wads/a-pack.zip")});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].path, tree.path("c/wads/a-pack.zip/hell.wad"));
+    EXPECT_EQ(entries[1].error, "short read: the file ends inside what its directory describes");
+    entries = reportOn({tree.path("c/wads/b-pack.zip/maps/gate.wad")});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].game, "DOOM 2");
+}
+
+TEST_F(ArchiveEntries, AnArchiveOnTheCommandLineListsItsDirectoryWithItsFirstWadHighlighted) {
+    resetTestRun();
+    ASSERT_EQ(listingArgumentOf(tree.path("c/wads/b-pack.zip"), listingDirectoryArgument, listingFileArgument),
+              ListingArgument::WadFile);
+    setScript({});
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(colorAt(6, 1), TextColor::LightCyan);
+    EXPECT_EQ(screenText(6, 1, 4), "GATE");
+}
+
+// Hostile archives beside good ones: listed as far as they can be read,
+// each entry that cannot be read saying why; none stops the listing.
+TEST_F(ArchiveEntries, HostileArchivesNeitherStopTheListingNorReachTheScreenRaw) {
+    std::vector<ZipMember> many;
+    for (int i = 0; i < 10000; ++i) many.push_back({"w" + std::to_string(i) + ".txt", {}, false});
+    many.push_back({"last.wad", hell, false});
+    tree.writeFile("c/wads/d-many.zip", buildZip(many));
+    tree.writeFile("c/wads/e-odd.zip", buildZip({{"bad\x1b[31m\xff.wad", hell}, {"inner.zip", buildZip({{"deep.wad", hell}})}}));
+    std::vector<uint8_t> encrypted = buildZip({{"secret.wad", hell}});
+    ZipLayout layout = zipLayoutOf(encrypted);
+    encrypted[layout.localHeader + 6] |= 1;
+    encrypted[layout.centralHeader + 8] |= 1;
+    tree.writeFile("c/wads/f-secret.zip", encrypted);
+    tree.writeFile("c/wads/g-broken.zip", std::string("PK\x03\x04 not really"));
+    std::vector<ReportEntry> entries = reportOn({tree.path("c/wads")});
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(entries[4].path, tree.path("c/wads/d-many.zip/last.wad"));
+    EXPECT_EQ(entries[5].path, tree.path("c/wads/e-odd.zip/bad\x1b[31m\xff.wad"));
+    EXPECT_EQ(entries[6].error, "cannot be opened: the entry is encrypted");
+    run({DOWN, DOWN, DOWN, DOWN, DOWN});
+    EXPECT_EQ(screenText(8, 1, 8), "BAD__3~1"); // the escape and the byte that is no UTF-8 never reach the screen
+}
+
+// DOS sees the directory's own files only: no DOS command names an entry.
+TEST_F(ArchiveEntries, ADosGameIsNotGivenAFileInsideAnArchive) {
+    tree.writeFile("c/games/DOOM2.EXE", "MZ");
+    writeUserConfiguration(tree, "C:\\WADS\n\nC:\\GAMES\n");
+    run({DOWN, DOWN, DOWN, key(KEY_ENTER_CODE)});
+    EXPECT_NE(refusalShown().find("a DOS game cannot read a file inside an archive"), std::string::npos) << refusalShown();
+    resetTestRun();
+    setScript({DOWN, DOWN, DOWN, key(KEY_ESC_CODE)});
+    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
+    EXPECT_EQ(screenText(2, 1, 6), "      "); // no "Type : DOOM2 -file GATE.WAD"
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Zip archives read in place: stored and deflated entries, and every kind
+// of hostile archive refused with its reason, quickly and without writing.
+#include "platform/archive/archive_cache.h"
+#include "platform/archive/zip_archive.h"
+#include "temp_tree.h"
+#include "zip_fixture.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+Result<std::shared_ptr<const std::string>> readEntry(const TempTree& tree, const std::vector<uint8_t>& zip, const std::string& entry) {
+    static int serial = 0;
+    std::string path = tree.path("a" + std::to_string(++serial) + ".zip");
+    tree.writeFile("a" + std::to_string(serial) + ".zip", zip);
+    return readArchiveEntry(path, entry);
+}
+
+TEST(ZipArchive, StoredAndDeflatedEntriesReadBackWhole) {
+    TempTree tree;
+    std::string text(100000, 'x');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
+    for (bool deflated : {false, true}) {
+        Result<std::shared_ptr<const std::string>> read =
+            readEntry(tree, buildZip({{"pack/inner.wad", bytesOf(text), deflated}}), "pack/inner.wad");
+        ASSERT_TRUE(read.ok()) << read.failure;
+        EXPECT_EQ(**read, text);
+    }
+}
+
+TEST(ZipArchive, ListsEveryEntryWithItsSizeAndKind) {
+    TempTree tree;
+    tree.writeFile("l.zip", buildZip({{"a.wad", bytesOf("PWAD")}, {"docs/", {}}, {"docs/a.txt", bytesOf("hello")}}));
+    Result<std::vector<ArchiveEntry>> entries = listArchive(tree.path("l.zip"));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries->size(), 3u);
+    EXPECT_EQ((*entries)[0].name, "a.wad");
+    EXPECT_EQ((*entries)[0].size, 4u);
+    EXPECT_FALSE((*entries)[1].plainFile);
+    EXPECT_EQ((*entries)[2].name, "docs/a.txt");
+}
+
+// Each fixture is an archive of one entry, rewritten where its fault lies.
+TEST(ZipArchive, HostileArchivesAreRefusedWithTheirReason) {
+    TempTree tree;
+    std::vector<uint8_t> wad = bytesOf("PWAD" + std::string(4000, 'w'));
+    std::vector<uint8_t> plain = buildZip({{"a.wad", wad}});
+    ZipLayout layout = zipLayoutOf(plain);
+    auto rewritten = [&](auto rewrite) {
+        std::vector<uint8_t> zip = plain;
+        rewrite(zip);
+        return zip;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> zip;
+        const char* reason;
+    } cases[] = {
+        {"stated past 512 MiB", rewritten([&](std::vector<uint8_t>& zip) {
+             putZipLong(zip, layout.localHeader + 22, 600u << 20);
+             putZipLong(zip, layout.centralHeader + 24, 600u << 20);
+         }), "the entry inflates past 512 MiB"},
+        {"inflation past 1,000", buildZip({{"a.wad", std::vector<uint8_t>(8u << 20, 0)}}),
+         "the entry inflates past 1,000 times its stored size"},
+        {"encrypted", rewritten([&](std::vector<uint8_t>& zip) {
+             zip[layout.localHeader + 6] |= 1;
+             zip[layout.centralHeader + 8] |= 1;
+         }), "the entry is encrypted"},
+        {"bad CRC", rewritten([&](std::vector<uint8_t>& zip) {
+             putZipLong(zip, layout.localHeader + 14, 0x12345678);
+             putZipLong(zip, layout.centralHeader + 16, 0x12345678);
+         }), "CRC"},
+        {"truncated", std::vector<uint8_t>(plain.begin(), plain.end() - 30), "not a zip archive that can be read"},
+        {"central directory outside", rewritten([&](std::vector<uint8_t>& zip) { putZipLong(zip, layout.endRecord + 16, 0x7FFFFFF0); }),
+         "not a zip archive that can be read"},
+        {"entry longer than stated", rewritten([&](std::vector<uint8_t>& zip) {
+             putZipLong(zip, layout.localHeader + 22, 100);
+             putZipLong(zip, layout.centralHeader + 24, 100);
+         }), "the entry"},
+    };
+    for (const Case& c : cases) {
+        Result<std::shared_ptr<const std::string>> read = readEntry(tree, c.zip, "a.wad");
+        EXPECT_FALSE(read.ok()) << c.what;
+        EXPECT_NE(read.failure.find(c.reason), std::string::npos) << c.what << ": " << read.failure;
+    }
+}
+
+TEST(ZipArchive, AFifoOrADeviceNamedZipIsNeverRead) {
+    TempTree tree;
+    ASSERT_EQ(mkfifo(tree.path("f.zip").c_str(), 0600), 0);
+    EXPECT_EQ(listArchive(tree.path("f.zip")).failure, "not a regular file");
+    std::filesystem::create_symlink("/dev/zero", tree.path("z.zip"));
+    EXPECT_EQ(listArchive(tree.path("z.zip")).failure, "not a regular file");
+    std::string archive, entry;
+    EXPECT_FALSE(splitArchiveEntryPath(tree.path("f.zip/a.wad"), archive, entry));
+}
+
+TEST(ZipArchive, AnEntryPathSplitsAtTheArchiveThatIsARegularFile) {
+    TempTree tree;
+    tree.writeFile("d/x.zip", buildZip({{"pack/in.wad", bytesOf("PWAD")}}));
+    tree.makeDirectory("d/dir.zip");
+    std::string archive, entry;
+    ASSERT_TRUE(splitArchiveEntryPath(tree.path("d/x.zip/pack/in.wad"), archive, entry));
+    EXPECT_EQ(archive, tree.path("d/x.zip"));
+    EXPECT_EQ(entry, "pack/in.wad");
+    EXPECT_FALSE(splitArchiveEntryPath(tree.path("d/dir.zip/in.wad"), archive, entry));
+    EXPECT_FALSE(splitArchiveEntryPath(tree.path("d/x.zip"), archive, entry));
+}
+
+class ArchiveCache : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override { setenv("XDG_CACHE_HOME", tree.path("cache").c_str(), 1); }
+    void TearDown() override { setenv("XDG_CACHE_HOME", "/nonexistent/kerdal-test-cache", 1); }
+};
+
+// Only the entry's own name is used: ../, absolute names and folders stay
+// inside the archive's directory of the cache.
+TEST_F(ArchiveCache, AnEntryIsUnpackedByItsOwnNameIntoAPrivateDirectory) {
+    tree.writeFile("d/x.zip", buildZip({{"../../evil.wad", bytesOf("PWAD1")}, {"/abs/top.wad", bytesOf("PWAD2")}}));
+    for (const char* entry : {"../../evil.wad", "/abs/top.wad"}) {
+        Result<std::string> unpacked = unpackArchiveEntry(tree.path("d/x.zip/") + entry);
+        ASSERT_TRUE(unpacked.ok()) << unpacked.failure;
+        EXPECT_EQ(std::filesystem::path(*unpacked).parent_path().parent_path(), tree.path("cache/kerdal/archives"));
+    }
+    struct stat status;
+    ASSERT_EQ(stat(std::filesystem::path(unpackedPathOf(tree.path("d/x.zip/../../evil.wad"))).parent_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("evil.wad")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("d/evil.wad")));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path("cache")))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u); // no temporary file is left
+}
+
+// Sparse files stand for large ones: the oldest archive goes first.
+TEST_F(ArchiveCache, ThePassingOfTwoGibibytesRemovesTheOldestArchivesFirst) {
+    std::string archives = tree.path("cache/kerdal/archives");
+    for (const char* name : {"old.zip-1-1", "new.zip-1-2"}) {
+        std::filesystem::create_directories(archives + "/" + name);
+        std::string file = archives + "/" + name + "/big.wad";
+        tree.writeFile(std::string("cache/kerdal/archives/") + name + "/big.wad", std::string());
+        ASSERT_EQ(truncate(file.c_str(), 1000ll << 20), 0);
+    }
+    struct timespec times[2] = {{1000, 0}, {1000, 0}};
+    utimensat(AT_FDCWD, (archives + "/old.zip-1-1").c_str(), times, 0);
+    tree.writeFile("d/x.zip", buildZip({{"w.wad", std::vector<uint8_t>(100u << 10, 1), false}}));
+    // 1000 + 1000 MiB and the new entry still fit; one more large archive would not.
+    ASSERT_TRUE(unpackArchiveEntry(tree.path("d/x.zip/w.wad")).ok());
+    EXPECT_TRUE(std::filesystem::exists(archives + "/old.zip-1-1"));
+    ASSERT_EQ(truncate((archives + "/new.zip-1-2/big.wad").c_str(), 1100ll << 20), 0);
+    tree.writeFile("d/y.zip", buildZip({{"v.wad", std::vector<uint8_t>(100u << 10, 2), false}}));
+    ASSERT_TRUE(unpackArchiveEntry(tree.path("d/y.zip/v.wad")).ok());
+    EXPECT_FALSE(std::filesystem::exists(archives + "/old.zip-1-1"));
+    EXPECT_TRUE(std::filesystem::exists(archives + "/new.zip-1-2"));
+}
+
+} // namespace
