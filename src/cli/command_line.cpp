@@ -56,13 +56,18 @@ const char* usageText() {
 A full-screen browser and launcher for DOOM and DOOM 2 add-on WAD files.
 It lists the WAD files of DIRECTORY (else line 1 of KERDAL.CFG, else the
 current directory), or the directory of WADFILE with that file highlighted,
-shows what the highlighted file holds and starts the game on it.
+shows what the highlighted file holds and starts the game on it. The WADs
+inside the directory's zip archives are listed after its own files, in
+cyan, read in place; Enter unpacks one into ~/.cache/kerdal/archives
+(at most 2 GiB, the oldest first to go) and starts the game on it. A zip
+archive given as WADFILE stands for its first WAD.
 
 Options:
   -h, --help     print this help and exit
   --version      print the version and exit
   --info         print what each WAD file holds, one line per file, without
-                 opening the screen (a directory stands for its WAD files)
+                 opening the screen (a directory stands for its WAD files,
+                 a zip archive for the WADs inside it: x.zip/entry)
   --json         with --info: one JSON object per line
 
 Keys:
@@ -113,7 +118,8 @@ Environment:
   XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CACHE_HOME
                  the configuration, data and cache directories (~/.config,
                  ~/.local/share; /usr/local/share:/usr/share for IWADs;
-                 ~/.cache for demos copied for a port)
+                 ~/.cache for demos copied for a port and WADs unpacked
+                 from archives)
   COLORTERM      truecolor or 24bit: F4 draws pictures in 24-bit colour
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
   KERDAL_SAVES   where each WAD's save directory is made (default
