@@ -195,3 +195,7 @@ Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& a
     }
     return read;
 }
+
+void forgetArchiveEntries() {
+    for (KeptEntry& entry : kept) entry = KeptEntry{};
+}

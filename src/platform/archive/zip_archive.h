@@ -38,3 +38,5 @@ bool splitArchiveEntryPath(const std::string& hostPath, std::string& archivePath
 // The bytes of the entry, checked against its CRC; kept for the next few
 // asks while the archive is unchanged. The reason when it cannot be read.
 Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& archivePath, const std::string& entryName);
+// Forgets the entries kept, so that the next read inflates again.
+void forgetArchiveEntries();
