@@ -27,6 +27,7 @@ struct LevelMap {
     uint32_t span = 0;        // the marker and its own entries
     std::string nameSpace;  // of a UDMF level, lower case
     LevelStarts starts;     // the player and deathmatch starts of its things
+    std::string source = {}; // the WAD inside a pk3 that holds it, or empty: the analysed file
 };
 
 // "doom", "hexen" or "udmf", as --info and the level screen name a format.

@@ -10,6 +10,8 @@
 #include "platform/dos/dos.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_names.h"
+#include "analysis/text_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -211,7 +213,58 @@ WadAnalysis analyseHostFile(const std::string& hostPath) { return analyseOpenedF
 
 namespace {
 
+// Folds a level WAD of a pk3 into the pk3's analysis: the level takes the
+// WAD's name, the play modes what its things give.
+void foldPk3Level(WadAnalysis& pk3, const std::string& level, const std::string& entryPath) {
+    WadAnalysis inner = analyseHostFile(entryPath);
+    LevelMap map = inner.maps.empty() ? LevelMap{} : inner.maps.front();
+    map.level = level;
+    map.source = entryPath;
+    pk3.maps.push_back(map);
+    pk3.levels.push_back(level);
+    WadFindings& findings = pk3.findings;
+    findings.singlePlayer |= inner.findings.singlePlayer;
+    findings.coopPlayers = std::max(findings.coopPlayers, inner.findings.coopPlayers);
+    findings.deathmatchStarts = std::max(findings.deathmatchStarts, inner.findings.deathmatchStarts);
+    findings.difficultyUsed |= inner.findings.difficultyUsed;
+}
+
+// A pk3 is ZDoom's zip: its levels are the WADs of its maps/ folder
+// (maps/map01.wad is MAP01).
+WadAnalysis analysePk3(const std::string& hostPath) {
+    WadAnalysis analysis;
+    analysis.hostPath = hostPath;
+    Result<std::vector<ArchiveEntry>> entries = listArchive(hostPath);
+    if (!entries.ok()) {
+        analysis.openFailure = entries.failure;
+        analysis.games = {GAME_RULED_OUT, GAME_RULED_OUT, {}};
+        return analysis;
+    }
+    analysis.end = WalkEnd::Complete;
+    analysis.wadSignature = true;
+    constexpr std::string_view MAPS_FOLDER = "maps/";
+    for (const ArchiveEntry& entry : *entries) {
+        std::string name = entry.name;
+        if (name.size() <= MAPS_FOLDER.size() + 4 || !sameLetters(std::string_view(name).substr(0, MAPS_FOLDER.size()), MAPS_FOLDER))
+            continue;
+        std::string file = name.substr(MAPS_FOLDER.size());
+        if (file.find('/') != std::string::npos || !sameLetters(std::string_view(file).substr(file.size() - 4), ".wad")) continue;
+        std::string level = upperCaseAscii(file.substr(0, file.size() - 4));
+        if (isWiderLevelName(level)) foldPk3Level(analysis, level, hostPath + "/" + name);
+    }
+    bool doom1 = false, doom2 = false;
+    for (const std::string& level : analysis.levels) (level[0] == 'E' ? doom1 : doom2) = true;
+    analysis.games.doom1Possible = doom2 ? GAME_RULED_OUT : GAME_POSSIBLE;
+    analysis.games.doom2Possible = doom1 ? GAME_RULED_OUT : GAME_POSSIBLE;
+    if (!analysis.levels.empty()) analysis.games.warpLevel = analysis.levels.front();
+    return analysis;
+}
+
 WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file) {
+    if (isPk3Name(hostPath) && file != nullptr) {
+        closeFile(file);
+        return analysePk3(hostPath);
+    }
     WadAnalysis analysis;
     analysis.hostPath = hostPath;
     if (file == nullptr) analysis.openFailure = openFailureReason();
@@ -233,6 +286,13 @@ WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file) {
 const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     if (analysis.details) return *analysis.details;
     auto details = std::make_shared<WadDetails>();
+    if (isPk3Name(analysis.hostPath)) {
+        // Only the ports that read ZDoom's zip can play it.
+        details->needs = {PortFamily::Zdoom, NO_COMPLEVEL, "pk3 archive"};
+        details->maps = analysis.maps;
+        analysis.details = details;
+        return *details;
+    }
     bool forDoom1 = forDoom1Only(analysis.games);
     details->needs.complevel = complevelOf(details->needs.family, forDoom1);
     details->maps = analysis.maps;

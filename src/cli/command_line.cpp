@@ -60,7 +60,8 @@ shows what the highlighted file holds and starts the game on it. The WADs
 inside the directory's zip archives are listed after its own files, in
 cyan, read in place; Enter unpacks one into ~/.cache/kerdal/archives
 (at most 2 GiB, the oldest first to go) and starts the game on it. A zip
-archive given as WADFILE stands for its first WAD.
+archive given as WADFILE stands for its first WAD. A .pk3 is one entry of
+its own, its levels the WADs of its maps/ folder, for ZDoom-family ports.
 
 Options:
   -h, --help     print this help and exit

@@ -1,5 +1,7 @@
 #include "launcher/file_needs.h"
 
+#include "platform/archive/zip_archive.h"
+
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/text/escaped_text.h"
@@ -13,6 +15,8 @@ constexpr size_t SIGNATURE_LENGTH = 4;
 } // namespace
 
 WadKind wadKindOf(const std::string& dosPath) {
+    // A pk3 is loaded as an add-on is, by the ports that read it.
+    if (isPk3Name(hostPathOfDosPath(dosPath.c_str()))) return WadKind::Pwad;
     DosFile* file = openFile(dosPath.c_str(), "rb");
     char signature[SIGNATURE_LENGTH] = {};
     bool read = file != nullptr && seekFile(file, 0) == 0 && readRecords(signature, SIGNATURE_LENGTH, 1, file) == 1;

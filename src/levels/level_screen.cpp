@@ -115,7 +115,7 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
-                        mapFormatName(map.format), startsText(map.starts), false, hostPath, map});
+                        mapFormatName(map.format), startsText(map.starts), false, map.source.empty() ? hostPath : map.source, map});
     }
     // The demos after the levels: what recorded them and on which level.
     for (const DemoLump& demo : details.demos) {

@@ -10,6 +10,8 @@
 #include "wad_writer/wad_writer.h"
 #include "zip_fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,36 @@ TEST_F(ArchiveEntries, HostileArchivesNeitherStopTheListingNorReachTheScreenRaw)
     EXPECT_EQ(entries[6].error, "cannot be opened: the entry is encrypted");
     run({DOWN, DOWN, DOWN, DOWN, DOWN});
     EXPECT_EQ(screenText(8, 1, 8), "BAD__3~1"); // the escape and the byte that is no UTF-8 never reach the screen
+}
+
+// A pk3 is one entry of its own: the WADs of its maps/ folder are its
+// levels, it needs a ZDoom-family port and is started as it is.
+TEST_F(ArchiveEntries, APk3IsOneEntryWhoseLevelsAreTheWadsOfItsMapsFolder) {
+    tree.writeFile("c/wads/mod.pk3", buildZip({{"maps/MAP03.wad", gate}, {"maps/notalevel.wad", gate},
+                                               {"maps/sub/map09.wad", gate}, {"zscript.txt", bytesOf("class A {}")}}));
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    std::vector<ReportEntry> entries = reportOn({tree.path("c/wads/mod.pk3")});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].analysis.levels, std::vector<std::string>{"MAP03"});
+    EXPECT_EQ(entries[0].game, "DOOM 2");
+    EXPECT_EQ(entries[0].details.needs.family, PortFamily::Zdoom);
+    EXPECT_EQ(entries[0].details.needs.reason, "pk3 archive");
+    tree.writeProgram("bin/gzdoom");
+    tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
+    setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
+    run({});
+    EXPECT_EQ(screenText(7, 1, 4), "MOD ");
+    EXPECT_EQ(colorAt(7, 1), TextColor::DarkGrey); // a file of the directory
+    resetTestRun();
+    setenv("DOOMPORT", tree.path("bin/gzdoom").c_str(), 1);
+    setScript({DOWN, DOWN, DOWN, DOWN, key(KEY_ENTER_CODE)});
+    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
+    std::vector<std::string>& arguments = outcome.command.arguments;
+    auto file = std::find(arguments.begin(), arguments.end(), "-file");
+    ASSERT_NE(file, arguments.end());
+    EXPECT_EQ(*(file + 1), tree.path("c/wads/mod.pk3"));
+    unsetenv("DOOMWADDIR");
 }
 
 // DOS sees the directory's own files only: no DOS command names an entry.

@@ -13,7 +13,6 @@ constexpr size_t KEPT_ENTRIES = 2;
 constexpr uint32_t UNIX_TYPE_SHIFT = 16; // a Unix mode stands in the upper half of the attributes
 constexpr uint32_t UNIX_TYPE_MASK = 0170000;
 constexpr uint32_t UNIX_REGULAR = 0100000;
-constexpr size_t ZIP_SUFFIX_LENGTH = 4;
 
 struct ArchiveStamp {
     uint64_t device = 0;
@@ -119,11 +118,19 @@ Result<std::shared_ptr<const std::string>> readWhole(zip_t* archive, zip_uint64_
 
 } // namespace
 
-bool isZipArchiveName(std::string_view name) {
-    if (name.size() <= ZIP_SUFFIX_LENGTH) return false;
-    std::string_view suffix = name.substr(name.size() - ZIP_SUFFIX_LENGTH);
-    return suffix[0] == '.' && (suffix[1] | 0x20) == 'z' && (suffix[2] | 0x20) == 'i' && (suffix[3] | 0x20) == 'p';
+namespace {
+
+bool endsWithInAnyCase(std::string_view name, std::string_view suffix) {
+    if (name.size() <= suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if ((name[name.size() - suffix.size() + i] | 0x20) != suffix[i]) return false;
+    return true;
 }
+
+} // namespace
+
+bool isZipArchiveName(std::string_view name) { return endsWithInAnyCase(name, ".zip"); }
+bool isPk3Name(std::string_view name) { return endsWithInAnyCase(name, ".pk3"); }
 
 std::string entryBaseName(std::string_view name) {
     size_t slash = name.rfind('/');
@@ -158,7 +165,7 @@ Result<std::vector<ArchiveEntry>> listArchive(const std::string& archivePath) {
 bool splitArchiveEntryPath(const std::string& hostPath, std::string& archivePath, std::string& entryName) {
     for (size_t slash = hostPath.find('/', 1); slash != std::string::npos; slash = hostPath.find('/', slash + 1)) {
         std::string_view leading(hostPath.data(), slash);
-        if (!isZipArchiveName(leading)) continue;
+        if (!isZipArchiveName(leading) && !isPk3Name(leading)) continue;
         struct stat status;
         std::string candidate(leading);
         if (stat(candidate.c_str(), &status) != 0) return false;

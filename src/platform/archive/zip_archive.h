@@ -25,15 +25,17 @@ struct ArchiveEntry {
     bool plainFile = true; // not a folder, a link or a device
 };
 
-// Whether the file name is that of a zip archive (.zip in any case).
+// Whether the file name is that of a zip archive (.zip in any case), or of
+// ZDoom's zip, a .pk3.
 bool isZipArchiveName(std::string_view name);
+bool isPk3Name(std::string_view name);
 // The entry's name without its folders.
 std::string entryBaseName(std::string_view name);
 // Every entry of the archive, in its order; the reason it cannot be read.
 Result<std::vector<ArchiveEntry>> listArchive(const std::string& archivePath);
 // Splits the host path of an entry ("d/x.zip/maps/a.wad") into the archive's
 // path and the entry's name, when a leading part of it is a zip archive
-// that is a regular file.
+// or a pk3 that is a regular file.
 bool splitArchiveEntryPath(const std::string& hostPath, std::string& archivePath, std::string& entryName);
 // The bytes of the entry, checked against its CRC; kept for the next few
 // asks while the archive is unchanged. The reason when it cannot be read.

@@ -253,15 +253,30 @@ void gatherArchive(const DirListing& listing, const DirEntryInfo& archive, std::
 // The archives' entries follow the directory's own files, the archives in
 // the order of their names, each one's entries in its own order; their DOS
 // names are aliased clear of the directory's.
+// A pk3 is one entry of its own, under a DOS name of its stem and .WAD,
+// so that it is listed and started as a WAD is.
+void gatherPk3(const DirListing& listing, const DirEntryInfo& pk3, std::vector<ArchiveListed>& gathered) {
+    struct stat status;
+    if (stat(joinHostPath(listing.hostPath, pk3.hostName).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    std::string stem = pk3.hostName.substr(0, pk3.hostName.size() - 4);
+    gathered.push_back({pk3.hostName, stem + ".wad", ATTR_ARCHIVE, static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec});
+}
+
 void addArchiveEntries(DirListing& listing) {
     std::vector<size_t> archives;
-    for (size_t i = 0; i < listing.entries.size(); ++i)
-        if (!(listing.entries[i].attributes & ATTR_DIRECTORY) && isZipArchiveName(listing.entries[i].hostName)) archives.push_back(i);
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const DirEntryInfo& entry = listing.entries[i];
+        if (!(entry.attributes & ATTR_DIRECTORY) && (isZipArchiveName(entry.hostName) || isPk3Name(entry.hostName)))
+            archives.push_back(i);
+    }
     if (archives.empty()) return;
     std::sort(archives.begin(), archives.end(),
               [&](size_t a, size_t b) { return listing.entries[a].hostName < listing.entries[b].hostName; });
     std::vector<ArchiveListed> gathered;
-    for (size_t index : archives) gatherArchive(listing, listing.entries[index], gathered);
+    for (size_t index : archives) {
+        if (isPk3Name(listing.entries[index].hostName)) gatherPk3(listing, listing.entries[index], gathered);
+        else gatherArchive(listing, listing.entries[index], gathered);
+    }
     std::vector<std::string> baseNames, taken;
     for (const ArchiveListed& entry : gathered) baseNames.push_back(entry.baseName);
     for (const DirEntryInfo& entry : listing.entries) taken.push_back(entry.dosName);

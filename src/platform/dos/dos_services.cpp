@@ -94,6 +94,16 @@ std::string firstWadOfArchive(const std::string& archivePath) {
     return entry != nullptr ? entry->dosName : std::string();
 }
 
+// The DOS name the listing gives a pk3 as a WAD, or empty.
+std::string listedNameOfPk3(const std::string& pk3Path) {
+    auto listing = listHostDirectory(hostDirectoryOf(pk3Path));
+    if (!listing) return {};
+    std::string hostName = hostBaseNameOf(pk3Path);
+    for (size_t i = listing->sortedEntries; i < listing->entries.size(); ++i)
+        if (listing->entries[i].hostName == hostName) return listing->entries[i].dosName;
+    return {};
+}
+
 } // namespace
 
 bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::string& reason) {
@@ -183,8 +193,9 @@ ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirec
         return ListingArgument::Directory;
     }
     std::string name = location.dosComponents.empty() ? std::string() : location.dosComponents.back();
-    // An archive stands for its first WAD.
+    // An archive stands for its first WAD, a pk3 for itself under its WAD name.
     if (isZipArchiveName(location.hostComponents.back())) name = firstWadOfArchive(hostPathOf(location));
+    if (isPk3Name(location.hostComponents.back())) name = listedNameOfPk3(hostPathOf(location));
     if (name.empty() || !matchesWildcard(name, "*.WAD")) return ListingArgument::OtherFile;
     location.dosComponents.pop_back();
     location.hostComponents.pop_back();
