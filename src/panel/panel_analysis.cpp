@@ -6,13 +6,68 @@
 #include "panel/file_information.h"
 #include "panel/info_panel.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "state/findings_state.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 WadAnalysis lastAnalysis;
+
+// The analyses of the files shown last, each kept while its file is
+// unchanged: moving back and forth over a page draws them again without
+// reading them again, and draws exactly what a new analysis would.
+constexpr size_t KEPT_ANALYSES = 64;
+struct KeptAnalysis {
+    FileIdentity identity;
+    WadAnalysis analysis;
+    uint64_t lastUse = 0;
+};
+std::vector<KeptAnalysis> keptAnalyses;
+uint64_t useCounter = 0;
+FileIdentity lastIdentity; // of the file of the last analysis, when it was kept
+
+KeptAnalysis* keptAnalysisOf(const std::string& hostPath, const FileIdentity& identity) {
+    for (KeptAnalysis& kept : keptAnalyses)
+        if (kept.analysis.hostPath == hostPath && kept.identity == identity) return &kept;
+    return nullptr;
+}
+
+// The details worked out for the last analysis since it was kept stay with it.
+void keepDetailsOfLastAnalysis() {
+    if (!lastAnalysis.details) return;
+    for (KeptAnalysis& kept : keptAnalyses)
+        if (kept.analysis.hostPath == lastAnalysis.hostPath && kept.identity == lastIdentity && !kept.analysis.details)
+            kept.analysis.details = lastAnalysis.details;
+}
+
+void keepAnalysis(const FileIdentity& identity, const WadAnalysis& analysis) {
+    if (keptAnalyses.size() < KEPT_ANALYSES) {
+        keptAnalyses.push_back({identity, analysis, ++useCounter});
+        return;
+    }
+    auto oldest = std::min_element(keptAnalyses.begin(), keptAnalyses.end(),
+                                   [](const KeptAnalysis& a, const KeptAnalysis& b) { return a.lastUse < b.lastUse; });
+    *oldest = {identity, analysis, ++useCounter};
+}
+
+WadAnalysis analysisOfListedFile(const std::string& dosName) {
+    std::string hostPath = hostPathOfDosPath(dosName.c_str());
+    FileIdentity identity;
+    lastIdentity = FileIdentity{};
+    if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return analyseWadFile(dosName);
+    lastIdentity = identity;
+    if (KeptAnalysis* kept = keptAnalysisOf(hostPath, identity)) {
+        kept->lastUse = ++useCounter;
+        return kept->analysis;
+    }
+    WadAnalysis analysis = analyseHostFile(hostPath);
+    keepAnalysis(identity, analysis);
+    return analysis;
+}
 
 void publishGameFlags(const GameFlags& games) {
     doom1Possible = games.doom1Possible;
@@ -33,13 +88,20 @@ void showAnalysis(const FileEntry& entry, const WadAnalysis& analysis) {
 }
 
 void analyseWad(uint16_t index) {
-    lastAnalysis = analyseWadFile(wadFileNameOf(filePage[index].name));
+    keepDetailsOfLastAnalysis();
+    lastAnalysis = analysisOfListedFile(wadFileNameOf(filePage[index].name));
     publishGameFlags(lastAnalysis.games);
     chosenSkill = 0;
     showAnalysis(filePage[index], lastAnalysis);
 }
 
 WadAnalysis& lastWadAnalysis() { return lastAnalysis; }
+
+void forgetKeptAnalyses() {
+    keptAnalyses.clear();
+    lastAnalysis = WadAnalysis{};
+    lastIdentity = FileIdentity{};
+}
 
 std::string readFailureText(const WadAnalysis& analysis, const std::string& notAWad) {
     std::string archivePath, entryName;

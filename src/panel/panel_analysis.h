@@ -20,3 +20,5 @@ WadAnalysis& lastWadAnalysis();
 // What to say of a file that is no WAD: why an entry of an archive could
 // not be read (encrypted, past the limits, a bad CRC), else the words given.
 std::string readFailureText(const WadAnalysis& analysis, const std::string& notAWad);
+// Forgets the analyses kept for files shown before.
+void forgetKeptAnalyses();

@@ -3,6 +3,8 @@
 #include "state/findings_state.h"
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
+#include "shell/run_kerdal.h"
+#include "wad_writer/wad_writer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -92,5 +94,29 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealWads,
                          testing::Values(RealWad{"freedoom2.wad", "FREEDO~2", " DOOM ? ", 32, "MAP01"},
                                          RealWad{"freedm.wad", "FREEDM", " DOOM ? ", 32, "MAP01"},
                                          RealWad{"freedoom1.wad", "FREEDO~1", " DOOM ? ", 27, "E1M1"}));
+
+} // namespace
+
+namespace {
+
+// An analysis is drawn again from what was kept while its file is
+// unchanged; a file changed on disk, even to the same size within the same
+// second, is read again.
+TEST(KeptAnalyses, AFileChangedOnDiskIsReadAgain) {
+    TempTree tree;
+    tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    tree.writeFile("c/wads/B.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    setScript({extendedKey(SCAN_DOWN), extendedKey(SCAN_UP)});
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(colorAt(4, 66), TextColor::LightGrey); // MAP01 lit
+    // Same size: MAP01 becomes MAP03.
+    tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("MAP03", {{THING_PLAYER1}})));
+    setScript({extendedKey(SCAN_DOWN), extendedKey(SCAN_UP)});
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(colorAt(4, 66), TextColor::DarkGrey);
+    EXPECT_EQ(colorAt(6, 66), TextColor::LightGrey); // MAP03 lit
+}
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "kerdal_harness.h"
 
+#include "panel/panel_analysis.h"
+#include "platform/archive/zip_archive.h"
+
 #include "test_game_places.h"
 
 #include "platform/dos/dos.h"
@@ -36,6 +39,8 @@ void resetTestRun() {
     resetTestConsole();
     setProgramStartSucceeds(true);
     resetProgramState();
+    forgetKeptAnalyses();
+    forgetArchiveEntries();
     listingDirectoryArgument.clear();
     // The user's own configuration never reaches a test.
     setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);

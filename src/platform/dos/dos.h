@@ -76,6 +76,18 @@ struct HostPathStatus {
     int64_t modified = 0; // seconds since 1970
 };
 HostPathStatus hostPathStatus(const std::string& path);
+// What tells a file apart from itself changed: device, inode, size, and
+// the times of its last change and modification. An entry of an archive
+// has its archive's. False when the file is not there.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNanoseconds = 0;
+    int64_t changedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool hostFileIdentity(const std::string& path, FileIdentity& identity);
 // The host name of a file of the current directory, by its DOS name; empty when there is none.
 std::string hostNameOfListedFile(const char* dosName);
 // Whether the listed file of that DOS name in the current directory is a

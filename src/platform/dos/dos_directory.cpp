@@ -443,6 +443,18 @@ HostPathStatus hostPathStatus(const std::string& path) {
     return {true, S_ISDIR(status.st_mode), static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec};
 }
 
+bool hostFileIdentity(const std::string& path, FileIdentity& identity) {
+    struct stat status;
+    std::string archivePath, entryName;
+    if (stat(path.c_str(), &status) != 0 &&
+        !(splitArchiveEntryPath(path, archivePath, entryName) && stat(archivePath.c_str(), &status) == 0))
+        return false;
+    constexpr int64_t NANOSECONDS = 1000000000;
+    identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), static_cast<uint64_t>(status.st_size),
+                status.st_mtim.tv_sec * NANOSECONDS + status.st_mtim.tv_nsec, status.st_ctim.tv_sec * NANOSECONDS + status.st_ctim.tv_nsec};
+    return true;
+}
+
 std::shared_ptr<const DirListing> keptHostListing(const std::string& hostPath) {
     struct stat status;
     bool isDirectory = false;
