@@ -24,17 +24,26 @@ int cursorColumnIndex = 0; // 0-based
 TextColor currentColor = DEFAULT_COLOR;
 bool cursorShown = true;
 bool changed = true;
+// The rows written since the backend last drew them, a bit each, the
+// status row's the last: a key redraws a few rows, not all 25.
+constexpr uint32_t STATUS_ROW_BIT = 1u << SCREEN_ROWS;
+constexpr uint32_t ALL_ROWS = (STATUS_ROW_BIT << 1) - 1;
+uint32_t changedRows = ALL_ROWS;
+
+void markRowChanged(int rowIndex) { changedRows |= 1u << rowIndex; }
 
 void openTerminal() {
     backendOpen();
 }
 
 void blankRow(int rowIndex) {
+    markRowChanged(rowIndex);
     for (Cell& cell : video[rowIndex]) cell = Cell{BLANK, DEFAULT_COLOR};
     wrapsOn[rowIndex] = false;
 }
 
 void scrollUp() {
+    changedRows = ALL_ROWS;
     std::memmove(&video[0], &video[1], sizeof(video[0]) * (SCREEN_ROWS - 1));
     std::memmove(&wrapsOn[0], &wrapsOn[1], sizeof(wrapsOn[0]) * (SCREEN_ROWS - 1));
     blankRow(SCREEN_ROWS - 1);
@@ -53,6 +62,7 @@ void putCharacter(uint8_t character) {
     if (wrapPending && cursorRowIndex > 0) wrapsOn[cursorRowIndex - 1] = true;
     wrapPending = false;
     video[cursorRowIndex][cursorColumnIndex] = Cell{character, currentColor};
+    markRowChanged(cursorRowIndex);
     if (++cursorColumnIndex == SCREEN_COLUMNS) {
         newLine();
         wrapPending = true;
@@ -91,6 +101,18 @@ void resetVideoMemory() {
     currentColor = DEFAULT_COLOR;
     cursorShown = true;
     resetPictureLayer();
+    changedRows = ALL_ROWS;
+    changed = true;
+}
+
+uint32_t takeChangedRows() {
+    uint32_t rows = changedRows;
+    changedRows = 0;
+    return rows;
+}
+
+void markEveryRowChanged() {
+    changedRows = ALL_ROWS;
     changed = true;
 }
 
@@ -177,12 +199,14 @@ void statusRowAppeared() {
 
 void clearStatusRow() {
     for (Cell& cell : statusRow) cell = Cell{BLANK, DEFAULT_COLOR};
+    changedRows |= STATUS_ROW_BIT;
     changed = true;
 }
 
 void writeStatusText(int column, const char* text, TextColor color) {
     for (int at = column - 1; *text != '\0' && at < SCREEN_COLUMNS; ++text, ++at)
         if (at >= 0) statusRow[at] = Cell{static_cast<uint8_t>(*text), color};
+    changedRows |= STATUS_ROW_BIT;
     changed = true;
 }
 
@@ -205,6 +229,7 @@ ScreenSnapshot takeScreenSnapshot() {
 
 void restoreScreen(const ScreenSnapshot& snapshot) {
     std::memcpy(video, snapshot.cells, sizeof(video));
+    changedRows = ALL_ROWS;
     for (bool& wraps : wrapsOn) wraps = false;
     cursorRowIndex = snapshot.row - 1;
     cursorColumnIndex = snapshot.column - 1;

@@ -63,7 +63,7 @@ void showPicture(Picture next) {
     picture = std::move(next);
     shown = true;
     ++generation;
-    markScreenChanged();
+    markEveryRowChanged();
 }
 
 void endPicture() {
@@ -71,7 +71,7 @@ void endPicture() {
     shown = false;
     picture = Picture{};
     ++generation;
-    markScreenChanged();
+    markEveryRowChanged();
 }
 
 bool pictureShown() { return shown; }

@@ -183,32 +183,109 @@ bool statusRowShown() { return LINES >= STATUS_ROW; }
 
 // What colour says elsewhere, brightness says on a terminal without
 // colours: light grey and the bright colours are bold there, dark grey not.
-attr_t attributesOf(TextColor color) {
+bool boldFor(TextColor color) {
     uint8_t number = colorNumber(color);
-    if (!showsColors) return number == colorNumber(TextColor::LightGrey) || (number & DOS_BRIGHT_BIT && color != TextColor::DarkGrey) ? A_BOLD : A_NORMAL;
-    return !sixteenColors && (number & DOS_BRIGHT_BIT) ? A_BOLD : A_NORMAL;
+    if (!showsColors) return number == colorNumber(TextColor::LightGrey) || (number & DOS_BRIGHT_BIT && color != TextColor::DarkGrey);
+    return !sixteenColors && (number & DOS_BRIGHT_BIT);
 }
 
-void drawCellAt(int terminalRow, int column, const Cell& cell) {
-    wchar_t text[2] = {static_cast<wchar_t>(displayedCharacter(cell.character, utf8Screen)), L'\0'};
-    cchar_t drawn;
-    setcchar(&drawn, text, attributesOf(cell.color), has_colors() ? pairOfColor(cell.color) : 0, nullptr);
-    mvadd_wch(terminalRow, column, &drawn);
+// The screen is written past ncurses' refresh, which works out every
+// cursor move and colour change through the terminal's description anew:
+// the sequences are taken from that description once, the changed cells
+// gathered into one buffer and written with one call.
+struct TerminalStrings {
+    std::string cursorAt[STATUS_ROW][SCREEN_COLUMNS]; // filled as first needed
+    std::string colorOf[TEXT_COLOR_COUNT];
+    std::string clear;
+    std::string hideCursor;
+    std::string showCursor;
+    bool bottomRightScrolls = false; // writing the last cell scrolls the terminal
+};
+TerminalStrings strings;
+
+// A capability's bytes as tputs sends them: its padding ("$<5>") taken out.
+std::string* tputsTarget = nullptr;
+int appendToTarget(int byte) {
+    tputsTarget->push_back(static_cast<char>(byte));
+    return byte;
 }
 
-// What the terminal shows, so that a refresh hands ncurses only the cells
-// that changed; all of them after anything that clears the terminal.
+std::string sendable(const char* text) {
+    std::string bytes;
+    if (!present(text)) return bytes;
+    tputsTarget = &bytes;
+    tputs(text, 1, appendToTarget);
+    tputsTarget = nullptr;
+    return bytes;
+}
+
+std::string capabilityText(const char* name) { return sendable(capability(name)); }
+
+std::string colorSequence(TextColor color) {
+    std::string sequence = capabilityText("sgr0");
+    if (boldFor(color)) sequence += capabilityText("bold");
+    if (!showsColors) return sequence;
+    uint8_t number = colorNumber(color);
+    int ansi = ansiColorOfDosColor(sixteenColors ? number : (number & DOS_BASE_COLOR_MASK));
+    const char* foreground = capability("setaf");
+    const char* background = capability("setab");
+    if (present(foreground)) sequence += sendable(tiparm(foreground, ansi));
+    if (present(background)) sequence += sendable(tiparm(background, COLOR_BLACK));
+    return sequence;
+}
+
+void buildTerminalStrings() {
+    for (int number = 0; number < TEXT_COLOR_COUNT; ++number)
+        strings.colorOf[number] = colorSequence(static_cast<TextColor>(number));
+    strings.clear = capabilityText("clear");
+    strings.hideCursor = capabilityText("civis");
+    strings.showCursor = capabilityText("cnorm");
+    strings.bottomRightScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+}
+
+const std::string& cursorAt(int terminalRow, int column) {
+    std::string& sequence = strings.cursorAt[terminalRow][column];
+    if (sequence.empty()) sequence = sendable(tiparm(capability("cup"), terminalRow, column));
+    return sequence;
+}
+
+// What the terminal shows, so that an update sends only the cells that
+// changed; all of them after anything that clears the terminal.
 Cell shownCells[STATUS_ROW][SCREEN_COLUMNS];
 bool shownCellsValid = false;
+bool cursorShownOnTerminal = true;
 
 bool sameCell(const Cell& a, const Cell& b) { return a.character == b.character && a.color == b.color; }
 
-void drawChangedCell(int screenRow, int column, const Cell& cell) {
+// An update as it is gathered: the bytes, and where the terminal's cursor
+// and colour stand after them (-1: not known).
+struct Update {
+    std::string bytes;
+    int row = -1;
+    int column = -1;
+    int color = -1;
+};
+
+void appendCell(Update& update, int terminalRow, int column, const Cell& cell) {
+    if (strings.bottomRightScrolls && terminalRow == LINES - 1 && column == COLS - 1) return;
+    if (update.row != terminalRow || update.column != column) update.bytes += cursorAt(terminalRow, column);
+    if (update.color != colorNumber(cell.color)) {
+        update.bytes += strings.colorOf[colorNumber(cell.color)];
+        update.color = colorNumber(cell.color);
+    }
+    char32_t shown = displayedCharacter(cell.character, utf8Screen);
+    if (utf8Screen && shown >= 0x80) update.bytes += utf8Of(shown);
+    else update.bytes += static_cast<char>(shown);
+    update.row = terminalRow;
+    update.column = column + 1 < SCREEN_COLUMNS ? column + 1 : -1; // past the last column the cursor is nowhere sure
+}
+
+void drawChangedCell(Update& update, int screenRow, int column, const Cell& cell) {
     Cell& shown = shownCells[screenRow - 1][column - 1];
     if (shownCellsValid && sameCell(shown, cell)) return;
     shown = cell;
     int terminalRow = screenRow - 1 - hiddenRows();
-    if (terminalRow >= 0 && !rowLeftOut(screenRow)) drawCellAt(terminalRow, column - 1, cell);
+    if (terminalRow >= 0 && !rowLeftOut(screenRow)) appendCell(update, terminalRow, column - 1, cell);
 }
 
 // Button-event tracking makes the terminal report motion while a button is
@@ -222,11 +299,19 @@ void sendButtonTrackingIfPending() {
     buttonTrackingPending = false;
 }
 
-void writeRaw(const char* text) {
-    if (!present(text)) return;
+void writeRaw(const char* text, size_t length) {
     std::fflush(stdout);
-    ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
-    (void)ignored;
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void writeRaw(const char* text) {
+    if (present(text)) writeRaw(text, std::strlen(text));
 }
 
 // The DOS cursor is an underline; terminals that can set the cursor's
@@ -239,9 +324,10 @@ void setUnderlineCursorOnce() {
     underlineCursorSet = true;
 }
 
-// A picture is written past ncurses, which holds its rows as blanks: it
-// is written again whenever ncurses may have drawn over it, and when it
-// ends the whole terminal is drawn again, its graphics deleted.
+// A picture stands over the cells of its rows, which are shown as blanks
+// below it: it is written again whenever the terminal was cleared or it
+// changed, and when it ends the whole terminal is drawn again, its
+// graphics deleted.
 constexpr char KITTY_DELETE_IMAGES[] = "\033_Ga=d\033\\";
 uint64_t pictureDrawn = 0;
 bool pictureOnTerminal = false;
@@ -254,89 +340,88 @@ const Cell& cellToDraw(int screenRow, int column) {
     return screenRow == STATUS_ROW ? statusCell(column) : screenCell(screenRow, column);
 }
 
-std::string cursorTo(int terminalRow, int terminalColumn) {
-    return "\033[" + std::to_string(terminalRow + 1) + ";" + std::to_string(terminalColumn + 1) + "H";
-}
-
-void writePictureOverNcurses(bool force) {
+void appendPicture(Update& update, bool force) {
     if (!pictureShown()) return;
     if (!force && pictureOnTerminal && pictureDrawn == pictureGeneration()) return;
     const Picture& shownNow = shownPicture();
-    std::string bytes;
     for (int row = PICTURE_FIRST_ROW; row <= SCREEN_ROWS; ++row) {
         int terminalRow = row - 1 - hiddenRows();
         if (terminalRow < 0 || rowLeftOut(row)) continue;
-        bytes += cursorTo(terminalRow, 0);
-        bytes += pictureCellBytes(&pictureCell(row, 1), SCREEN_COLUMNS, utf8Screen);
+        update.bytes += cursorAt(terminalRow, 0);
+        update.bytes += pictureCellBytes(&pictureCell(row, 1), SCREEN_COLUMNS, utf8Screen);
     }
     int graphicsRow = shownNow.graphicsRow - 1 - hiddenRows();
     if (!shownNow.graphics.empty() && graphicsRow >= 0)
-        bytes += cursorTo(graphicsRow, shownNow.graphicsColumn - 1) + shownNow.graphics;
-    int cursorRow = 0;
-    int cursorColumn = 0;
-    getyx(curscr, cursorRow, cursorColumn);
-    bytes += cursorTo(cursorRow, cursorColumn);
-    vidattr(A_NORMAL);
-    std::fflush(stdout);
-    writeRaw(bytes.c_str());
+        update.bytes += cursorAt(graphicsRow, shownNow.graphicsColumn - 1) + shownNow.graphics;
+    update.row = update.column = update.color = -1;
     pictureDrawn = pictureGeneration();
     pictureOnTerminal = true;
     kittyImageOnTerminal = kittyImageOnTerminal || shownNow.graphics.rfind("\033_G", 0) == 0;
 }
 
 // Once the picture has ended, its cells and graphics go from the terminal.
-bool clearEndedPicture() {
-    if (pictureShown() || !pictureOnTerminal) return false;
+void clearEndedPicture(Update& update) {
+    if (pictureShown() || !pictureOnTerminal) return;
     pictureOnTerminal = false;
-    if (kittyImageOnTerminal) writeRaw(KITTY_DELETE_IMAGES);
+    if (kittyImageOnTerminal) update.bytes += KITTY_DELETE_IMAGES;
     kittyImageOnTerminal = false;
     shownCellsValid = false;
-    erase();
-    clearok(curscr, TRUE);
-    return true;
+}
+
+void appendCursor(Update& update) {
+    int cursorRow = textRow() - 1 - hiddenRows();
+    bool visible = cursorVisible() && cursorRow >= 0 && !rowLeftOut(textRow());
+    if (visible) update.bytes += cursorAt(cursorRow, textColumn() - 1);
+    if (visible != cursorShownOnTerminal) update.bytes += visible ? strings.showCursor : strings.hideCursor;
+    cursorShownOnTerminal = visible;
+}
+
+void showTooSmallNotice() {
+    shownCellsValid = false;
+    std::string notice = std::string(TOO_SMALL_NOTICE) + " (this one is " + std::to_string(COLS) + "x" +
+                         std::to_string(LINES) + ")";
+    if (static_cast<int>(notice.size()) > COLS) notice.resize(static_cast<size_t>(std::max(COLS, 0)));
+    std::string bytes = strings.colorOf[colorNumber(TextColor::LightGrey)] + strings.clear + cursorAt(0, 0) + notice +
+                        strings.hideCursor;
+    cursorShownOnTerminal = false;
+    writeRaw(bytes.data(), bytes.size());
 }
 
 void drawVideoMemory() {
     if (!terminalLargeEnough()) {
-        shownCellsValid = false;
-        erase();
-        std::string notice = std::string(TOO_SMALL_NOTICE) + " (this one is " + std::to_string(COLS) + "x" +
-                             std::to_string(LINES) + ")";
-        mvaddnstr(0, 0, notice.c_str(), COLS);
-        curs_set(0);
-        refresh();
+        showTooSmallNotice();
         sendButtonTrackingIfPending();
         return;
     }
+    Update update;
     if (rowLeftOutBefore != rowHiddenOnShortTerminal()) {
         rowLeftOutBefore = rowHiddenOnShortTerminal();
         shownCellsValid = false;
-        erase();
     }
-    clearEndedPicture();
+    clearEndedPicture(update);
     bool redrawnWhole = !shownCellsValid;
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(row, column, cellToDraw(row, column));
-    if (statusRowShown())
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(STATUS_ROW, column, statusCell(column));
-    shownCellsValid = true;
-    int cursorRow = textRow() - 1 - hiddenRows();
-    if (cursorVisible() && cursorRow >= 0 && !rowLeftOut(textRow())) {
-        curs_set(1);
-        move(cursorRow, textColumn() - 1);
-    } else {
-        curs_set(0);
+    if (redrawnWhole) {
+        // Cleared in black, then every cell drawn: black whatever the terminal's default.
+        update.bytes += strings.colorOf[colorNumber(TextColor::LightGrey)] + strings.clear;
+        update.color = colorNumber(TextColor::LightGrey);
     }
-    refresh();
-    writePictureOverNcurses(redrawnWhole);
+    uint32_t changedRows = takeChangedRows();
+    auto rowToDraw = [&](int row) { return redrawnWhole || (changedRows & (1u << (row - 1))) != 0; };
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        if (rowToDraw(row))
+            for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(update, row, column, cellToDraw(row, column));
+    if (statusRowShown() && rowToDraw(STATUS_ROW))
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(update, STATUS_ROW, column, statusCell(column));
+    shownCellsValid = true;
+    appendPicture(update, redrawnWhole);
+    appendCursor(update);
+    writeRaw(update.bytes.data(), update.bytes.size());
     sendButtonTrackingIfPending();
     if (cursorVisible()) setUnderlineCursorOnce();
 }
 
 void redrawWhole() {
     shownCellsValid = false;
-    erase();
-    clearok(curscr, TRUE);
     markScreenChanged();
 }
 
@@ -449,6 +534,10 @@ void backendOpen() {
     keypad(stdscr, TRUE);
     escDelayMs = escDelayFromEnvironment();
     initColors();
+    buildTerminalStrings();
+    // ncurses enters its modes (the alternate screen, the keypad) at its
+    // first refresh; every update after it is written without ncurses.
+    refresh();
     terminalKeys = terminalKeyTable();
     inputDecoder.keys = &terminalKeys;
     buildPresetSequences();

@@ -17,6 +17,10 @@ bool screenChanged();
 void markScreenShown();
 void markScreenChanged();
 void resetVideoMemory(); // the picture layer with it
+// The rows written since the last call, bit N-1 for row N, bit 25 for the
+// status row; every row once something changes what all of them show.
+uint32_t takeChangedRows();
+void markEveryRowChanged();
 void resetPictureLayer();
 
 // Keyboard queue filled by the backend.
