@@ -27,6 +27,6 @@ void toggleMark(uint16_t index) {
 // A WAD inside an archive of the directory is drawn in cyan.
 TextColor entryColor(uint16_t index, bool highlighted) {
     if (entryMarked(index)) return highlighted ? TextColor::White : TextColor::Yellow;
-    if (listedFileIsInArchive(wadFileNameOf(filePage[index].name).c_str())) return highlighted ? TextColor::LightCyan : TextColor::Cyan;
+    if (filePage[index].attributes & ATTR_IN_ZIP) return highlighted ? TextColor::LightCyan : TextColor::Cyan;
     return highlighted ? TextColor::LightGrey : TextColor::DarkGrey;
 }

@@ -29,8 +29,22 @@ bool changed = true;
 constexpr uint32_t STATUS_ROW_BIT = 1u << SCREEN_ROWS;
 constexpr uint32_t ALL_ROWS = (STATUS_ROW_BIT << 1) - 1;
 uint32_t changedRows = ALL_ROWS;
+// The columns written in each changed row, from the first to the last.
+int changedFrom[SCREEN_ROWS + 1];
+int changedTo[SCREEN_ROWS + 1];
 
-void markRowChanged(int rowIndex) { changedRows |= 1u << rowIndex; }
+void markSpanChanged(int rowIndex, int fromIndex, int toIndex) {
+    uint32_t bit = 1u << rowIndex;
+    if (!(changedRows & bit)) {
+        changedRows |= bit;
+        changedFrom[rowIndex] = fromIndex;
+        changedTo[rowIndex] = toIndex;
+        return;
+    }
+    changedFrom[rowIndex] = std::min(changedFrom[rowIndex], fromIndex);
+    changedTo[rowIndex] = std::max(changedTo[rowIndex], toIndex);
+}
+void markRowChanged(int rowIndex) { markSpanChanged(rowIndex, 0, SCREEN_COLUMNS - 1); }
 
 void openTerminal() {
     backendOpen();
@@ -62,7 +76,7 @@ void putCharacter(uint8_t character) {
     if (wrapPending && cursorRowIndex > 0) wrapsOn[cursorRowIndex - 1] = true;
     wrapPending = false;
     video[cursorRowIndex][cursorColumnIndex] = Cell{character, currentColor};
-    markRowChanged(cursorRowIndex);
+    markSpanChanged(cursorRowIndex, cursorColumnIndex, cursorColumnIndex);
     if (++cursorColumnIndex == SCREEN_COLUMNS) {
         newLine();
         wrapPending = true;
@@ -105,8 +119,13 @@ void resetVideoMemory() {
     changed = true;
 }
 
-uint32_t takeChangedRows() {
+uint32_t takeChangedRows(ChangedSpans& spans) {
     uint32_t rows = changedRows;
+    for (int row = 0; row <= SCREEN_ROWS; ++row) {
+        bool whole = rows == ALL_ROWS || !(rows & (1u << row));
+        spans.from[row] = whole ? 0 : changedFrom[row];
+        spans.to[row] = whole ? SCREEN_COLUMNS - 1 : changedTo[row];
+    }
     changedRows = 0;
     return rows;
 }
@@ -199,14 +218,14 @@ void statusRowAppeared() {
 
 void clearStatusRow() {
     for (Cell& cell : statusRow) cell = Cell{BLANK, DEFAULT_COLOR};
-    changedRows |= STATUS_ROW_BIT;
+    markRowChanged(SCREEN_ROWS);
     changed = true;
 }
 
 void writeStatusText(int column, const char* text, TextColor color) {
     for (int at = column - 1; *text != '\0' && at < SCREEN_COLUMNS; ++text, ++at)
         if (at >= 0) statusRow[at] = Cell{static_cast<uint8_t>(*text), color};
-    changedRows |= STATUS_ROW_BIT;
+    markRowChanged(SCREEN_ROWS);
     changed = true;
 }
 

@@ -405,13 +405,18 @@ void drawVideoMemory() {
         update.bytes += strings.colorOf[colorNumber(TextColor::LightGrey)] + strings.clear;
         update.color = colorNumber(TextColor::LightGrey);
     }
-    uint32_t changedRows = takeChangedRows();
+    ChangedSpans spans;
+    uint32_t changedRows = takeChangedRows(spans);
     auto rowToDraw = [&](int row) { return redrawnWhole || (changedRows & (1u << (row - 1))) != 0; };
+    auto firstColumn = [&](int row) { return redrawnWhole ? 1 : spans.from[row - 1] + 1; };
+    auto lastColumn = [&](int row) { return redrawnWhole ? SCREEN_COLUMNS : spans.to[row - 1] + 1; };
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         if (rowToDraw(row))
-            for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(update, row, column, cellToDraw(row, column));
+            for (int column = firstColumn(row); column <= lastColumn(row); ++column)
+                drawChangedCell(update, row, column, cellToDraw(row, column));
     if (statusRowShown() && rowToDraw(STATUS_ROW))
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column) drawChangedCell(update, STATUS_ROW, column, statusCell(column));
+        for (int column = firstColumn(STATUS_ROW); column <= lastColumn(STATUS_ROW); ++column)
+            drawChangedCell(update, STATUS_ROW, column, statusCell(column));
     shownCellsValid = true;
     appendPicture(update, redrawnWhole);
     appendCursor(update);

@@ -19,7 +19,11 @@ void markScreenChanged();
 void resetVideoMemory(); // the picture layer with it
 // The rows written since the last call, bit N-1 for row N, bit 25 for the
 // status row; every row once something changes what all of them show.
-uint32_t takeChangedRows();
+struct ChangedSpans {
+    int from[SCREEN_ROWS + 1]; // 0-based columns, the status row's last
+    int to[SCREEN_ROWS + 1];
+};
+uint32_t takeChangedRows(ChangedSpans& spans);
 void markEveryRowChanged();
 void resetPictureLayer();
 

@@ -14,6 +14,8 @@ constexpr uint8_t ATTR_SYSTEM = 0x04;
 constexpr uint8_t ATTR_VOLUME_LABEL = 0x08;
 constexpr uint8_t ATTR_DIRECTORY = 0x10;
 constexpr uint8_t ATTR_ARCHIVE = 0x20;
+// Not a DOS attribute: set in a search record of a WAD inside a zip archive.
+constexpr uint8_t ATTR_IN_ZIP = 0x40;
 
 constexpr size_t FIND_STATE_SIZE = 21;
 constexpr size_t DOS_NAME_SIZE = 13; // 8 + "." + 3 + NUL

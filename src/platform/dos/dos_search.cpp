@@ -134,7 +134,8 @@ bool fillListedEntry(Search& search, FindRecord* record) {
     if (!entryFound(search, index)) return false;
     const DirEntryInfo& entry = search.listing->entries[index];
     const EntryStatus& status = search.listing->statuses[index];
-    fillRecord(record, entry.dosName, entry.attributes, status.size, static_cast<time_t>(status.modified));
+    uint8_t attributes = isArchiveEntry(entry) ? entry.attributes | ATTR_IN_ZIP : entry.attributes;
+    fillRecord(record, entry.dosName, attributes, status.size, static_cast<time_t>(status.modified));
     ++search.handedOut;
     return true;
 }
