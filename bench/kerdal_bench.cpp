@@ -55,7 +55,11 @@ void listFile(const std::string& directory, const char* dosBase) {
 void analyse(benchmark::State& state, const std::string& directory, const char* dosBase) {
     resetTestRun();
     listFile(directory, dosBase);
-    for (auto _ : state) analyseWad(0);
+    // Each round is a new analysis, not the one kept for the unchanged file.
+    for (auto _ : state) {
+        forgetKeptAnalyses();
+        analyseWad(0);
+    }
 }
 
 // Reads the directory and every level's THINGS lump once, with plain reads.
@@ -367,19 +371,42 @@ void BM_ViewerEndOfFiftyMegabytes(benchmark::State& state) {
 }
 
 // A sparse text of 5 GiB: End answers from the end of the file.
-void BM_ViewerEndOfFourGigabytes(benchmark::State& state) {
+// A text of 5 GiB with no line ends, a hole that takes no disk.
+std::string sparseTextDirectory() {
     static std::string directory;
     if (directory.empty()) {
         directory = benchTree().path("sparse");
         benchTree().writeFile("sparse/BIG.WAD", buildWad({}));
         benchTree().writeFile("sparse/BIG.TXT", "first\n");
         int descriptor = open((directory + "/BIG.TXT").c_str(), O_WRONLY);
-        if (pwrite(descriptor, "\nlast\n", 6, 5ll << 30) != 6) state.SkipWithError("cannot write");
+        if (pwrite(descriptor, "\nlast\n", 6, 5ll << 30) != 6) std::abort();
         close(descriptor);
     }
+    return directory;
+}
+
+void viewSparseText(benchmark::State& state, const std::vector<ScriptStep>& keys) {
+    std::string directory = sparseTextDirectory();
     for (auto _ : state) {
         startDosAt("C=" + directory, directory);
-        runKerdalWith({extendedKey(SCAN_F2), extendedKey(SCAN_END)});
+        runKerdalWith(keys);
+    }
+}
+
+// End alone is the difference of the two.
+void BM_ViewerEndOfFourGigabytes(benchmark::State& state) { viewSparseText(state, {extendedKey(SCAN_F2), extendedKey(SCAN_END)}); }
+void BM_ViewerOpenOfFourGigabytes(benchmark::State& state) { viewSparseText(state, {extendedKey(SCAN_F2)}); }
+
+// The floor of End: one read of the text's last 64 KiB.
+void BM_ReadTailOfFourGigabytesOnce(benchmark::State& state) {
+    std::string path = sparseTextDirectory() + "/BIG.TXT";
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        int descriptor = open(path.c_str(), O_RDONLY);
+        struct stat status;
+        fstat(descriptor, &status);
+        benchmark::DoNotOptimize(pread(descriptor, buffer.data(), buffer.size(), status.st_size - static_cast<off_t>(buffer.size())));
+        close(descriptor);
     }
 }
 
@@ -459,6 +486,8 @@ BENCHMARK(BM_ReadRealWadsOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerFirstScreenOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerEndOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerEndOfFourGigabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerOpenOfFourGigabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTailOfFourGigabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstScreenHundredThousand)->Unit(benchmark::kMillisecond);

@@ -223,12 +223,49 @@ uint64_t rowStart(TextRows& rows, uint64_t row) {
     return position;
 }
 
+// The bytes from..position, from those kept when they hold them, else read
+// with room before them for the steps back that follow; false on a short read.
+bool bytesBefore(TextRows& rows, uint64_t from, uint64_t position, const uint8_t*& bytes) {
+    bool held = !rows.before.empty() && rows.beforeStart <= from && rows.beforeStart + rows.before.size() >= position;
+    if (!held) {
+        rows.beforeStart = position > 2 * LINE_LOOKBACK ? position - 2 * LINE_LOOKBACK : 0;
+        rows.before.resize(static_cast<size_t>(position - rows.beforeStart));
+        size_t got = readAt(rows.file, rows.beforeStart, rows.before.data(), rows.before.size());
+        if (got < rows.before.size()) {
+            rows.before.clear();
+            return false;
+        }
+    }
+    bytes = rows.before.data() + (from - rows.beforeStart);
+    return true;
+}
+
+// Whether the held bytes from..position are all plain, from what is known
+// of the bytes already looked at and a look at the others.
+bool plainRange(TextRows& rows, uint64_t from, uint64_t position, const uint8_t* bytes) {
+    if (from >= rows.plainStart && position <= rows.plainEnd) return true;
+    if (from < rows.plainStart && position > rows.plainStart && position <= rows.plainEnd) {
+        if (!plainBytes(bytes, static_cast<size_t>(rows.plainStart - from))) return false;
+        rows.plainStart = from;
+        return true;
+    }
+    if (!plainBytes(bytes, static_cast<size_t>(position - from))) return false;
+    rows.plainStart = from;
+    rows.plainEnd = position;
+    return true;
+}
+
 uint64_t previousRowStart(TextRows& rows, uint64_t position) {
     if (position == 0) return 0;
     uint64_t from = position > LINE_LOOKBACK ? position - LINE_LOOKBACK : 0;
-    std::vector<uint8_t> bytes(static_cast<size_t>(position - from));
-    size_t end = readAt(rows.file, from, bytes.data(), bytes.size());
-    if (end < bytes.size()) return from; // the file is shorter than it was
+    const uint8_t* bytes = nullptr;
+    if (!bytesBefore(rows, from, position, bytes)) return from; // the file is shorter than it was
+    // A line that began before all the plain bytes looked back over is rows
+    // of 80 of them: the row before starts 80 bytes back, as stepping would find.
+    size_t width = TEXT_ROW_WIDTH;
+    size_t held = static_cast<size_t>(position - from);
+    if (from > 0 && held >= width && plainRange(rows, from, position, bytes)) return position - width;
+    size_t end = held;
     // The line end just before the position ends the line before.
     if (end > 0 && bytes[end - 1] == '\n') --end;
     if (end > 0 && bytes[end - 1] == '\r') --end;
@@ -243,8 +280,7 @@ uint64_t previousRowStart(TextRows& rows, uint64_t position) {
     }
     // The rows from the assumed line start pass over the position: the line
     // began further back. A plain row before the position is 80 bytes.
-    size_t width = TEXT_ROW_WIDTH;
-    if (bytes.size() >= width && plainBytes(bytes.data() + bytes.size() - width, width)) return position - width;
+    if (held >= width && plainBytes(bytes + held - width, width)) return position - width;
     return at;
 }
 

@@ -25,6 +25,14 @@ struct TextRows {
     std::vector<uint8_t> block;
     uint64_t blockStart = 0;
     size_t blockLength = 0;
+    // The bytes before a position that a step back reads: kept, so that
+    // stepping back row by row reads them once.
+    std::vector<uint8_t> before;
+    uint64_t beforeStart = 0;
+    // Bytes found plain (no line end, tab or byte past 7Fh): a step back
+    // over a text without line ends looks at each of them once.
+    uint64_t plainStart = 0;
+    uint64_t plainEnd = 0;
 };
 
 struct RowStep {

@@ -590,6 +590,8 @@ size_t takeInput() {
         feedInput(inputDecoder, std::string_view(buffer, static_cast<size_t>(got)), decoded);
         total += static_cast<size_t>(got);
         lastInputAt = monotonicMilliseconds();
+        // A read that left room took all the terminal had sent: no second poll.
+        if (static_cast<size_t>(got) < sizeof(buffer)) break;
     }
     if (inputPending(inputDecoder) && monotonicMilliseconds() - lastInputAt >= static_cast<uint64_t>(escDelayMs))
         flushPendingInput(inputDecoder, decoded);
