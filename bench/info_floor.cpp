@@ -1,9 +1,8 @@
 // The least work a report of a directory of WADs can do: for each file
-// its header, its directory and every THINGS lump read once, and every
-// TEXTMAP read and cut into tokens; one line written per file.
+// its header, its directory and every THINGS lump read once, and the
+// thing blocks of every TEXTMAP found; one line written per file.
 //
 //   info_floor DIRECTORY
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,28 +18,23 @@ uint32_t littleLong(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-// Identifiers, numbers, strings and single punctuation marks.
-size_t countTokens(const std::vector<char>& text) {
-    size_t tokens = 0;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isspace(c)) {
-            ++i;
-        } else if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i) {}
-            ++i;
-            ++tokens;
-        } else if (std::isalnum(c) || c == '_' || c == '.' || c == '-') {
-            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' ||
-                                       text[i] == '.' || text[i] == '-'))
-                ++i;
-            ++tokens;
-        } else {
-            ++i;
-            ++tokens;
-        }
+// The thing blocks of a TEXTMAP: each brace found with memchr, the word
+// before it compared with "thing". Any reader of a map's things passes
+// over its text at least so.
+size_t countThingBlocks(const std::vector<char>& text) {
+    size_t things = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    for (const char* at = begin; at < end;) {
+        const void* found = std::memchr(at, '{', static_cast<size_t>(end - at));
+        if (found == nullptr) break;
+        const char* brace = static_cast<const char*>(found);
+        const char* word = brace;
+        while (word > begin && (word[-1] == ' ' || word[-1] == '\n' || word[-1] == '\r' || word[-1] == '\t')) --word;
+        if (word - begin >= 5 && std::memcmp(word - 5, "thing", 5) == 0) ++things;
+        at = brace + 1;
     }
-    return tokens;
+    return things;
 }
 
 void reportFile(const std::string& path) {
@@ -61,7 +55,7 @@ void reportFile(const std::string& path) {
             ssize_t read = pread(file, lump.data(), lump.size(), littleLong(entry));
             lump.resize(read > 0 ? static_cast<size_t>(read) : 0);
             if (isThings) things += lump.size() / 10;
-            else tokens += countTokens(lump);
+            else tokens += countThingBlocks(lump);
         }
     }
     close(file);
