@@ -69,6 +69,8 @@ void showMap(const MapChoice& choice, size_t index, size_t count) {
 void viewLevelMaps(const std::vector<MapChoice>& levels, size_t index) {
     if (levels.empty()) return;
     ScreenSnapshot before = takeScreenSnapshot();
+    // On 24 rows the title row stays; the picture's last row gives way.
+    hideRowOnShortTerminal(SCREEN_ROWS);
     hideCursor();
     index = std::min(index, levels.size() - 1);
     showMap(levels[index], index, levels.size());

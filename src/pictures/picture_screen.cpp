@@ -83,6 +83,8 @@ void waitForKey() {
 
 void viewWadPictures(const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
+    // On 24 rows the title row stays; the picture's last row gives way.
+    hideRowOnShortTerminal(SCREEN_ROWS);
     hideCursor();
     std::string hostName = hostNameOfListedFile(wadFileName.c_str());
     std::string shownName = cp437OfUtf8(hostName.empty() ? wadFileName : hostName);

@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+// How a failing check shows a cell.
+void PrintTo(const PictureCell& cell, std::ostream* out) {
+    *out << "U+" << std::hex << static_cast<uint32_t>(cell.character) << " fg " << static_cast<int>(cell.foreground.kind) << ":"
+         << cell.foreground.value << " bg " << static_cast<int>(cell.background.kind) << ":" << cell.background.value << std::dec;
+}
+
 namespace {
 
 const ScriptStep F3 = extendedKey(SCAN_F3);
@@ -67,11 +73,6 @@ bool cellShowsOnly(const PictureCell& cell, PictureColor colour) {
     return (!foregroundShows || cell.foreground == colour) && (!backgroundShows || cell.background == colour);
 }
 
-void PrintTo(const PictureCell& cell, std::ostream* out) {
-    *out << "U+" << std::hex << static_cast<uint32_t>(cell.character) << " fg " << static_cast<int>(cell.foreground.kind) << ":"
-         << cell.foreground.value << " bg " << static_cast<int>(cell.background.kind) << ":" << cell.background.value << std::dec;
-}
-
 std::string pictureRowText(int row) {
     std::string text;
     for (int column = 1; column <= SCREEN_COLUMNS; ++column) text += static_cast<char>(pictureCell(row, column).character);
@@ -104,9 +105,11 @@ TEST_F(WadPictureScreen, ATitlePictureOfTwoColoursFillsEachHalfInItsColour) {
         EXPECT_EQ(pictureCell(row, 8), PictureCell{}) << row;
         EXPECT_EQ(pictureCell(row, 73), PictureCell{}) << row;
         // The two cells where the halves meet may blend them.
-        for (int column = 9; column <= 72; ++column)
-            if (column != 40 && column != 41) ASSERT_TRUE(cellShowsOnly(pictureCell(row, column), rgbColor(column <= 40 ? RED : BLUE)))
+        for (int column = 9; column <= 72; ++column) {
+            if (column == 40 || column == 41) continue;
+            ASSERT_TRUE(cellShowsOnly(pictureCell(row, column), rgbColor(column <= 40 ? RED : BLUE)))
                 << row << "," << column << ": " << testing::PrintToString(pictureCell(row, column));
+        }
     }
 }
 
@@ -236,6 +239,22 @@ TEST_F(WadPictureScreen, AFileWithoutPicturesSaysSoAndF4WorksOnTheLevelScreen) {
     run({F3, F4, ESC});
     EXPECT_FALSE(pictureShown());
     EXPECT_EQ(screenText(1, 1, 2), "F3");
+}
+
+// On a terminal of 24 rows the title row stays and the last row gives way,
+// as on the other screens that name their file on row 1.
+TEST_F(WadPictureScreen, OnTwentyFourRowsTheTitleRowStays) {
+    writeWad({{"PLAYPAL", palette(RED, BLUE)}, {"TITLEPIC", twoColourTitle()}});
+    resetTestRun();
+    setTestTerminalRows(24);
+    setScript({F4});
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(rowHiddenOnShortTerminal(), SCREEN_ROWS);
+    resetTestRun();
+    setTestTerminalRows(24);
+    setScript({F4, F4});
+    runUntilEnd([] { runKerdal(); });
+    EXPECT_EQ(rowHiddenOnShortTerminal(), 1);
 }
 
 TEST(PictureCells, APictureIsFittedWithItsProportionsKept) {

@@ -114,6 +114,7 @@ void resetVideoMemory() {
     wrapPending = false;
     currentColor = DEFAULT_COLOR;
     cursorShown = true;
+    shortTerminalHiddenRow = 1;
     resetPictureLayer();
     changedRows = ALL_ROWS;
     changed = true;
