@@ -41,7 +41,10 @@ void resetTestRun() {
     resetProgramState();
     forgetKeptAnalyses();
     forgetArchiveEntries();
+    closeEveryFile();
+    trustListings(false); // a run that ended inside a batch of trusted work leaves none behind
     listingDirectoryArgument.clear();
+    listingFileArgument.clear();
     // The user's own configuration never reaches a test.
     setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);
     setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);

@@ -162,9 +162,21 @@ void setTextPosition(int row, int column) {
 
 // Every byte of the text is a character here, control codes included:
 // the system writes text at positions, never line structure.
+// The part of the text that fits on the row is written in one pass, its
+// cells marked changed at once; what runs on takes the teletype's way.
 void outText(const char* text) {
     openTerminal();
-    for (const char* p = text; *p != '\0'; ++p) putCharacter(static_cast<uint8_t>(*p));
+    size_t length = std::strlen(text);
+    size_t room = static_cast<size_t>(SCREEN_COLUMNS - 1 - cursorColumnIndex); // the last cell wraps: the teletype's way
+    size_t run = std::min(length, room);
+    if (run > 0) {
+        putCharacter(static_cast<uint8_t>(text[0]));
+        Cell* cells = &video[cursorRowIndex][cursorColumnIndex];
+        for (size_t i = 1; i < run; ++i) cells[i - 1] = Cell{static_cast<uint8_t>(text[i]), currentColor};
+        if (run > 1) markSpanChanged(cursorRowIndex, cursorColumnIndex, cursorColumnIndex + static_cast<int>(run) - 2);
+        cursorColumnIndex += static_cast<int>(run) - 1;
+    }
+    for (const char* p = text + run; *p != '\0'; ++p) putCharacter(static_cast<uint8_t>(*p));
     changed = true;
 }
 

@@ -148,6 +148,9 @@ std::string companionTextOfHostFile(const std::string& hostPath);
 // Opens a file by its host path, whatever the drive map.
 DosFile* openHostFile(const std::string& hostPath, const char* mode);
 void closeFile(DosFile* file);
+// Closes every file still open, as the end of the program does: a run
+// that ends while a screen holds its file open leaves none behind.
+void closeEveryFile();
 // The length of an open file as the host reports it now; 0 when unknown.
 uint64_t fileLength(DosFile* file);
 char* readLine(char* buffer, int size, DosFile* file);

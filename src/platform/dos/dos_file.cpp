@@ -244,6 +244,10 @@ void closeFile(DosFile* file) {
     file->inUse = false;
 }
 
+void closeEveryFile() {
+    for (DosFile& file : openFiles) closeFile(&file);
+}
+
 uint64_t fileLength(DosFile* file) {
     struct stat status;
     if (file != nullptr && file->inUse && file->memory) return file->memory->size();
