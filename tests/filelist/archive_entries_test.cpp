@@ -118,6 +118,7 @@ TEST_F(ArchiveEntries, HostileArchivesNeitherStopTheListingNorReachTheScreenRaw)
     EXPECT_EQ(entries[4].path, tree.path("c/wads/d-many.zip/last.wad"));
     EXPECT_EQ(entries[5].path, tree.path("c/wads/e-odd.zip/bad\x1b[31m\xff.wad"));
     EXPECT_EQ(entries[6].error, "cannot be opened: the entry is encrypted");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads")); // --info maps C: to the root
     run({DOWN, DOWN, DOWN, DOWN, DOWN});
     EXPECT_EQ(screenText(8, 1, 8), "BAD__3~1"); // the escape and the byte that is no UTF-8 never reach the screen
 }
@@ -134,6 +135,7 @@ TEST_F(ArchiveEntries, APk3IsOneEntryWhoseLevelsAreTheWadsOfItsMapsFolder) {
     EXPECT_EQ(entries[0].game, "DOOM 2");
     EXPECT_EQ(entries[0].details.needs.family, PortFamily::Zdoom);
     EXPECT_EQ(entries[0].details.needs.reason, "pk3 archive");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads")); // --info maps C: to the root
     tree.writeProgram("bin/gzdoom");
     tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
     setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
