@@ -4,6 +4,7 @@
 // passage; a line flagged never to be drawn is left out.
 #include "levelmap/level_geometry.h"
 
+#include "analysis/lump_bytes.h"
 #include "analysis/lump_directory.h"
 #include "analysis/text_lines.h"
 #include "analysis/udmf_text.h"
@@ -32,10 +33,6 @@ constexpr uint16_t LINE_SECRET = 0x20;
 constexpr uint16_t LINE_NEVER_DRAWN = 0x80;
 constexpr int64_t PLAYER1_START = 1;
 
-uint16_t wordAt(std::string_view bytes, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-int16_t signedWordAt(std::string_view bytes, size_t at) { return static_cast<int16_t>(wordAt(bytes, at)); }
 
 struct SectorHeights {
     double floor = 0;
@@ -74,10 +71,10 @@ void noteWhatIsMissing(LevelGeometry& geometry, bool hadLines) {
 std::optional<SectorHeights> sectorOfSide(const BinaryLevelLumps& lumps, uint16_t side) {
     size_t at = static_cast<size_t>(side) * SIDEDEF_SIZE;
     if (side == NO_SIDE || at + SIDEDEF_SIZE > lumps.sidedefs.size()) return std::nullopt;
-    size_t sector = static_cast<size_t>(wordAt(lumps.sidedefs, at + SIDEDEF_SECTOR_OFFSET)) * SECTOR_SIZE;
+    size_t sector = static_cast<size_t>(lumpWordAt(lumps.sidedefs, at + SIDEDEF_SECTOR_OFFSET)) * SECTOR_SIZE;
     if (sector + SECTOR_SIZE > lumps.sectors.size()) return std::nullopt;
-    return SectorHeights{static_cast<double>(signedWordAt(lumps.sectors, sector)),
-                         static_cast<double>(signedWordAt(lumps.sectors, sector + SECTOR_CEILING_OFFSET))};
+    return SectorHeights{static_cast<double>(lumpSignedWordAt(lumps.sectors, sector)),
+                         static_cast<double>(lumpSignedWordAt(lumps.sectors, sector + SECTOR_CEILING_OFFSET))};
 }
 
 void readBinaryPlayerStart(MapFormat format, std::string_view things, LevelGeometry& geometry) {
@@ -87,10 +84,10 @@ void readBinaryPlayerStart(MapFormat format, std::string_view things, LevelGeome
     uint32_t xAt = hexen ? HEXEN_THING_X_OFFSET : DOOM_THING_X_OFFSET;
     // The game puts the player at the last player 1 start; earlier ones are dolls.
     for (size_t at = 0; at + size <= things.size(); at += size) {
-        if (wordAt(things, at + typeAt) != PLAYER1_START) continue;
+        if (lumpWordAt(things, at + typeAt) != PLAYER1_START) continue;
         geometry.hasPlayerStart = true;
-        geometry.playerStart = {static_cast<double>(signedWordAt(things, at + xAt)),
-                                static_cast<double>(signedWordAt(things, at + xAt + 2))};
+        geometry.playerStart = {static_cast<double>(lumpSignedWordAt(things, at + xAt)),
+                                static_cast<double>(lumpSignedWordAt(things, at + xAt + 2))};
     }
 }
 
@@ -231,21 +228,21 @@ std::string_view lumpIn(const std::vector<std::string>& bytes, const std::vector
 LevelGeometry geometryOfBinaryLevel(MapFormat format, const BinaryLevelLumps& lumps) {
     LevelGeometry geometry;
     for (size_t at = 0; at + VERTEX_SIZE <= lumps.vertexes.size(); at += VERTEX_SIZE)
-        geometry.vertices.push_back({static_cast<double>(signedWordAt(lumps.vertexes, at)),
-                                     static_cast<double>(signedWordAt(lumps.vertexes, at + 2))});
+        geometry.vertices.push_back({static_cast<double>(lumpSignedWordAt(lumps.vertexes, at)),
+                                     static_cast<double>(lumpSignedWordAt(lumps.vertexes, at + 2))});
     bool hexen = format == MapFormat::Hexen;
     uint32_t size = hexen ? HEXEN_LINEDEF_SIZE : DOOM_LINEDEF_SIZE;
     uint32_t sidesAt = hexen ? HEXEN_FRONT_SIDE_OFFSET : DOOM_FRONT_SIDE_OFFSET;
     for (size_t at = 0; at + size <= lumps.linedefs.size(); at += size) {
-        uint16_t flags = wordAt(lumps.linedefs, at + LINEDEF_FLAGS_OFFSET);
+        uint16_t flags = lumpWordAt(lumps.linedefs, at + LINEDEF_FLAGS_OFFSET);
         if (flags & LINE_NEVER_DRAWN) {
             ++geometry.linesNeverDrawn;
             continue;
         }
-        uint16_t front = wordAt(lumps.linedefs, at + sidesAt);
-        uint16_t back = wordAt(lumps.linedefs, at + sidesAt + 2);
+        uint16_t front = lumpWordAt(lumps.linedefs, at + sidesAt);
+        uint16_t back = lumpWordAt(lumps.linedefs, at + sidesAt + 2);
         MapLineKind kind = kindOfLine(back != NO_SIDE, flags & LINE_SECRET, sectorOfSide(lumps, front), sectorOfSide(lumps, back));
-        addLine(geometry, wordAt(lumps.linedefs, at), wordAt(lumps.linedefs, at + 2), kind);
+        addLine(geometry, lumpWordAt(lumps.linedefs, at), lumpWordAt(lumps.linedefs, at + 2), kind);
     }
     readBinaryPlayerStart(format, lumps.things, geometry);
     noteWhatIsMissing(geometry, lumps.linedefs.size() >= size);

@@ -1,5 +1,6 @@
 #include "pictures/wad_pictures.h"
 
+#include "analysis/lump_bytes.h"
 #include "analysis/lump_directory.h"
 #include "platform/dos/dos.h"
 
@@ -25,12 +26,6 @@ constexpr double DOOM_PIXEL_ASPECT = 1.2; // 320x200 shown at 4:3
 constexpr uint8_t OPAQUE = 0xFF;
 constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-uint16_t wordAt(std::string_view bytes, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-uint32_t longAt(std::string_view bytes, size_t at) {
-    return static_cast<uint32_t>(wordAt(bytes, at)) | static_cast<uint32_t>(wordAt(bytes, at + 2)) << 16;
-}
 
 std::string sizeText(long width, long height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -89,15 +84,15 @@ bool isPng(std::string_view lump) {
 
 Result<PixelImage> decodeDoomPicture(std::string_view lump, const Palette& palette) {
     if (lump.size() < PICTURE_HEADER_SIZE) return failed<PixelImage>("its header is cut short");
-    long width = static_cast<int16_t>(wordAt(lump, 0));
-    long height = static_cast<int16_t>(wordAt(lump, 2));
+    long width = static_cast<int16_t>(lumpWordAt(lump, 0));
+    long height = static_cast<int16_t>(lumpWordAt(lump, 2));
     Result<PixelImage> blank = blankImage(width, height);
     if (!blank.ok()) return blank;
     if (PICTURE_HEADER_SIZE + static_cast<uint64_t>(width) * COLUMN_OFFSET_SIZE > lump.size())
         return failed<PixelImage>("its column offsets run past the lump");
     PixelImage image = *blank;
     for (long x = 0; x < width; ++x) {
-        uint32_t offset = longAt(lump, PICTURE_HEADER_SIZE + static_cast<size_t>(x) * COLUMN_OFFSET_SIZE);
+        uint32_t offset = lumpLongAt(lump, PICTURE_HEADER_SIZE + static_cast<size_t>(x) * COLUMN_OFFSET_SIZE);
         if (std::string problem = drawColumn(lump, offset, x, image, palette); !problem.empty())
             return failed<PixelImage>(problem);
     }
