@@ -122,10 +122,28 @@ std::string aliasFamily(const AliasBasis& basis, unsigned digits) {
 // The alias with the lowest number above the basis's last one that no
 // name holds yet; the numbers of one length share a family. Past the
 // last number the last alias is given again.
-std::string takeNextAlias(AliasFamilies& families, const AliasBasis& basis, unsigned& number) {
+// The family last looked up, kept: names in bytewise order share their
+// family with the name before them, mostly.
+struct LastFamily {
+    std::string base;
+    std::string extension;
+    unsigned digits = 0;
+    TakenNumbers* taken = nullptr;
+};
+
+TakenNumbers& familyOf(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned digits) {
+    size_t kept = SHORT_BASE_LENGTH > digits + 1 ? SHORT_BASE_LENGTH - digits - 1 : 0;
+    std::string_view base = std::string_view(basis.base).substr(0, kept);
+    if (last.taken != nullptr && last.digits == digits && last.base == base && last.extension == basis.extension)
+        return *last.taken;
+    last = {std::string(base), basis.extension, digits, &families[aliasFamily(basis, digits)]};
+    return *last.taken;
+}
+
+std::string takeNextAlias(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned& number) {
     while (number < LAST_ALIAS_NUMBER) {
         unsigned candidate = number + 1;
-        TakenNumbers& taken = families[aliasFamily(basis, digitsOf(candidate))];
+        TakenNumbers& taken = familyOf(families, last, basis, digitsOf(candidate));
         unsigned free = firstFreeNumber(taken, candidate);
         unsigned lastOfLength = std::min(largestWithDigits(digitsOf(candidate)), LAST_ALIAS_NUMBER);
         if (free <= lastOfLength) {
@@ -364,10 +382,16 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
         }
     }
     std::unordered_map<std::string, unsigned> nextNumber;
+    LastFamily lastFamily;
+    AliasBasis lastBasis;
+    unsigned* lastNumber = nullptr;
     for (size_t index : needAlias) {
         AliasBasis basis = aliasBasis(hostNames[index]);
-        unsigned& number = nextNumber[basis.base + "." + basis.extension];
-        dosNames[index] = takeNextAlias(families, basis, number);
+        if (lastNumber == nullptr || basis.base != lastBasis.base || basis.extension != lastBasis.extension) {
+            lastNumber = &nextNumber[basis.base + "." + basis.extension];
+            lastBasis = basis;
+        }
+        dosNames[index] = takeNextAlias(families, lastFamily, basis, *lastNumber);
     }
     return dosNames;
 }
