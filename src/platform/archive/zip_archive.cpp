@@ -177,16 +177,50 @@ bool splitArchiveEntryPath(const std::string& hostPath, std::string& archivePath
     return false;
 }
 
+namespace {
+
+// The archive read last stays open while it is unchanged: the WADs of an
+// archive of thousands are read one after another without opening it,
+// and checking every header, for each.
+struct OpenKept {
+    std::string path;
+    ArchiveStamp stamp;
+    zip_t* archive = nullptr;
+};
+OpenKept openKept;
+
+void closeKeptArchive() {
+    if (openKept.archive != nullptr) zip_discard(openKept.archive);
+    openKept = OpenKept{};
+}
+
+// The archive opened for reading, checking each entry's header against the
+// central directory; the reason when it cannot be.
+zip_t* archiveForReading(const std::string& archivePath, const struct stat& status, std::string& failure) {
+    if (openKept.archive != nullptr && openKept.path == archivePath && openKept.stamp == stampOf(status)) return openKept.archive;
+    closeKeptArchive();
+    OpenedArchive opened = openArchive(archivePath, ZIP_CHECKCONS);
+    if (opened.archive == nullptr) {
+        failure = opened.failure;
+        return nullptr;
+    }
+    openKept = {archivePath, opened.stamp, opened.archive};
+    return opened.archive;
+}
+
+} // namespace
+
 Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& archivePath, const std::string& entryName) {
     using Bytes = std::shared_ptr<const std::string>;
     struct stat status;
-    if (stat(archivePath.c_str(), &status) == 0)
-        for (const KeptEntry& entry : kept)
-            if (entry.bytes && entry.archivePath == archivePath && entry.entryName == entryName && entry.stamp == stampOf(status))
-                return succeeded(entry.bytes);
-    // Reading checks each entry's header against the central directory.
-    OpenedArchive opened = openArchive(archivePath, ZIP_CHECKCONS);
-    if (opened.archive == nullptr) return failed<Bytes>(opened.failure);
+    if (stat(archivePath.c_str(), &status) != 0) return failed<Bytes>(std::strerror(errno));
+    for (const KeptEntry& entry : kept)
+        if (entry.bytes && entry.archivePath == archivePath && entry.entryName == entryName && entry.stamp == stampOf(status))
+            return succeeded(entry.bytes);
+    std::string failure;
+    zip_t* archive = archiveForReading(archivePath, status, failure);
+    if (archive == nullptr) return failed<Bytes>(failure);
+    OpenedArchive opened{archive, openKept.stamp, {}};
     zip_int64_t index = zip_name_locate(opened.archive, entryName.c_str(), ZIP_FL_ENC_RAW);
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -195,7 +229,6 @@ Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& a
         std::string refused = limitReason(stat);
         read = refused.empty() ? readWhole(opened.archive, static_cast<zip_uint64_t>(index), stat.size) : failed<Bytes>(refused);
     }
-    zip_discard(opened.archive);
     if (read.ok()) {
         kept[nextKept] = KeptEntry{archivePath, entryName, opened.stamp, *read};
         nextKept = (nextKept + 1) % KEPT_ENTRIES;
@@ -205,4 +238,5 @@ Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& a
 
 void forgetArchiveEntries() {
     for (KeptEntry& entry : kept) entry = KeptEntry{};
+    closeKeptArchive();
 }

@@ -515,30 +515,44 @@ const DirEntryInfo* findEntryByDosName(const DirListing& listing, std::string_vi
     auto it = std::lower_bound(listing.entries.begin(), sortedEnd, wanted,
                                [](const DirEntryInfo& entry, const std::string& key) { return entry.dosName < key; });
     if (it != sortedEnd && it->dosName == wanted) return &*it;
-    for (auto entry = sortedEnd; entry != listing.entries.end(); ++entry)
-        if (entry->dosName == wanted) return &*entry;
-    return nullptr;
+    if (listing.sortedEntries == listing.entries.size()) return nullptr;
+    if (listing.archiveByDosName.empty())
+        for (size_t i = listing.sortedEntries; i < listing.entries.size(); ++i)
+            listing.archiveByDosName.emplace(listing.entries[i].dosName, i);
+    auto found = listing.archiveByDosName.find(wanted);
+    return found == listing.archiveByDosName.end() ? nullptr : &listing.entries[found->second];
 }
 
 bool isArchiveEntry(const DirEntryInfo& entry) { return entry.hostName.find('/') != std::string::npos; }
 
-const DirEntryInfo* archiveCompanionOf(const DirListing& listing, const DirEntryInfo& wad, std::string_view extension) {
-    std::string archive = wad.hostName.substr(0, wad.hostName.find('/') + 1);
-    std::string baseName = entryBaseName(wad.hostName);
-    std::string wanted = lowerCaseAscii(baseName.substr(0, baseName.rfind('.'))) + std::string(extension);
-    const DirEntryInfo* only = nullptr;
-    size_t count = 0;
+namespace {
+
+// The archive part of an archive entry's host name, its "/" included.
+std::string archivePrefixOf(const std::string& hostName) { return hostName.substr(0, hostName.find('/') + 1); }
+
+void indexArchiveEntries(const DirListing& listing) {
     for (size_t i = listing.sortedEntries; i < listing.entries.size(); ++i) {
         const DirEntryInfo& entry = listing.entries[i];
-        if (entry.hostName.compare(0, archive.size(), archive) != 0) continue;
+        if (!isArchiveEntry(entry)) continue;
+        std::string prefix = archivePrefixOf(entry.hostName);
         std::string name = lowerCaseAscii(entryBaseName(entry.hostName));
-        if (name == wanted) return &entry;
-        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
-            only = &entry;
-            ++count;
-        }
+        listing.archiveByLowerName.emplace(prefix + name, i);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) listing.archiveTexts[prefix].push_back(i);
     }
-    return count == 1 && extension == ".txt" ? only : nullptr;
+}
+
+} // namespace
+
+const DirEntryInfo* archiveCompanionOf(const DirListing& listing, const DirEntryInfo& wad, std::string_view extension) {
+    if (listing.archiveByLowerName.empty()) indexArchiveEntries(listing);
+    std::string prefix = archivePrefixOf(wad.hostName);
+    std::string baseName = entryBaseName(wad.hostName);
+    std::string wanted = lowerCaseAscii(baseName.substr(0, baseName.rfind('.'))) + std::string(extension);
+    auto found = listing.archiveByLowerName.find(prefix + wanted);
+    if (found != listing.archiveByLowerName.end()) return &listing.entries[found->second];
+    if (extension != ".txt") return nullptr;
+    auto texts = listing.archiveTexts.find(prefix);
+    return texts != listing.archiveTexts.end() && texts->second.size() == 1 ? &listing.entries[texts->second.front()] : nullptr;
 }
 
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name) {

@@ -35,6 +35,11 @@ struct DirListing {
     // many look-ups in one big directory cost one pass, not one each.
     mutable std::unordered_map<std::string_view, size_t> byHostName;
     mutable std::unordered_map<std::string, size_t> byLowerHostName; // likewise, the first of each name in any case
+    // The archives' entries by DOS name, and by their archive and their own
+    // name in lower case, built when first looked in.
+    mutable std::unordered_map<std::string_view, size_t> archiveByDosName;
+    mutable std::unordered_map<std::string, size_t> archiveByLowerName;
+    mutable std::unordered_map<std::string, std::vector<size_t>> archiveTexts; // each archive's .txt entries
 };
 
 // Regular files and directories only (links followed); FIFOs, sockets,
