@@ -280,12 +280,20 @@ void appendCell(Update& update, int terminalRow, int column, const Cell& cell) {
     update.column = column + 1 < SCREEN_COLUMNS ? column + 1 : -1; // past the last column the cursor is nowhere sure
 }
 
-void drawChangedCell(Update& update, int screenRow, int column, const Cell& cell) {
-    Cell& shown = shownCells[screenRow - 1][column - 1];
-    if (shownCellsValid && sameCell(shown, cell)) return;
-    shown = cell;
+// The cells of a row from one column to another that differ from what the
+// terminal shows; where the row stands on the terminal is worked out once.
+template <typename CellOf>
+void drawChangedCells(Update& update, int screenRow, int firstColumn, int lastColumn, CellOf cellOf) {
     int terminalRow = screenRow - 1 - hiddenRows();
-    if (terminalRow >= 0 && !rowLeftOut(screenRow)) appendCell(update, terminalRow, column - 1, cell);
+    bool onTerminal = terminalRow >= 0 && !rowLeftOut(screenRow);
+    Cell* shownRow = shownCells[screenRow - 1];
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        const Cell& cell = cellOf(column);
+        Cell& shown = shownRow[column - 1];
+        if (shownCellsValid && sameCell(shown, cell)) continue;
+        shown = cell;
+        if (onTerminal) appendCell(update, terminalRow, column - 1, cell);
+    }
 }
 
 // Button-event tracking makes the terminal report motion while a button is
@@ -335,10 +343,6 @@ bool kittyImageOnTerminal = false;
 
 const Cell BLANK_CELL{' ', TextColor::LightGrey};
 
-const Cell& cellToDraw(int screenRow, int column) {
-    if (pictureShown() && screenRow >= PICTURE_FIRST_ROW && screenRow <= SCREEN_ROWS) return BLANK_CELL;
-    return screenRow == STATUS_ROW ? statusCell(column) : screenCell(screenRow, column);
-}
 
 void appendPicture(Update& update, bool force) {
     if (!pictureShown()) return;
@@ -410,13 +414,17 @@ void drawVideoMemory() {
     auto rowToDraw = [&](int row) { return redrawnWhole || (changedRows & (1u << (row - 1))) != 0; };
     auto firstColumn = [&](int row) { return redrawnWhole ? 1 : spans.from[row - 1] + 1; };
     auto lastColumn = [&](int row) { return redrawnWhole ? SCREEN_COLUMNS : spans.to[row - 1] + 1; };
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
-        if (rowToDraw(row))
-            for (int column = firstColumn(row); column <= lastColumn(row); ++column)
-                drawChangedCell(update, row, column, cellToDraw(row, column));
+    bool picture = pictureShown();
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        if (!rowToDraw(row)) continue;
+        if (picture && row >= PICTURE_FIRST_ROW)
+            drawChangedCells(update, row, firstColumn(row), lastColumn(row), [](int) -> const Cell& { return BLANK_CELL; });
+        else
+            drawChangedCells(update, row, firstColumn(row), lastColumn(row), [row](int column) -> const Cell& { return screenCell(row, column); });
+    }
     if (statusRowShown() && rowToDraw(STATUS_ROW))
-        for (int column = firstColumn(STATUS_ROW); column <= lastColumn(STATUS_ROW); ++column)
-            drawChangedCell(update, STATUS_ROW, column, statusCell(column));
+        drawChangedCells(update, STATUS_ROW, firstColumn(STATUS_ROW), lastColumn(STATUS_ROW),
+                         [](int column) -> const Cell& { return statusCell(column); });
     shownCellsValid = true;
     appendPicture(update, redrawnWhole);
     appendCursor(update);
