@@ -20,6 +20,7 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -578,6 +579,8 @@ namespace {
     _exit(128 + SIGHUP);
 }
 
+bool inputSeenBySleep = false;
+
 bool inputReadable() {
     struct pollfd input {STDIN_FILENO, POLLIN, 0};
     int ready = poll(&input, 1, 0);
@@ -591,7 +594,8 @@ size_t takeInput() {
     size_t total = 0;
     char buffer[INPUT_CHUNK];
     std::vector<DecodedInput> decoded;
-    while (inputReadable()) {
+    // Bytes the sleeping poll saw arrive are read without asking again.
+    while (std::exchange(inputSeenBySleep, false) || inputReadable()) {
         ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
         if (got <= 0) endAsHangup();
@@ -643,7 +647,7 @@ void backendPump(int waitMs) {
     bool inputQueued = keyQueued() || mouseEventQueued();
     if (taken == 0 && limit != 0 && !resizePending && !inputQueued) {
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
-        poll(&input, 1, limit);
+        inputSeenBySleep = poll(&input, 1, limit) > 0 && input.revents == POLLIN;
     }
 }
 
