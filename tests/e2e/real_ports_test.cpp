@@ -14,6 +14,9 @@
 #include <thread>
 
 #include "wad_writer/wad_writer.h"
+#include "zip_fixture.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -252,6 +255,47 @@ TEST(DemoLump, PlaysBackInChocolateDoomFromTheLevelScreen) {
         << commandLineOf(pty.child);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(executableOf(pty.child), chocolate) << "chocolate-doom ended before the demo played a second";
+    kill(pty.child, SIGKILL);
+}
+
+} // namespace
+
+namespace {
+
+// A WAD inside a zip, started in the real dsda-doom: the unpacked copy in
+// the cache is the file the port is given, and the level plays.
+TEST(ZippedWad, StartsInDsdaDoomFromTheCacheAndKeepsRunning) {
+    const char* dsda = "/usr/games/dsda-doom";
+    if (!std::filesystem::exists(dsda) || !std::filesystem::exists(FREEDOOM2))
+        GTEST_SKIP() << "dsda-doom or freedoom is not installed";
+    VirtualDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    TempTree tree;
+    std::vector<uint8_t> wad = buildWad(mapOf(readTextFile(FREEDOOM2), "MAP01"));
+    tree.writeFile("wads/pack.zip", buildZip({{"maps/entry.wad", wad}}));
+    tree.makeDirectory("home");
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", dsda},
+                     {"XDG_CACHE_HOME", tree.path("cache")}, {"KERDAL_SAVES", ""}, {"DISPLAY", display.name},
+                     {"SDL_AUDIODRIVER", "dummy"}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "ENTRY", STARTING_WITHIN_MS));
+    pty.send("\r");
+    ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
+    struct stat archive {};
+    ASSERT_EQ(stat(tree.path("wads/pack.zip").c_str(), &archive), 0);
+    std::string unpacked = tree.path("cache/kerdal/archives/pack.zip-" + std::to_string(archive.st_size) + "-" +
+                                     std::to_string(archive.st_mtim.tv_sec) + "/entry.wad");
+    std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 2 -warp 01 -file " + unpacked + " ";
+    std::string seen = commandLineOf(pty.child);
+    for (int waited = 0; seen != expected && waited < 1000; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = commandLineOf(pty.child);
+    }
+    EXPECT_EQ(seen, expected) << pty.output;
+    EXPECT_EQ(readTextFile(unpacked), std::string(wad.begin(), wad.end()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
+    EXPECT_EQ(executableOf(pty.child), dsda) << "dsda-doom ended on the unpacked WAD";
     kill(pty.child, SIGKILL);
 }
 
