@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int TITLE_ROW = 1;
 constexpr char32_t BRAILLE_BLANK = 0x2800;
 constexpr char KEY_HINT[] = "Left Right  Esc back";
 constexpr TextColor LINE_COLORS[MAP_LINE_KINDS] = {TextColor::LightRed, TextColor::Brown, TextColor::Yellow,
@@ -37,19 +36,7 @@ void drawTitle(const MapChoice& choice, const LevelGeometry& geometry, const Map
     std::string title = choice.level.level;
     if (!choice.name.empty()) title += "  " + choice.name;
     title += "  " + std::string(mapFormatName(choice.level.format)) + "  " + sizeText(raster) + " map units";
-    std::string position = std::to_string(index + 1) + "/" + std::to_string(count);
-    std::string right = position + "  " + KEY_HINT;
-    for (int column = 1; column <= SCREEN_COLUMNS; ++column) writeTextAt(TITLE_ROW, column, TextColor::LightGrey, " ");
-    writeTextAt(TITLE_ROW, 1, TextColor::White, title);
-    int after = static_cast<int>(title.size()) + 3;
-    if (!geometry.missing.empty()) {
-        writeTextAt(TITLE_ROW, after, TextColor::LightRed, geometry.missing);
-        after += static_cast<int>(geometry.missing.size()) + 2;
-    }
-    // The keys give way first, then the position.
-    if (SCREEN_COLUMNS - static_cast<int>(right.size()) + 1 < after) right = position;
-    int rightColumn = SCREEN_COLUMNS - static_cast<int>(right.size()) + 1;
-    if (rightColumn >= after) writeTextAt(TITLE_ROW, rightColumn, TextColor::DarkGrey, right);
+    writePictureTitle(title, geometry.missing, std::to_string(index + 1) + "/" + std::to_string(count), KEY_HINT);
 }
 
 void showMap(const MapChoice& choice, size_t index, size_t count) {
@@ -68,30 +55,10 @@ void showMap(const MapChoice& choice, size_t index, size_t count) {
 
 void viewLevelMaps(const std::vector<MapChoice>& levels, size_t index) {
     if (levels.empty()) return;
-    ScreenSnapshot before = takeScreenSnapshot();
-    // On 24 rows the title row stays; the picture's last row gives way.
-    hideRowOnShortTerminal(SCREEN_ROWS);
-    hideCursor();
+    ScreenSnapshot before = enterPictureScreen();
     index = std::min(index, levels.size() - 1);
-    showMap(levels[index], index, levels.size());
-    for (;;) {
-        if (!keyWaiting()) {
-            discardMouseEvents();
-            takeWheelSteps();
-            waitForInput(-1);
-            continue;
-        }
-        uint8_t code = readKey();
-        if (code == KEY_ESC_CODE || code == ' ') break;
-        if (code != KEY_EXTENDED) continue;
-        uint8_t scan = readKey();
-        size_t next = index;
-        if (scan == SCAN_LEFT && index > 0) next = index - 1;
-        if (scan == SCAN_RIGHT && index + 1 < levels.size()) next = index + 1;
-        if (next == index) continue;
-        index = next;
+    do {
         showMap(levels[index], index, levels.size());
-    }
-    endPicture();
-    restoreScreen(before);
+    } while (stepThroughPictures(index, levels.size(), ' ', 0));
+    leavePictureScreen(before);
 }

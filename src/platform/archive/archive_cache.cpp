@@ -16,8 +16,6 @@ constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
 
 std::string cacheRoot() { return cacheHome() + ARCHIVE_CACHE; }
 
-std::string baseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 struct CachedArchive {
     std::string path;
     int64_t modified = 0;
@@ -84,7 +82,7 @@ std::string unpackedPathOf(const std::string& entryHostPath) {
     if (stat(archivePath.c_str(), &status) != 0) return {};
     std::string name = entryBaseName(entryName);
     if (name.empty() || name == "." || name == "..") return {};
-    return cacheRoot() + "/" + baseNameOf(archivePath) + "-" + std::to_string(status.st_size) + "-" +
+    return cacheRoot() + "/" + entryBaseName(archivePath) + "-" + std::to_string(status.st_size) + "-" +
            std::to_string(status.st_mtim.tv_sec) + "/" + name;
 }
 
@@ -94,7 +92,7 @@ Result<std::string> unpackArchiveEntry(const std::string& entryHostPath) {
     if (target.empty() || !splitArchiveEntryPath(entryHostPath, archivePath, entryName))
         return failed<std::string>(entryHostPath + " is no entry of an archive");
     Result<std::shared_ptr<const std::string>> bytes = readArchiveEntry(archivePath, entryName);
-    if (!bytes.ok()) return failed<std::string>(entryName + " in " + baseNameOf(archivePath) + " cannot be read: " + bytes.failure);
+    if (!bytes.ok()) return failed<std::string>(entryName + " in " + entryBaseName(archivePath) + " cannot be read: " + bytes.failure);
     struct stat status;
     if (lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) == (*bytes)->size())
         return succeeded(target);

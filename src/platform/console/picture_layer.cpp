@@ -121,3 +121,56 @@ TerminalGraphics terminalGraphics() {
     }
     return graphics;
 }
+
+ScreenSnapshot enterPictureScreen() {
+    ScreenSnapshot before = takeScreenSnapshot();
+    hideRowOnShortTerminal(SCREEN_ROWS);
+    hideCursor();
+    return before;
+}
+
+void leavePictureScreen(const ScreenSnapshot& before) {
+    endPicture();
+    restoreScreen(before);
+}
+
+void writePictureTitle(const std::string& title, const std::string& note, const std::string& position,
+                       const std::string& keys) {
+    constexpr int TITLE_ROW = 1;
+    constexpr int GAP = 2;
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) writeTextAt(TITLE_ROW, column, TextColor::LightGrey, " ");
+    writeTextAt(TITLE_ROW, 1, TextColor::White, title);
+    int after = static_cast<int>(title.size()) + GAP + 1;
+    if (!note.empty()) {
+        writeTextAt(TITLE_ROW, after, TextColor::LightRed, note);
+        after += static_cast<int>(note.size()) + GAP;
+    }
+    std::string right = position.empty() ? keys : position + "  " + keys;
+    if (SCREEN_COLUMNS - static_cast<int>(right.size()) + 1 < after) right = position;
+    int rightColumn = SCREEN_COLUMNS - static_cast<int>(right.size()) + 1;
+    if (!right.empty() && rightColumn >= after) writeTextAt(TITLE_ROW, rightColumn, TextColor::DarkGrey, right);
+}
+
+bool stepThroughPictures(size_t& index, size_t count, uint8_t leavingKey, uint8_t leavingScanCode) {
+    for (;;) {
+        if (!keyWaiting()) {
+            discardMouseEvents();
+            takeWheelSteps();
+            waitForInput(-1);
+            continue;
+        }
+        uint8_t code = readKey();
+        if (code == KEY_ESC_CODE || (leavingKey != 0 && code == leavingKey)) return false;
+        if (code != KEY_EXTENDED) continue;
+        uint8_t scan = readKey();
+        if (leavingScanCode != 0 && scan == leavingScanCode) return false;
+        if (scan == SCAN_LEFT && index > 0) {
+            --index;
+            return true;
+        }
+        if (scan == SCAN_RIGHT && index + 1 < count) {
+            ++index;
+            return true;
+        }
+    }
+}

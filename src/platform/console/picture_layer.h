@@ -53,6 +53,22 @@ const PictureCell& pictureCell(int row, int column); // 1-based screen row and c
 // Counts the pictures shown, so that a backend draws each one once.
 uint64_t pictureGeneration();
 
+// A screen of pictures over the one that stands: entered with the screen
+// kept (on 24 rows its title row stays, its last row giving way, and no
+// cursor), left with the picture ended and the screen put back cell by cell.
+ScreenSnapshot enterPictureScreen();
+void leavePictureScreen(const ScreenSnapshot& before);
+// Row 1 of a screen of pictures: the title in white, a note in light red
+// after it, and at the right end the position and the keys in dark grey,
+// the keys giving way first, then the position.
+void writePictureTitle(const std::string& title, const std::string& note, const std::string& position,
+                       const std::string& keys);
+// Waits for the key that steps through count pictures: Left and Right move
+// the index, and true is returned once it moved; false for Esc or the
+// screen's own leaving key (a plain key, or an extended one by its scan
+// code; 0 for none). Other keys, clicks and the wheel do nothing.
+bool stepThroughPictures(size_t& index, size_t count, uint8_t leavingKey, uint8_t leavingScanCode);
+
 // The bytes that draw a run of cells on a terminal from the cursor on: a
 // colour change only where the colour changes, the characters in UTF-8
 // (or ASCII, where the terminal takes nothing else), attributes reset at
