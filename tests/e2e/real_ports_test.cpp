@@ -36,6 +36,17 @@ bool waitForProgram(PtyTerminal& pty, const std::string& program) {
     return false;
 }
 
+// The port's command line once it reads as expected, or after a second as
+// it then stands: the process may show its old one for a moment after exec.
+std::string commandLineWhenItIs(PtyTerminal& pty, const std::string& expected) {
+    std::string seen = commandLineOf(pty.child);
+    for (int waited = 0; seen != expected && waited < 1000; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = commandLineOf(pty.child);
+    }
+    return seen;
+}
+
 struct DemoCase {
     const char* port;
     const char* directory; // below the demo directory, or ""
@@ -110,12 +121,7 @@ TEST(BoomFile, PassesTheVanillaDoomAlternativeForDsdaDoomWithItsComplevel) {
     ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
     std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 9 -warp 01 -file " +
                            tree.path("wads/BOOM.WAD") + " ";
-    std::string seen = commandLineOf(pty.child);
-    for (int waited = 0; seen != expected && waited < 1000; waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        seen = commandLineOf(pty.child);
-    }
-    EXPECT_EQ(seen, expected) << pty.output;
+    EXPECT_EQ(commandLineWhenItIs(pty, expected), expected) << pty.output;
     kill(pty.child, SIGKILL);
 }
 
@@ -287,12 +293,7 @@ TEST(ZippedWad, StartsInDsdaDoomFromTheCacheAndKeepsRunning) {
     std::string unpacked = tree.path("cache/kerdal/archives/pack.zip-" + std::to_string(archive.st_size) + "-" +
                                      std::to_string(archive.st_mtim.tv_sec) + "/entry.wad");
     std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 2 -warp 01 -file " + unpacked + " ";
-    std::string seen = commandLineOf(pty.child);
-    for (int waited = 0; seen != expected && waited < 1000; waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        seen = commandLineOf(pty.child);
-    }
-    EXPECT_EQ(seen, expected) << pty.output;
+    EXPECT_EQ(commandLineWhenItIs(pty, expected), expected) << pty.output;
     EXPECT_EQ(readTextFile(unpacked), std::string(wad.begin(), wad.end()));
     std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
     EXPECT_EQ(executableOf(pty.child), dsda) << "dsda-doom ended on the unpacked WAD";
