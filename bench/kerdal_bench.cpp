@@ -393,9 +393,22 @@ void viewSparseText(benchmark::State& state, const std::vector<ScriptStep>& keys
     }
 }
 
-// End alone is the difference of the two.
-void BM_ViewerEndOfFourGigabytes(benchmark::State& state) { viewSparseText(state, {extendedKey(SCAN_F2), extendedKey(SCAN_END)}); }
-void BM_ViewerOpenOfFourGigabytes(benchmark::State& state) { viewSparseText(state, {extendedKey(SCAN_F2)}); }
+// End alone: F2 then End and Home a hundred times, against F2 then Down
+// and Up as often. Each key of both redraws the screen, so the difference
+// is what End reads and finds beyond a redraw.
+constexpr int KEY_PAIRS = 100;
+
+std::vector<ScriptStep> keyPairsAfterF2(uint8_t first, uint8_t second) {
+    std::vector<ScriptStep> keys{extendedKey(SCAN_F2)};
+    for (int i = 0; i < KEY_PAIRS; ++i) {
+        keys.push_back(extendedKey(first));
+        keys.push_back(extendedKey(second));
+    }
+    return keys;
+}
+
+void BM_ViewerEndAndHomeOfFourGigabytes(benchmark::State& state) { viewSparseText(state, keyPairsAfterF2(SCAN_END, SCAN_HOME)); }
+void BM_ViewerDownAndUpOfFourGigabytes(benchmark::State& state) { viewSparseText(state, keyPairsAfterF2(SCAN_DOWN, SCAN_UP)); }
 
 // The floor of End: one read of the text's last 64 KiB.
 void BM_ReadTailOfFourGigabytesOnce(benchmark::State& state) {
@@ -485,8 +498,8 @@ BENCHMARK(BM_ReportRealWads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealWadsOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerFirstScreenOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerEndOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerEndOfFourGigabytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerOpenOfFourGigabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerEndAndHomeOfFourGigabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerDownAndUpOfFourGigabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTailOfFourGigabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);

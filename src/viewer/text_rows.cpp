@@ -135,9 +135,23 @@ size_t readAt(DosFile* file, uint64_t position, uint8_t* destination, size_t len
     return seekFile(file, position) == 0 ? readRecords(destination, 1, length, file) : 0;
 }
 
-// The block holds a row's bytes when they all lie in it, or it reaches the
-// end of the file; otherwise a block is read from the position.
+// The kept bytes before a position hold a row's bytes when they all lie in
+// them, or they run to the end of the file.
+bool beforeHoldsRow(const TextRows& rows, uint64_t position) {
+    uint64_t end = rows.beforeStart + rows.beforeLength;
+    return rows.beforeLength > 0 && position >= rows.beforeStart &&
+           (position + ROW_BYTES_AT_MOST <= end || (rows.beforeReachesFileEnd && position <= end));
+}
+
+// The row's bytes from the kept bytes before a position when they hold
+// them (the rows shown after End), else from the block; the block holds
+// them when they all lie in it, or it reaches the end of the file, and is
+// otherwise read from the position.
 RowBytes rowBytesAt(TextRows& rows, uint64_t position) {
+    if (beforeHoldsRow(rows, position)) {
+        size_t offset = static_cast<size_t>(position - rows.beforeStart);
+        return {rows.before.get() + offset, std::min(rows.beforeLength - offset, ROW_BYTES_AT_MOST)};
+    }
     bool reachesFileEnd = rows.blockLength < SCAN_BLOCK_SIZE;
     uint64_t blockEnd = rows.blockStart + rows.blockLength;
     bool holds = !rows.block.empty() && position >= rows.blockStart &&
@@ -152,14 +166,25 @@ RowBytes rowBytesAt(TextRows& rows, uint64_t position) {
 }
 
 // Whether bytes need no more than a copy to be shown: no tab, line end,
-// Ctrl-Z or byte of 80h and up. Written as one sum so that it vectorises.
+// Ctrl-Z or byte of 80h and up. Each test has a sum of its own, so that
+// the loop vectorises.
 bool plainBytes(const uint8_t* bytes, size_t count) {
-    unsigned unplain = 0;
+    uint8_t all = 0, tabs = 0, feeds = 0, returns = 0, stops = 0;
     for (size_t i = 0; i < count; ++i) {
         uint8_t byte = bytes[i];
-        unplain |= (byte >= 0x80) | (byte == '\t') | (byte == '\r') | (byte == '\n') | (byte == END_OF_TEXT);
+        all |= byte;
+        tabs |= byte == '\t';
+        feeds |= byte == '\n';
+        returns |= byte == '\r';
+        stops |= byte == END_OF_TEXT;
     }
-    return unplain == 0;
+    return (all & 0x80) == 0 && (tabs | feeds | returns | stops) == 0;
+}
+
+// plainBytes over a long run, the 64 KB a step back looks over: built for
+// AVX2 as well, which the processor's own copy is chosen from at start.
+__attribute__((target_clones("avx2", "default"))) bool plainLongRun(const uint8_t* bytes, size_t count) {
+    return plainBytes(bytes, count);
 }
 
 // Most rows are plain: a line end within 80 plain bytes, or 80 plain bytes
@@ -223,20 +248,34 @@ uint64_t rowStart(TextRows& rows, uint64_t row) {
     return position;
 }
 
+namespace {
+
+// Reads start..end into the kept bytes, without clearing them first; how
+// many bytes came.
+size_t readBefore(TextRows& rows, uint64_t start, uint64_t end) {
+    size_t length = static_cast<size_t>(end - start);
+    if (rows.beforeCapacity < length) {
+        rows.before.reset(new uint8_t[length]);
+        rows.beforeCapacity = length;
+    }
+    rows.beforeStart = start;
+    rows.beforeReachesFileEnd = false;
+    rows.beforeLength = readAt(rows.file, start, rows.before.get(), length);
+    return rows.beforeLength;
+}
+
 // The bytes from..position, from those kept when they hold them, else read
 // with room before them for the steps back that follow; false on a short read.
 bool bytesBefore(TextRows& rows, uint64_t from, uint64_t position, const uint8_t*& bytes) {
-    bool held = !rows.before.empty() && rows.beforeStart <= from && rows.beforeStart + rows.before.size() >= position;
+    bool held = rows.beforeLength > 0 && rows.beforeStart <= from && rows.beforeStart + rows.beforeLength >= position;
     if (!held) {
-        rows.beforeStart = position > 2 * LINE_LOOKBACK ? position - 2 * LINE_LOOKBACK : 0;
-        rows.before.resize(static_cast<size_t>(position - rows.beforeStart));
-        size_t got = readAt(rows.file, rows.beforeStart, rows.before.data(), rows.before.size());
-        if (got < rows.before.size()) {
-            rows.before.clear();
+        uint64_t start = position > 2 * LINE_LOOKBACK ? position - 2 * LINE_LOOKBACK : 0;
+        if (readBefore(rows, start, position) < position - start) {
+            rows.beforeLength = 0;
             return false;
         }
     }
-    bytes = rows.before.data() + (from - rows.beforeStart);
+    bytes = rows.before.get() + (from - rows.beforeStart);
     return true;
 }
 
@@ -249,11 +288,35 @@ bool plainRange(TextRows& rows, uint64_t from, uint64_t position, const uint8_t*
         rows.plainStart = from;
         return true;
     }
-    if (!plainBytes(bytes, static_cast<size_t>(position - from))) return false;
+    if (!plainLongRun(bytes, static_cast<size_t>(position - from))) return false;
     rows.plainStart = from;
     rows.plainEnd = position;
     return true;
 }
+
+// Where the line that ends at end begins: just after the last line end
+// before it, or at the start of the bytes.
+size_t lineStartBefore(const uint8_t* bytes, size_t end) {
+    const void* feed = memrchr(bytes, '\n', end);
+    size_t start = feed != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(feed) - bytes) + 1 : 0;
+    const void* carriageReturn = memrchr(bytes + start, '\r', end - start);
+    if (carriageReturn != nullptr) start = static_cast<size_t>(static_cast<const uint8_t*>(carriageReturn) - bytes) + 1;
+    return start;
+}
+
+// The row before the position in a plain line of length bytes from
+// lineStart: rows of 80 bytes from the line's start, the last of them
+// ended by the line end just before the position (at least one row, if
+// the line is empty); or, the position standing inside the line, the row
+// 80 bytes back (the line's start, when nearer).
+uint64_t rowBeforeInPlainLine(uint64_t lineStart, uint64_t length, uint64_t position, bool endsAtPosition) {
+    uint64_t width = TEXT_ROW_WIDTH;
+    if (!endsAtPosition) return length >= width ? position - width : lineStart;
+    uint64_t lineRows = length == 0 ? 1 : (length + width - 1) / width;
+    return lineStart + (lineRows - 1) * width;
+}
+
+} // namespace
 
 uint64_t previousRowStart(TextRows& rows, uint64_t position) {
     if (position == 0) return 0;
@@ -264,14 +327,16 @@ uint64_t previousRowStart(TextRows& rows, uint64_t position) {
     // of 80 of them: the row before starts 80 bytes back, as stepping would find.
     size_t width = TEXT_ROW_WIDTH;
     size_t held = static_cast<size_t>(position - from);
-    if (from > 0 && held >= width && plainRange(rows, from, position, bytes)) return position - width;
     size_t end = held;
     // The line end just before the position ends the line before.
     if (end > 0 && bytes[end - 1] == '\n') --end;
     if (end > 0 && bytes[end - 1] == '\r') --end;
-    size_t lineStart = end;
-    while (lineStart > 0 && bytes[lineStart - 1] != '\n' && bytes[lineStart - 1] != '\r') --lineStart;
+    bool lineEndsAtPosition = end < held;
+    if (!lineEndsAtPosition && from > 0 && held >= width && plainRange(rows, from, position, bytes)) return position - width;
+    size_t lineStart = lineStartBefore(bytes, end);
     uint64_t at = from + lineStart;
+    // A plain line's rows are known without stepping through them.
+    if (plainRange(rows, at, from + end, bytes + lineStart)) return rowBeforeInPlainLine(at, end - lineStart, position, lineEndsAtPosition);
     for (;;) {
         RowStep step = stepRow(rows, at);
         if (step.last || step.next == position) return at;
@@ -284,13 +349,22 @@ uint64_t previousRowStart(TextRows& rows, uint64_t position) {
     return at;
 }
 
+// The tail End reads has room beyond the line looked back over for a
+// screenful of plain rows: stepping back over them finds their bytes there.
+constexpr uint64_t TAIL_ROOM = 25 * (TEXT_ROW_WIDTH + 2);
+
 uint64_t textEndFromFileEnd(TextRows& rows) {
     uint64_t length = fileLength(rows.file);
+    uint64_t tail = LINE_LOOKBACK + TAIL_ROOM;
+    uint64_t start = length > tail ? length - tail : 0;
+    size_t got = readBefore(rows, start, length);
+    rows.beforeReachesFileEnd = true; // to the end, or short because the file ended sooner
     uint64_t from = length > LINE_LOOKBACK ? length - LINE_LOOKBACK : 0;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length - from));
-    size_t got = readAt(rows.file, from, bytes.data(), bytes.size());
-    const void* stop = std::memchr(bytes.data(), END_OF_TEXT, got);
-    return stop != nullptr ? from + static_cast<size_t>(static_cast<const uint8_t*>(stop) - bytes.data()) : from + got;
+    if (start + got <= from) return start + got;
+    const uint8_t* lastBytes = rows.before.get() + (from - start);
+    size_t count = static_cast<size_t>(start + got - from);
+    const void* stop = std::memchr(lastBytes, END_OF_TEXT, count);
+    return from + (stop != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(stop) - lastBytes) : count);
 }
 
 std::string rowTextAt(TextRows& rows, uint64_t position) { return decodeRow(rowBytesAt(rows, position), rows.utf8).text; }

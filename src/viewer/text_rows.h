@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ struct TextRows {
     uint64_t blockStart = 0;
     size_t blockLength = 0;
     // The bytes before a position that a step back reads: kept, so that
-    // stepping back row by row reads them once.
-    std::vector<uint8_t> before;
+    // stepping back row by row reads them once. End reads the file's tail
+    // into them, and the rows shown from the end are taken from there too.
+    std::unique_ptr<uint8_t[]> before;
+    size_t beforeCapacity = 0;
+    size_t beforeLength = 0;
     uint64_t beforeStart = 0;
+    bool beforeReachesFileEnd = false;
     // Bytes found plain (no line end, tab or byte past 7Fh): a step back
     // over a text without line ends looks at each of them once.
     uint64_t plainStart = 0;

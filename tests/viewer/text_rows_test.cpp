@@ -4,6 +4,7 @@
 #include "kerdal_harness.h"
 #include "viewer/text_rows.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,6 +89,39 @@ TEST(TextRows, RowsOfRandomBytesAreFoundBothWays) {
     std::vector<uint64_t> starts{0};
     for (RowStep step; !(step = stepRow(opened.rows, starts.back())).last;) starts.push_back(step.next);
     for (size_t i = 1; i < starts.size(); ++i) ASSERT_EQ(previousRowStart(opened.rows, starts[i]), starts[i - 1]) << i;
+}
+
+// A line longer than the 64 KB looked back over is taken to begin 64 KB
+// back: the row before its end is the last that stepping from there finds.
+TEST(TextRows, ALineLongerThanTheLookBackIsSteppedFromSixtyFourKilobytesBack) {
+    constexpr uint64_t LOOKBACK = 64 * 1024;
+    struct LongLine {
+        size_t length;
+        const char* lineEnd;
+        const char* inside; // placed 40 bytes before the line's end
+    };
+    const std::vector<LongLine> lines = {
+        {65535, "\n", ""}, {65536, "\n", ""}, {65537, "\r\n", ""}, {65536 + 80, "\n", ""},
+        {70079, "\r", ""}, {70000, "\n", "\t"}, {70000, "\r\n", "\xc9"},
+    };
+    for (const LongLine& line : lines) {
+        std::string body(line.length, 'x');
+        body.replace(line.length - 40, std::strlen(line.inside), line.inside);
+        std::string text = "head\n" + body + line.lineEnd + "tail\n";
+        OpenedText opened(text);
+        uint64_t tail = text.size() - 5;
+        uint64_t expected = tail - LOOKBACK;
+        for (RowStep step; (step = stepRow(opened.rows, expected)).next < tail;) expected = step.next;
+        SCOPED_TRACE(std::to_string(line.length) + " " + line.inside);
+        EXPECT_EQ(textEndFromFileEnd(opened.rows), text.size());
+        EXPECT_EQ(previousRowStart(opened.rows, text.size()), tail);
+        uint64_t before = previousRowStart(opened.rows, tail);
+        EXPECT_EQ(before, expected);
+        // Further up the line, rows of 80 as long as they are plain.
+        if (line.inside[0] == '\0') {
+            EXPECT_EQ(previousRowStart(opened.rows, before), before - 80);
+        }
+    }
 }
 
 // Only every 4,096th row start is kept; the others are found from there.
