@@ -459,6 +459,31 @@ void readFilesOnce(benchmark::State& state, const std::string& directory) {
     }
 }
 
+// kerdal --info of one 65,535-lump file: the levels' things above, and
+// 65,535 distinct names and no level.
+void BM_ReportWorstCase(benchmark::State& state) {
+    writeWorstCase();
+    reportOnce(state, benchTree().path("c/WORST.WAD"));
+}
+
+const std::string& manyNamesFile() {
+    static std::string path;
+    if (path.empty()) {
+        std::vector<WadLump> lumps;
+        for (int i = 0; i < 65535; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "N%05d", i);
+            lumps.push_back({name, {}});
+        }
+        benchTree().writeFile("names/NAMES.WAD", buildWad(lumps));
+        path = benchTree().path("names/NAMES.WAD");
+    }
+    return path;
+}
+
+void BM_ReportManyNames(benchmark::State& state) { reportOnce(state, manyNamesFile()); }
+void BM_ReadOnceManyNames(benchmark::State& state) { readOnce(state, manyNamesFile()); }
+
 void BM_ReportTwentyThousand(benchmark::State& state) { reportOnce(state, twentyThousandFiles()); }
 void BM_ReadTwentyThousandOnce(benchmark::State& state) { readFilesOnce(state, twentyThousandFiles()); }
 void BM_ReportRealWads(benchmark::State& state) {
@@ -492,6 +517,9 @@ BENCHMARK(BM_ListAndStatTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupPageTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStartupTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastPageTwentyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportManyNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnceManyNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportTwentyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTwentyThousandOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportRealWads)->Unit(benchmark::kMillisecond);

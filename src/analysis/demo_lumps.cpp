@@ -5,6 +5,7 @@
 #include "analysis/wad_format.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr size_t BOOM_EPISODE_AT = 9;
 constexpr size_t HEADER_READ = 16;
 
 bool isDemoName(const char* name) {
+    // Only names that begin with DEMO can be demos: most are passed over at once.
+    if (std::strncmp(name, "DEMO", 4) != 0) return false;
     WadFindings findings{};
     GameFlags games;
     classifyLumpNameValue(lumpNameValue(std::string_view(name, LUMP_NAME_LENGTH)), findings, games);

@@ -17,7 +17,8 @@ uint32_t littleLong(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, std::vector<LumpInfo>& entries) {
+void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, LumpReader& reader) {
+    std::vector<LumpInfo>& entries = reader.entries;
     size_t wanted = std::min<size_t>(lumpCount, MOST_DIRECTORY_ENTRIES);
     std::vector<uint8_t> block(ENTRIES_PER_READ * LUMP_ENTRY_SIZE);
     uint64_t position = directoryOffset;
@@ -30,6 +31,7 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, st
             LumpInfo lump{littleLong(entry), littleLong(entry + 4), {}};
             std::memcpy(lump.name, entry + LUMP_NAME_OFFSET, LUMP_NAME_LENGTH);
             entries.push_back(lump);
+            reader.names.push_back(lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH)));
         }
         if (got < count) return;
         position += uint64_t{count} * LUMP_ENTRY_SIZE;
@@ -39,12 +41,12 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, st
 } // namespace
 
 LumpReader startLumpReader(DosFile* file) {
-    LumpReader reader{file, {}, LUMP_READ_BUDGET};
+    LumpReader reader{file, {}, {}, LUMP_READ_BUDGET};
     uint32_t lumpCount = 0;
     uint32_t directoryOffset = 0;
     if (file != nullptr && readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) &&
         readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset))
-        readEntries(file, directoryOffset, lumpCount, reader.entries);
+        readEntries(file, directoryOffset, lumpCount, reader);
     return reader;
 }
 
@@ -58,11 +60,9 @@ std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit) {
     return bytes;
 }
 
-// Names are compared as 8-byte values, one step an entry.
 long lastLumpNamed(const LumpReader& reader, const char* name) {
     uint64_t wanted = lumpNameValue(std::string_view(name, strnlen(name, LUMP_NAME_LENGTH)));
-    for (size_t i = reader.entries.size(); i-- > 0;)
-        if (lumpNameValue(std::string_view(reader.entries[i].name, LUMP_NAME_LENGTH)) == wanted)
-            return static_cast<long>(i);
+    for (size_t i = reader.names.size(); i-- > 0;)
+        if (reader.names[i] == wanted) return static_cast<long>(i);
     return -1;
 }

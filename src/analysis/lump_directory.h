@@ -25,6 +25,9 @@ struct LumpInfo {
 struct LumpReader {
     DosFile* file;
     std::vector<LumpInfo> entries;
+    // Each entry's name as an 8-byte value (lumpNameValue), so that a name
+    // is compared or looked up in one step.
+    std::vector<uint64_t> names;
     uint32_t bytesLeft;
 };
 

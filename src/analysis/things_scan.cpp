@@ -121,9 +121,30 @@ size_t recordsWhole(const RecordLayout& layout, uint64_t blockStart, size_t got)
     return static_cast<size_t>(std::min<uint64_t>(inBytes, belowMark));
 }
 
+// The first record from..end, all read whole, that is a start or (the
+// skill use not yet known) depends on the skill: only those change what
+// the scan finds.
+// The layout is a constant of the loop, so that the records' offsets are.
+template <const RecordLayout& LAYOUT>
+size_t nextTellingRecord(const uint8_t* block, size_t from, size_t end, bool skillKnown) {
+    const uint8_t* type = block + LAYOUT.typeOffset;
+    const uint8_t* options = block + LAYOUT.optionsOffset;
+    if (skillKnown) {
+        for (size_t i = from; i < end; ++i)
+            if (isStart(littleShortAt(type + i * LAYOUT.size))) return i;
+        return end;
+    }
+    for (size_t i = from; i < end; ++i) {
+        size_t at = i * LAYOUT.size;
+        if (isStart(littleShortAt(type + at)) || dependsOnSkill(littleShortAt(options + at))) return i;
+    }
+    return end;
+}
+
 // Reads the records of one lump while the budget lasts; false on a short
 // read. A record is read past the lump's end when its type begins inside.
-bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
+template <const RecordLayout& layout>
+bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
                  WadFindings& findings, uint32_t& recordsLeft) {
     const uint32_t optionsAfterType = layout.optionsOffset - layout.typeOffset;
     uint8_t block[THINGS_BLOCK_SIZE];
@@ -135,6 +156,15 @@ bool scanRecords(DosFile* file, const RecordLayout& layout, uint32_t lumpStart, 
         size_t got = seekFile(file, blockStart) == 0 ? readRecords(block, 1, count * layout.size, file) : 0;
         size_t unchecked = std::min(count, recordsWhole(layout, blockStart, got));
         for (size_t i = 0; i < count; ++i) {
+            if (i < unchecked) {
+                // Things that are no start and change nothing about the skill
+                // levels are passed over in a loop of their own.
+                size_t next = nextTellingRecord<layout>(block, i, unchecked, findings.difficultyUsed != 0);
+                if (next > i) starts.things = true;
+                recordsLeft -= static_cast<uint32_t>(next - i);
+                i = next;
+                if (i == count) break;
+            }
             size_t typeAt = i * layout.size + layout.typeOffset;
             if (i >= unchecked) {
                 if (blockStart + typeAt + optionsAfterType > LARGEST_FILE_POSITION) return false;
@@ -219,8 +249,8 @@ bool scanLump(DosFile* file, MapFormat format, uint32_t lumpStart, uint32_t lump
     // The end is taken in 64 bits: a lump that runs past 4 GB ends in a short read.
     uint64_t lumpEnd = uint64_t{lumpStart} + lumpSize;
     switch (format) {
-    case MapFormat::Doom: return scanRecords(file, DOOM_RECORD, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
-    case MapFormat::Hexen: return scanRecords(file, HEXEN_RECORD, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    case MapFormat::Doom: return scanRecords<DOOM_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    case MapFormat::Hexen: return scanRecords<HEXEN_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
     case MapFormat::Udmf: return scanTextmap(file, lumpStart, lumpSize, starts, findings, ledger, nameSpace);
     }
     return true;

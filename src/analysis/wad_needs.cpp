@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -76,6 +77,9 @@ struct Verdict {
     std::unordered_map<size_t, DehackedFacts> dehacked;
     // The editor numbers those lumps give their things.
     std::vector<long> dehackedThingIds;
+    // The record values already judged: a value judged again notes only
+    // what its first judging noted, which changes nothing.
+    std::bitset<1u << 16> thingTypesJudged, thingFlagsJudged, lineSpecialsJudged, lineFlagsJudged, sectorSpecialsJudged;
 
     void note(PortFamily family, const std::string& reason) {
         size_t index = static_cast<size_t>(family);
@@ -92,6 +96,13 @@ struct Verdict {
         return PortFamily::Vanilla;
     }
 };
+
+// Whether the value is judged for the first time; it is marked judged.
+bool firstJudging(std::bitset<1u << 16>& judged, uint16_t value) {
+    if (judged[value]) return false;
+    judged[value] = true;
+    return true;
+}
 
 uint16_t shortAt(const std::string& bytes, size_t offset) {
     return static_cast<uint16_t>(static_cast<unsigned char>(bytes[offset]) |
@@ -115,10 +126,12 @@ void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& 
     for (size_t at = 0; at + LINEDEF_SIZE <= bytes.size(); at += LINEDEF_SIZE) {
         uint16_t flags = shortAt(bytes, at + LINEDEF_FLAGS_OFFSET);
         uint16_t special = shortAt(bytes, at + LINEDEF_SPECIAL_OFFSET);
-        if (special == 271 || special == 272) verdict.note(PortFamily::Mbf, level + ": linedef special " + std::to_string(special));
-        if (isBoomLineSpecial(special)) verdict.note(PortFamily::Boom, level + ": linedef special " + std::to_string(special));
         if (special == SCROLLER_SPECIAL) ++scrollers;
-        if ((flags & FOREIGN_LINE_FLAGS) == 0) {
+        if (firstJudging(verdict.lineSpecialsJudged, special)) {
+            if (special == 271 || special == 272) verdict.note(PortFamily::Mbf, level + ": linedef special " + std::to_string(special));
+            if (isBoomLineSpecial(special)) verdict.note(PortFamily::Boom, level + ": linedef special " + std::to_string(special));
+        }
+        if (firstJudging(verdict.lineFlagsJudged, flags) && (flags & FOREIGN_LINE_FLAGS) == 0) {
             if (flags & MBF21_LINE_FLAGS)
                 verdict.note(PortFamily::Mbf21, level + ": linedef flag " + hex(firstBitOf(flags, MBF21_LINE_FLAGS)));
             if (flags & BOOM_PASS_USE) verdict.note(PortFamily::Boom, level + ": linedef flag " + hex(BOOM_PASS_USE));
@@ -131,6 +144,7 @@ void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& 
 void judgeSectors(const std::string& bytes, const std::string& level, Verdict& verdict) {
     for (size_t at = 0; at + SECTOR_SIZE <= bytes.size(); at += SECTOR_SIZE) {
         uint16_t special = shortAt(bytes, at + SECTOR_SPECIAL_OFFSET);
+        if (!firstJudging(verdict.sectorSpecialsJudged, special)) continue;
         if (special & MBF21_SECTOR_BITS) verdict.note(PortFamily::Mbf21, level + ": sector special " + std::to_string(special));
         if (special >= FIRST_BOOM_SECTOR_SPECIAL) verdict.note(PortFamily::Boom, level + ": sector special " + std::to_string(special));
     }
@@ -151,11 +165,13 @@ void judgeThings(const std::string& bytes, const std::string& level, Verdict& ve
     for (size_t at = 0; at + THING_RECORD_SIZE <= bytes.size(); at += THING_RECORD_SIZE) {
         uint16_t type = shortAt(bytes, at + THING_TYPE_OFFSET);
         uint16_t flags = shortAt(bytes, at + THING_OPTIONS_OFFSET);
-        if (type == MBF_DOG) verdict.note(PortFamily::Mbf, level + ": thing type " + std::to_string(type));
-        if (type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
-            verdict.note(PortFamily::Boom, level + ": thing type " + std::to_string(type));
-        judgeUnknownThing(type, level, verdict);
-        if ((flags & THING_RESERVED_FLAG) == 0) {
+        if (firstJudging(verdict.thingTypesJudged, type)) {
+            if (type == MBF_DOG) verdict.note(PortFamily::Mbf, level + ": thing type " + std::to_string(type));
+            if (type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
+                verdict.note(PortFamily::Boom, level + ": thing type " + std::to_string(type));
+            judgeUnknownThing(type, level, verdict);
+        }
+        if (firstJudging(verdict.thingFlagsJudged, flags) && (flags & THING_RESERVED_FLAG) == 0) {
             if (flags & THING_MBF_FRIEND) verdict.note(PortFamily::Mbf, level + ": thing flag " + hex(THING_MBF_FRIEND));
             if (flags & THING_BOOM_FLAGS)
                 verdict.note(PortFamily::Boom, level + ": thing flag " + hex(firstBitOf(flags, THING_BOOM_FLAGS)));
@@ -306,29 +322,53 @@ constexpr NamedSignal LUMP_SIGNALS[] = {
     {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
 };
 
-// The names as 8-byte values, compared in one step each.
-struct SignalValues {
-    uint64_t names[std::size(LUMP_SIGNALS)];
-    uint64_t dehacked;
+// The sign names and DEHACKED as 8-byte values, in a table of 32 slots
+// that a multiplier found at first use spreads them over with no two in
+// one slot: a name is looked up with one multiplication and one compare.
+constexpr size_t SIGNAL_SLOTS = 32;
+constexpr int SIGNAL_SLOT_SHIFT = 64 - 5;
+constexpr uint8_t DEHACKED_SIGNAL = std::size(LUMP_SIGNALS);
+constexpr uint8_t NO_SIGNAL = 0xFF;
+
+struct SignalTable {
+    uint64_t multiplier = 0;
+    uint64_t values[SIGNAL_SLOTS] = {};
+    uint8_t signal[SIGNAL_SLOTS] = {};
+    size_t slotOf(uint64_t name) const { return static_cast<size_t>((name * multiplier) >> SIGNAL_SLOT_SHIFT); }
+    // The signal the name is, LUMP_SIGNALS' index or DEHACKED_SIGNAL; else NO_SIGNAL.
+    uint8_t find(uint64_t name) const {
+        size_t slot = slotOf(name);
+        return values[slot] == name ? signal[slot] : NO_SIGNAL;
+    }
 };
 
-const SignalValues& signalValues() {
-    static const SignalValues values = [] {
-        SignalValues made{};
-        for (size_t i = 0; i < std::size(LUMP_SIGNALS); ++i) made.names[i] = lumpNameValue(LUMP_SIGNALS[i].name);
-        made.dehacked = lumpNameValue("DEHACKED");
-        return made;
+const SignalTable& signalTable() {
+    static const SignalTable table = [] {
+        uint64_t names[std::size(LUMP_SIGNALS) + 1];
+        for (size_t i = 0; i < std::size(LUMP_SIGNALS); ++i) names[i] = lumpNameValue(LUMP_SIGNALS[i].name);
+        names[DEHACKED_SIGNAL] = lumpNameValue("DEHACKED");
+        for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+            SignalTable made;
+            made.multiplier = multiplier;
+            std::fill(std::begin(made.signal), std::end(made.signal), NO_SIGNAL);
+            bool apart = true;
+            for (uint8_t i = 0; i < std::size(names) && apart; ++i) {
+                size_t slot = made.slotOf(names[i]);
+                apart = made.signal[slot] == NO_SIGNAL;
+                made.values[slot] = names[i];
+                made.signal[slot] = i;
+            }
+            if (apart) return made;
+        }
     }();
-    return values;
+    return table;
 }
 
-void judgeLumpName(LumpReader& reader, const LumpInfo& lump, Verdict& verdict) {
-    const SignalValues& values = signalValues();
-    uint64_t name = lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH));
-    for (size_t i = 0; i < std::size(LUMP_SIGNALS); ++i)
-        if (name == values.names[i]) verdict.note(LUMP_SIGNALS[i].family, std::string("lump ") + LUMP_SIGNALS[i].name);
-    if (name != values.dehacked) return;
-    auto facts = verdict.dehacked.find(static_cast<size_t>(&lump - reader.entries.data()));
+void judgeLumpName(LumpReader& reader, size_t index, Verdict& verdict) {
+    uint8_t signal = signalTable().find(reader.names[index]);
+    if (signal == NO_SIGNAL) return;
+    if (signal != DEHACKED_SIGNAL) return verdict.note(LUMP_SIGNALS[signal].family, std::string("lump ") + LUMP_SIGNALS[signal].name);
+    auto facts = verdict.dehacked.find(index);
     if (facts != verdict.dehacked.end()) judgeDehacked(facts->second, verdict);
 }
 
@@ -408,17 +448,21 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     Verdict verdict;
     DehackedFacts beside = readDehacked(dehackedBeside);
     verdict.dehackedThingIds = beside.thingIds;
+    const uint64_t dehackedName = lumpNameValue("DEHACKED");
     for (size_t index = 0; index < reader.entries.size(); ++index) {
-        if (std::strcmp(reader.entries[index].name, "DEHACKED") != 0) continue;
+        if (reader.names[index] != dehackedName) continue;
         DehackedFacts& facts = verdict.dehacked[index] = readDehacked(readLump(reader, reader.entries[index]));
         verdict.dehackedThingIds.insert(verdict.dehackedThingIds.end(), facts.thingIds.begin(), facts.thingIds.end());
     }
-    std::unordered_map<uint32_t, const LevelMap*> levelAt;
-    for (const LevelMap& map : maps) levelAt.emplace(map.markerIndex, &map);
+    // The levels by their markers, met in directory order.
+    std::vector<const LevelMap*> levels;
+    for (const LevelMap& map : maps) levels.push_back(&map);
+    std::stable_sort(levels.begin(), levels.end(), [](const LevelMap* a, const LevelMap* b) { return a->markerIndex < b->markerIndex; });
+    auto nextLevel = levels.begin();
     for (size_t index = 0; index < reader.entries.size() && !verdict.zdoomFound(); ++index) {
-        auto level = levelAt.find(static_cast<uint32_t>(index));
-        if (level != levelAt.end()) judgeLevel(reader, *level->second, verdict);
-        else judgeLumpName(reader, reader.entries[index], verdict);
+        while (nextLevel != levels.end() && (*nextLevel)->markerIndex < index) ++nextLevel;
+        if (nextLevel != levels.end() && (*nextLevel)->markerIndex == index) judgeLevel(reader, **nextLevel, verdict);
+        else judgeLumpName(reader, index, verdict);
     }
     if (!dehackedBeside.empty() && !verdict.zdoomFound()) judgeDehacked(beside, verdict);
     WadNeeds needs;

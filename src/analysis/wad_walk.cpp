@@ -102,12 +102,11 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     return true;
 }
 
-constexpr const char* MAP_LUMPS_AFTER_MARKER[] = {"THINGS", "LINEDEFS", "TEXTMAP"};
-
 bool startsAMap(const LumpReader& reader, size_t markerIndex) {
-    if (markerIndex + 1 >= reader.entries.size()) return false;
-    for (const char* name : MAP_LUMPS_AFTER_MARKER)
-        if (std::strcmp(reader.entries[markerIndex + 1].name, name) == 0) return true;
+    static const uint64_t MAP_LUMPS_AFTER_MARKER[] = {lumpNameValue("THINGS"), lumpNameValue("LINEDEFS"), lumpNameValue("TEXTMAP")};
+    if (markerIndex + 1 >= reader.names.size()) return false;
+    for (uint64_t name : MAP_LUMPS_AFTER_MARKER)
+        if (reader.names[markerIndex + 1] == name) return true;
     return false;
 }
 
@@ -125,10 +124,11 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
     size_t next = 0;
     for (size_t index = 0; index < reader.entries.size(); ++index) {
         while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
+        // Only a marker followed by a map's lumps can be a level, so that is asked first.
+        if (!startsAMap(reader, index)) continue;
         const char* name = reader.entries[index].name;
         if (isLevelName(name)) continue;
         if (!isWiderLevelName(name) && (titles.empty() || titles.count(name) == 0)) continue;
-        if (!startsAMap(reader, index)) continue;
         LevelMap map;
         map.level = name;
         map.markerIndex = static_cast<uint32_t>(index);
