@@ -5,7 +5,6 @@
 #include "analysis/wad_format.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -22,8 +21,6 @@ constexpr size_t BOOM_EPISODE_AT = 9;
 constexpr size_t HEADER_READ = 16;
 
 bool isDemoName(const char* name) {
-    // Only names that begin with DEMO can be demos: most are passed over at once.
-    if (std::strncmp(name, "DEMO", 4) != 0) return false;
     WadFindings findings{};
     GameFlags games;
     classifyLumpNameValue(lumpNameValue(std::string_view(name, LUMP_NAME_LENGTH)), findings, games);
@@ -72,8 +69,12 @@ void readHeader(DemoLump& demo, const std::string& head, bool doom2) {
 
 std::vector<DemoLump> findDemoLumps(LumpReader& reader, bool doom2) {
     std::vector<DemoLump> demos;
-    for (const LumpInfo& lump : reader.entries) {
-        if (!isDemoName(lump.name)) continue;
+    // Only names that begin with DEMO can be demos: most are passed over at once.
+    const uint64_t DEMO_PREFIX = lumpNameValue("DEMO");
+    constexpr uint64_t PREFIX_BYTES = 0xFFFFFFFFu;
+    for (size_t index = 0; index < reader.entries.size(); ++index) {
+        const LumpInfo& lump = reader.entries[index];
+        if ((reader.names[index] & PREFIX_BYTES) != DEMO_PREFIX || !isDemoName(lump.name)) continue;
         DemoLump demo;
         demo.name = lump.name;
         std::string head = readLump(reader, lump, HEADER_READ);

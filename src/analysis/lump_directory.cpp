@@ -20,6 +20,11 @@ uint32_t littleLong(const uint8_t* bytes) {
 void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, LumpReader& reader) {
     std::vector<LumpInfo>& entries = reader.entries;
     size_t wanted = std::min<size_t>(lumpCount, MOST_DIRECTORY_ENTRIES);
+    // Room for the entries the file can hold, not for a count it only claims.
+    uint64_t length = fileLength(file);
+    size_t held = length > directoryOffset ? static_cast<size_t>((length - directoryOffset) / LUMP_ENTRY_SIZE) : 0;
+    entries.reserve(std::min(wanted, held));
+    reader.names.reserve(std::min(wanted, held));
     std::vector<uint8_t> block(ENTRIES_PER_READ * LUMP_ENTRY_SIZE);
     uint64_t position = directoryOffset;
     while (entries.size() < wanted && position <= UINT32_MAX) {
@@ -50,13 +55,18 @@ LumpReader startLumpReader(DosFile* file) {
     return reader;
 }
 
-std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit) {
+void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std::string& bytes) {
     uint32_t wanted = std::min({lump.size, limit, reader.bytesLeft});
-    std::string bytes(wanted, '\0');
+    bytes.resize(wanted);
     size_t got = 0;
     if (wanted > 0 && seekFile(reader.file, lump.position) == 0) got = readRecords(bytes.data(), 1, wanted, reader.file);
     bytes.resize(got);
     reader.bytesLeft -= static_cast<uint32_t>(got);
+}
+
+std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit) {
+    std::string bytes;
+    readLumpInto(reader, lump, limit, bytes);
     return bytes;
 }
 

@@ -37,5 +37,8 @@ LumpReader startLumpReader(DosFile* file);
 // The bytes of the lump, up to limit and within the budget; short where
 // the file ends.
 std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit = TEXT_LUMP_LIMIT);
+// The same into bytes, whose room is kept: a string used for lump after
+// lump is not cleared for each.
+void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std::string& bytes);
 // The index of the last entry of that name, or -1.
 long lastLumpNamed(const LumpReader& reader, const char* name);

@@ -79,6 +79,8 @@ struct Verdict {
     std::vector<long> dehackedThingIds;
     // The record values already judged: a value judged again notes only
     // what its first judging noted, which changes nothing.
+    // Room for the records of one lump, kept from lump to lump.
+    std::string records;
     std::bitset<1u << 16> thingTypesJudged, thingFlagsJudged, lineSpecialsJudged, lineFlagsJudged, sectorSpecialsJudged;
 
     void note(PortFamily family, const std::string& reason) {
@@ -248,6 +250,11 @@ uint32_t sizeOf(const LumpInfo* lump) { return lump != nullptr ? lump->size : 0;
 // no port but one that builds nodes starts the level without it; the
 // records of lines, sectors and things are judged in a Doom-format level
 // alone.
+const std::string& judgedRecords(LumpReader& reader, const LumpInfo& lump, Verdict& verdict) {
+    readLumpInto(reader, lump, WHOLE_LUMP, verdict.records);
+    return verdict.records;
+}
+
 void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
     const std::string& level = map.level;
     bool doom = map.format == MapFormat::Doom;
@@ -270,9 +277,9 @@ void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict)
     for (size_t kind : order) {
         const LumpInfo& lump = *lumps[kind];
         switch (static_cast<BinaryLevelLump>(kind)) {
-        case LINEDEFS: if (doom) judgeLinedefs(readLump(reader, lump, WHOLE_LUMP), level, verdict); break;
-        case SECTORS: if (doom) judgeSectors(readLump(reader, lump, WHOLE_LUMP), level, verdict); break;
-        case THINGS: if (doom) judgeThings(readLump(reader, lump, WHOLE_LUMP), level, verdict); break;
+        case LINEDEFS: if (doom) judgeLinedefs(judgedRecords(reader, lump, verdict), level, verdict); break;
+        case SECTORS: if (doom) judgeSectors(judgedRecords(reader, lump, verdict), level, verdict); break;
+        case THINGS: if (doom) judgeThings(judgedRecords(reader, lump, verdict), level, verdict); break;
         case NODES:
         case SSECTORS:
             if (signatures[kind] != nullptr)
