@@ -178,19 +178,22 @@ uint64_t bigEndianBytes(const std::string& text, size_t from) {
     return value;
 }
 
-// The indexes of the names in bytewise order of the names (stable), without
+// The indexes of the names in bytewise order of the names (stable: equal
+// names keep their order, as the index decides between them), without
 // moving a string: 100,000 names sort in a few milliseconds.
 std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
     std::vector<SortKey> keys(names.size());
     for (size_t i = 0; i < names.size(); ++i) keys[i] = {bigEndianBytes(names[i], 0), bigEndianBytes(names[i], 8), i};
-    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
         // The first 16 bytes agree: a name that ends there is a prefix of the other.
         const std::string& first = names[a.index];
         const std::string& second = names[b.index];
-        if (first.size() <= SORT_KEY_BYTES || second.size() <= SORT_KEY_BYTES) return first.size() < second.size();
-        return first.compare(SORT_KEY_BYTES, std::string::npos, second, SORT_KEY_BYTES, std::string::npos) < 0;
+        int order = first.size() <= SORT_KEY_BYTES || second.size() <= SORT_KEY_BYTES
+                        ? (first.size() < second.size() ? -1 : first.size() > second.size() ? 1 : 0)
+                        : first.compare(SORT_KEY_BYTES, std::string::npos, second, SORT_KEY_BYTES, std::string::npos);
+        return order != 0 ? order < 0 : a.index < b.index;
     });
     std::vector<size_t> order(names.size());
     for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
@@ -555,7 +558,16 @@ const DirEntryInfo* archiveCompanionOf(const DirListing& listing, const DirEntry
     return texts != listing.archiveTexts.end() && texts->second.size() == 1 ? &listing.entries[texts->second.front()] : nullptr;
 }
 
+// The first lookups of a listing look through it: a start-up asks for a
+// name or two, and indexing 100,000 names costs a hundred passes.
+constexpr unsigned LOOKUPS_BEFORE_INDEXING = 16;
+
 const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_view name) {
+    if (listing.byHostName.empty() && ++listing.hostNameLookups <= LOOKUPS_BEFORE_INDEXING) {
+        for (const DirEntryInfo& entry : listing.entries)
+            if (entry.hostName == name) return &entry;
+        return nullptr;
+    }
     if (listing.byHostName.empty() && !listing.entries.empty()) {
         listing.byHostName.reserve(listing.entries.size());
         for (size_t i = 0; i < listing.entries.size(); ++i) listing.byHostName.emplace(listing.entries[i].hostName, i);

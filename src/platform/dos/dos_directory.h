@@ -31,9 +31,11 @@ struct DirListing {
     std::vector<DirEntryInfo> entries;
     size_t sortedEntries = 0; // how many of them are the directory's own
     mutable std::vector<EntryStatus> statuses; // one for each entry, filled as searches hand entries out
-    // Entries by host name, built on the first look-up by host name, so that
-    // many look-ups in one big directory cost one pass, not one each.
+    // Entries by host name, built once a few look-ups by host name have each
+    // looked through the entries, so that many look-ups in one big
+    // directory cost one pass, not one each.
     mutable std::unordered_map<std::string_view, size_t> byHostName;
+    mutable unsigned hostNameLookups = 0; // made before the index above was built
     mutable std::unordered_map<std::string, size_t> byLowerHostName; // likewise, the first of each name in any case
     // The archives' entries by DOS name, and by their archive and their own
     // name in lower case, built when first looked in.
