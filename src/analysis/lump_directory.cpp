@@ -17,6 +17,15 @@ uint32_t littleLong(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
+const NameSlots& askedSlots() {
+    static const NameSlots slots = [] {
+        std::vector<uint64_t> names;
+        for (const char* name : ASKED_LUMP_NAMES) names.push_back(lumpNameValue(name));
+        return nameSlotsOf(names);
+    }();
+    return slots;
+}
+
 void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, LumpReader& reader) {
     std::vector<LumpInfo>& entries = reader.entries;
     size_t wanted = std::min<size_t>(lumpCount, MOST_DIRECTORY_ENTRIES);
@@ -31,12 +40,19 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
         size_t count = std::min(ENTRIES_PER_READ, wanted - entries.size());
         if (seekFile(file, static_cast<uint32_t>(position)) != 0) return;
         size_t got = readRecords(block.data(), LUMP_ENTRY_SIZE, count, file);
+        const NameSlots& asked = askedSlots();
         for (size_t i = 0; i < got; ++i) {
             const uint8_t* entry = block.data() + i * LUMP_ENTRY_SIZE;
-            LumpInfo lump{littleLong(entry), littleLong(entry + 4), {}};
+            // Filled where it stands: an entry made aside and copied in
+            // stalls on its own stores.
+            LumpInfo& lump = entries.emplace_back();
+            lump.position = littleLong(entry);
+            lump.size = littleLong(entry + 4);
             std::memcpy(lump.name, entry + LUMP_NAME_OFFSET, LUMP_NAME_LENGTH);
-            entries.push_back(lump);
-            reader.names.push_back(lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH)));
+            uint64_t name = lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH));
+            reader.names.push_back(name);
+            uint8_t number = asked.find(name);
+            if (number != NOT_IN_SLOTS) reader.lastAsked[number] = static_cast<long>(entries.size() - 1);
         }
         if (got < count) return;
         position += uint64_t{count} * LUMP_ENTRY_SIZE;
@@ -46,7 +62,8 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
 } // namespace
 
 LumpReader startLumpReader(DosFile* file) {
-    LumpReader reader{file, {}, {}, LUMP_READ_BUDGET};
+    LumpReader reader{file, {}, {}, LUMP_READ_BUDGET, {}};
+    std::fill(std::begin(reader.lastAsked), std::end(reader.lastAsked), -1);
     uint32_t lumpCount = 0;
     uint32_t directoryOffset = 0;
     if (file != nullptr && readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) &&
@@ -70,8 +87,26 @@ std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit) {
     return bytes;
 }
 
+NameSlots nameSlotsOf(const std::vector<uint64_t>& names) {
+    for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+        NameSlots slots;
+        slots.multiplier = multiplier;
+        std::fill(std::begin(slots.numbers), std::end(slots.numbers), NOT_IN_SLOTS);
+        bool apart = true;
+        for (uint8_t i = 0; i < names.size() && apart; ++i) {
+            size_t slot = static_cast<size_t>((names[i] * multiplier) >> NAME_SLOT_SHIFT);
+            apart = slots.numbers[slot] == NOT_IN_SLOTS;
+            slots.values[slot] = names[i];
+            slots.numbers[slot] = i;
+        }
+        if (apart) return slots;
+    }
+}
+
 long lastLumpNamed(const LumpReader& reader, const char* name) {
     uint64_t wanted = lumpNameValue(std::string_view(name, strnlen(name, LUMP_NAME_LENGTH)));
+    uint8_t asked = askedSlots().find(wanted);
+    if (asked != NOT_IN_SLOTS) return reader.lastAsked[asked];
     for (size_t i = reader.names.size(); i-- > 0;)
         if (reader.names[i] == wanted) return static_cast<long>(i);
     return -1;

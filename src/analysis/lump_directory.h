@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,33 @@ struct LumpInfo {
     char name[9];
 };
 
+// A few names spread over 32 slots, with no two in one slot, by a
+// multiplier found when the slots are made: a name is looked up with one
+// multiplication and one compare.
+constexpr size_t NAME_SLOT_COUNT = 32;
+constexpr int NAME_SLOT_SHIFT = 64 - 5; // the top five bits of the product pick the slot
+constexpr uint8_t NOT_IN_SLOTS = 0xFF;
+
+struct NameSlots {
+    uint64_t multiplier = 0;
+    uint64_t values[NAME_SLOT_COUNT] = {};
+    uint8_t numbers[NAME_SLOT_COUNT] = {};
+    // The number of the name (its place in the list the slots were made
+    // from), or NOT_IN_SLOTS.
+    uint8_t find(uint64_t name) const {
+        size_t slot = static_cast<size_t>((name * multiplier) >> NAME_SLOT_SHIFT);
+        return values[slot] == name ? numbers[slot] : NOT_IN_SLOTS;
+    }
+};
+
+// Slots for up to 16 names, as 8-byte values (lumpNameValue), all different.
+NameSlots nameSlotsOf(const std::vector<uint64_t>& names);
+
+// The names whose last entry the directory notes as it is read: those the
+// details of a file ask for by name.
+constexpr const char* ASKED_LUMP_NAMES[] = {"UMAPINFO", "ZMAPINFO", "MAPINFO", "DEHACKED", "COMPLVL", "PLAYPAL"};
+constexpr size_t ASKED_LUMP_COUNT = std::size(ASKED_LUMP_NAMES);
+
 struct LumpReader {
     DosFile* file;
     std::vector<LumpInfo> entries;
@@ -29,6 +57,8 @@ struct LumpReader {
     // is compared or looked up in one step.
     std::vector<uint64_t> names;
     uint32_t bytesLeft;
+    // The last entry of each of ASKED_LUMP_NAMES, or -1.
+    long lastAsked[ASKED_LUMP_COUNT];
 };
 
 // Reads the directory of the open file; the entries stop where a read

@@ -329,51 +329,22 @@ constexpr NamedSignal LUMP_SIGNALS[] = {
     {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
 };
 
-// The sign names and DEHACKED as 8-byte values, in a table of 32 slots
-// that a multiplier found at first use spreads them over with no two in
-// one slot: a name is looked up with one multiplication and one compare.
-constexpr size_t SIGNAL_SLOTS = 32;
-constexpr int SIGNAL_SLOT_SHIFT = 64 - 5;
+// The sign names and DEHACKED, each looked up in one step.
 constexpr uint8_t DEHACKED_SIGNAL = std::size(LUMP_SIGNALS);
-constexpr uint8_t NO_SIGNAL = 0xFF;
 
-struct SignalTable {
-    uint64_t multiplier = 0;
-    uint64_t values[SIGNAL_SLOTS] = {};
-    uint8_t signal[SIGNAL_SLOTS] = {};
-    size_t slotOf(uint64_t name) const { return static_cast<size_t>((name * multiplier) >> SIGNAL_SLOT_SHIFT); }
-    // The signal the name is, LUMP_SIGNALS' index or DEHACKED_SIGNAL; else NO_SIGNAL.
-    uint8_t find(uint64_t name) const {
-        size_t slot = slotOf(name);
-        return values[slot] == name ? signal[slot] : NO_SIGNAL;
-    }
-};
-
-const SignalTable& signalTable() {
-    static const SignalTable table = [] {
-        uint64_t names[std::size(LUMP_SIGNALS) + 1];
-        for (size_t i = 0; i < std::size(LUMP_SIGNALS); ++i) names[i] = lumpNameValue(LUMP_SIGNALS[i].name);
-        names[DEHACKED_SIGNAL] = lumpNameValue("DEHACKED");
-        for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
-            SignalTable made;
-            made.multiplier = multiplier;
-            std::fill(std::begin(made.signal), std::end(made.signal), NO_SIGNAL);
-            bool apart = true;
-            for (uint8_t i = 0; i < std::size(names) && apart; ++i) {
-                size_t slot = made.slotOf(names[i]);
-                apart = made.signal[slot] == NO_SIGNAL;
-                made.values[slot] = names[i];
-                made.signal[slot] = i;
-            }
-            if (apart) return made;
-        }
+const NameSlots& signalSlots() {
+    static const NameSlots slots = [] {
+        std::vector<uint64_t> names;
+        for (const NamedSignal& signal : LUMP_SIGNALS) names.push_back(lumpNameValue(signal.name));
+        names.push_back(lumpNameValue("DEHACKED"));
+        return nameSlotsOf(names);
     }();
-    return table;
+    return slots;
 }
 
 void judgeLumpName(LumpReader& reader, size_t index, Verdict& verdict) {
-    uint8_t signal = signalTable().find(reader.names[index]);
-    if (signal == NO_SIGNAL) return;
+    uint8_t signal = signalSlots().find(reader.names[index]);
+    if (signal == NOT_IN_SLOTS) return;
     if (signal != DEHACKED_SIGNAL) return verdict.note(LUMP_SIGNALS[signal].family, std::string("lump ") + LUMP_SIGNALS[signal].name);
     auto facts = verdict.dehacked.find(index);
     if (facts != verdict.dehacked.end()) judgeDehacked(facts->second, verdict);
