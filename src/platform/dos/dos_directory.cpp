@@ -5,11 +5,13 @@
 #include "platform/archive/zip_archive.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -53,7 +55,46 @@ size_t nextCacheSlot = 0;
 // follows the last "~". Within a family a taken number points on towards
 // the next one that may be free, so that the next free number is found at
 // once however many names share a prefix.
-using TakenNumbers = std::unordered_map<unsigned, unsigned>;
+// The numbers are held in one open table (no allocation per number);
+// numbers run from 1, so 0 marks a free slot.
+struct TakenNumbers {
+    struct Slot {
+        unsigned number = 0;
+        unsigned next = 0;
+    };
+    std::vector<Slot> slots; // a power of two of them
+    unsigned shift = 0;      // 32 less the bits of a slot's index
+    size_t count = 0;
+
+    size_t slotFor(unsigned number) const {
+        // Fibonacci hashing: numbers in a row spread over the whole table.
+        size_t mask = slots.size() - 1;
+        size_t slot = static_cast<uint32_t>(number * 2654435769u) >> shift;
+        while (slots[slot].number != 0 && slots[slot].number != number) slot = (slot + 1) & mask;
+        return slot;
+    }
+    unsigned* find(unsigned number) {
+        if (slots.empty()) return nullptr;
+        Slot& slot = slots[slotFor(number)];
+        return slot.number == number ? &slot.next : nullptr;
+    }
+    // Adds the number unless it is there already.
+    void emplace(unsigned number, unsigned next) {
+        if ((count + 1) * 2 > slots.size()) grow();
+        Slot& slot = slots[slotFor(number)];
+        if (slot.number == number) return;
+        slot = {number, next};
+        ++count;
+    }
+    void grow() {
+        constexpr unsigned FIRST_SLOT_BITS = 4;
+        shift = slots.empty() ? 32 - FIRST_SLOT_BITS : shift - 1;
+        std::vector<Slot> old(size_t{1} << (32 - shift));
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.number != 0) slots[slotFor(slot.number)] = slot;
+    }
+};
 using AliasFamilies = std::unordered_map<std::string, TakenNumbers>;
 
 constexpr unsigned DECIMAL_BASE = 10;
@@ -82,11 +123,11 @@ void markAliasTaken(AliasFamilies& families, std::string_view name) {
 
 unsigned firstFreeNumber(TakenNumbers& taken, unsigned number) {
     unsigned free = number;
-    for (auto it = taken.find(free); it != taken.end(); it = taken.find(free)) free = it->second;
+    for (unsigned* next = taken.find(free); next != nullptr; next = taken.find(free)) free = *next;
     // Every taken number passed on the way now points at the free one.
-    for (auto it = taken.find(number); it != taken.end() && it->second != free; it = taken.find(number)) {
-        number = it->second;
-        it->second = free;
+    for (unsigned* next = taken.find(number); next != nullptr && *next != free; next = taken.find(number)) {
+        number = *next;
+        *next = free;
     }
     return free;
 }
@@ -178,13 +219,10 @@ uint64_t bigEndianBytes(const std::string& text, size_t from) {
     return value;
 }
 
-// The indexes of the names in bytewise order of the names (stable: equal
-// names keep their order, as the index decides between them), without
-// moving a string: 100,000 names sort in a few milliseconds.
-std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
-    std::vector<SortKey> keys(names.size());
-    for (size_t i = 0; i < names.size(); ++i) keys[i] = {bigEndianBytes(names[i], 0), bigEndianBytes(names[i], 8), i};
-    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+// Names in bytewise order, equal names in the order of their indexes.
+struct BytewiseLess {
+    const std::vector<std::string>& names;
+    bool operator()(const SortKey& a, const SortKey& b) const {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
         // The first 16 bytes agree: a name that ends there is a prefix of the other.
@@ -194,11 +232,60 @@ std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
                         ? (first.size() < second.size() ? -1 : first.size() > second.size() ? 1 : 0)
                         : first.compare(SORT_KEY_BYTES, std::string::npos, second, SORT_KEY_BYTES, std::string::npos);
         return order != 0 ? order < 0 : a.index < b.index;
-    });
+    }
+};
+
+constexpr size_t BYTE_VALUES = 256;
+// Below this many names a comparison sort is quicker than the passes.
+constexpr size_t FEWEST_NAMES_BY_DIGITS = 512;
+
+unsigned keyByte(const SortKey& key, size_t byte) {
+    uint64_t half = byte < 8 ? key.high : key.low;
+    return static_cast<unsigned>(half >> (56 - 8 * (byte % 8)) & 0xFF);
+}
+
+// Sorts the keys by their 16 bytes, last byte first, one stable pass for
+// each byte in which the keys differ; keys equal in all 16 stay in index
+// order.
+void sortByKeyBytes(std::vector<SortKey>& keys) {
+    std::vector<std::array<uint32_t, BYTE_VALUES>> counts(SORT_KEY_BYTES);
+    for (const SortKey& key : keys)
+        for (size_t byte = 0; byte < SORT_KEY_BYTES; ++byte) ++counts[byte][keyByte(key, byte)];
+    std::vector<SortKey> sorted(keys.size());
+    for (size_t byte = SORT_KEY_BYTES; byte-- > 0;) {
+        std::array<uint32_t, BYTE_VALUES>& count = counts[byte];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) continue; // all alike
+        uint32_t start = 0;
+        for (uint32_t& slot : count) start += std::exchange(slot, start);
+        for (const SortKey& key : keys) sorted[count[keyByte(key, byte)]++] = key;
+        keys.swap(sorted);
+    }
+}
+
+} // namespace
+
+// Without moving a string: 100,000 names sort in a few milliseconds.
+std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
+    std::vector<SortKey> keys(names.size());
+    for (size_t i = 0; i < names.size(); ++i) keys[i] = {bigEndianBytes(names[i], 0), bigEndianBytes(names[i], 8), i};
+    BytewiseLess less{names};
+    if (keys.size() < FEWEST_NAMES_BY_DIGITS) {
+        std::sort(keys.begin(), keys.end(), less);
+    } else {
+        sortByKeyBytes(keys);
+        // Names alike in their first 16 bytes are put in order by the rest.
+        for (auto run = keys.begin(); run != keys.end();) {
+            auto end = std::find_if(run, keys.end(), [&](const SortKey& key) { return key.high != run->high || key.low != run->low; });
+            if (end - run > 1) std::sort(run, end, less);
+            run = end;
+        }
+    }
     std::vector<size_t> order(names.size());
     for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
     return order;
 }
+
+namespace {
 
 // Resolves the entry's kind, following links; false when it is neither a
 // regular file nor a directory.

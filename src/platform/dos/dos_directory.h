@@ -60,6 +60,9 @@ std::vector<DirEntryInfo> listHostSubdirectories(const std::string& hostPath, bo
 // upper-cased; the rest get aliases numbered in bytewise order of the
 // host names. Returned in the order of the input.
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames);
+// The indexes of the names in bytewise order of their bytes; equal names
+// keep the order of their indexes.
+std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names);
 // The same, clear of DOS names already taken.
 std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& hostNames, const std::vector<std::string>& takenNames);
 

@@ -1,6 +1,9 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
 #include <gtest/gtest.h>
 
 struct AliasCase {
@@ -36,6 +39,53 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{{"longfilenamepack-b.wad", "longfilenamepack", "longfilenamepack-a.wad", "longfilenamepac",
                    "longfilenamepack-x"},
                   {"LONGFI~2.WAD", "LONGFI~2", "LONGFI~1.WAD", "LONGFI~1", "LONGFI~3"}}));
+
+// Few names are sorted by comparison, many by their bytes in passes:
+// both give the order of a stable sort of the strings themselves, names
+// alike in their first 16 bytes and equal names included.
+TEST(BytewiseOrder, IsTheStableOrderOfTheNamesBytes) {
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    const std::string shared = "a-long-shared-prefix-";
+    for (size_t count : {0, 1, 2, 100, 511, 512, 3000}) {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = next() % 4 == 0 ? shared : std::string();
+            for (uint32_t length = next() % 20; length > 0; --length) name += static_cast<char>(next() % 2 ? 'a' + next() % 3 : next() % 256);
+            names.push_back(name);
+        }
+        std::vector<size_t> expected(count);
+        for (size_t i = 0; i < count; ++i) expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+        EXPECT_EQ(bytewiseOrder(names), expected) << count;
+    }
+}
+
+// Thousands of names in one family take the numbers in order, past the
+// ones the directory's names hold, as the base shortens for more digits.
+TEST(DosNameAssignment, ThousandsOfAliasesTakeTheFreeNumbersInOrder) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1200; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "abcdefghij%04d.txt", i);
+        names.push_back(name);
+    }
+    const std::vector<std::string> taken = {"ABCDEF~2.TXT", "ABCDE~11.TXT", "ABCD~500.TXT"};
+    std::vector<std::string> dosNames = assignDosNamesBeside(names, taken);
+    std::set<std::string> unique(dosNames.begin(), dosNames.end());
+    EXPECT_EQ(unique.size(), names.size());
+    for (const std::string& name : taken) EXPECT_EQ(unique.count(name), 0u) << name;
+    EXPECT_EQ(dosNames[0], "ABCDEF~1.TXT");
+    EXPECT_EQ(dosNames[1], "ABCDEF~3.TXT");
+    EXPECT_EQ(dosNames[7], "ABCDEF~9.TXT");
+    EXPECT_EQ(dosNames[8], "ABCDE~10.TXT");
+    EXPECT_EQ(dosNames[9], "ABCDE~12.TXT");
+    EXPECT_EQ(dosNames[96], "ABCDE~99.TXT");
+    EXPECT_EQ(dosNames[97], "ABCD~100.TXT");
+    EXPECT_EQ(dosNames[496], "ABCD~499.TXT");
+    EXPECT_EQ(dosNames[497], "ABCD~501.TXT");
+    EXPECT_EQ(dosNames[1199], "ABC~1203.TXT");
+}
 
 TEST(DosNameAssignment, TenthAliasShortensTheBase) {
     std::vector<std::string> names;
