@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -75,6 +76,16 @@ constexpr std::array<bool, 256> shortNameCharacterTable() {
 }
 constexpr std::array<bool, 256> SHORT_NAME_CHARACTERS = shortNameCharacterTable();
 
+// What an alias makes of each ASCII byte: itself upper-cased where DOS
+// allows it, else the replacement.
+constexpr std::array<char, 128> aliasCharacterTable() {
+    std::array<char, 128> made{};
+    for (int c = 0; c < 128; ++c)
+        made[c] = SHORT_NAME_CHARACTERS[c] ? (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c)) : REPLACEMENT;
+    return made;
+}
+constexpr std::array<char, 128> ALIAS_CHARACTERS = aliasCharacterTable();
+
 } // namespace
 
 bool isShortNameCharacter(unsigned char character) { return SHORT_NAME_CHARACTERS[character]; }
@@ -125,7 +136,7 @@ void appendAliasCharacters(std::string_view text, bool dropDots, size_t limit, s
             inMultiByte = true;
             taken[count++] = REPLACEMENT;
         } else {
-            taken[count++] = isShortNameCharacter(character) ? upperAscii(byte) : REPLACEMENT;
+            taken[count++] = ALIAS_CHARACTERS[character];
         }
     }
     out.append(taken, count);
@@ -157,18 +168,22 @@ char aliasLead(std::string_view hostName) {
 }
 
 std::string makeAlias(const AliasBasis& basis, unsigned number) {
+    // Written into one buffer and made a string once: a base, "~", up to
+    // ten digits, "." and an extension.
+    char alias[SHORT_BASE_LENGTH + 12 + SHORT_EXTENSION_LENGTH + 1];
     char digits[16];
     auto written = std::to_chars(digits, digits + sizeof(digits), number);
-    size_t tailLength = 1 + static_cast<size_t>(written.ptr - digits);
-    size_t kept = SHORT_BASE_LENGTH > tailLength ? SHORT_BASE_LENGTH - tailLength : 0;
-    std::string alias(basis.base, 0, kept);
-    alias += '~';
-    alias.append(digits, written.ptr);
+    size_t digitCount = static_cast<size_t>(written.ptr - digits);
+    size_t kept = std::min(basis.base.size(), SHORT_BASE_LENGTH > digitCount + 1 ? SHORT_BASE_LENGTH - digitCount - 1 : 0);
+    size_t length = basis.base.copy(alias, kept);
+    alias[length++] = '~';
+    std::memcpy(alias + length, digits, digitCount);
+    length += digitCount;
     if (!basis.extension.empty()) {
-        alias += '.';
-        alias += basis.extension;
+        alias[length++] = '.';
+        length += basis.extension.copy(alias + length, SHORT_EXTENSION_LENGTH);
     }
-    return alias;
+    return std::string(alias, length);
 }
 
 bool matchesWildcard(std::string_view dosName, std::string_view pattern) {
