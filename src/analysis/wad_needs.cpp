@@ -67,6 +67,10 @@ bool inRanges(uint16_t type, const uint16_t (&ranges)[N][2]) {
     return false;
 }
 
+enum BinaryLevelLump { LINEDEFS, SECTORS, THINGS, NODES, SSECTORS, VERTEXES, SIDEDEFS, SEGS, ZNODES, LUMP_KINDS };
+// The kinds whose records are judged come first.
+constexpr size_t JUDGED_RECORD_KINDS = THINGS + 1;
+
 struct Verdict {
     std::array<std::string, PORT_FAMILY_COUNT> firstReason;
     std::array<bool, PORT_FAMILY_COUNT> seen{};
@@ -79,8 +83,10 @@ struct Verdict {
     std::vector<long> dehackedThingIds;
     // The record values already judged: a value judged again notes only
     // what its first judging noted, which changes nothing.
-    // Room for the records of one lump, kept from lump to lump.
-    std::string records;
+    // Room for the records of a level's lumps, one for each kind, kept
+    // from level to level: a lump no larger than one before it is read
+    // into room that needs no clearing.
+    std::string records[JUDGED_RECORD_KINDS];
     std::bitset<1u << 16> thingTypesJudged, thingFlagsJudged, lineSpecialsJudged, lineFlagsJudged, sectorSpecialsJudged;
 
     void note(PortFamily family, const std::string& reason) {
@@ -164,7 +170,15 @@ void judgeUnknownThing(uint16_t type, const std::string& level, Verdict& verdict
 }
 
 void judgeThings(const std::string& bytes, const std::string& level, Verdict& verdict) {
+    // A thing of the type and flags of the one before it notes nothing new:
+    // runs of alike things (a row of the same monster) cost one compare each.
+    static_assert(THING_OPTIONS_OFFSET == THING_TYPE_OFFSET + 2, "the type and the flags are read as one");
+    uint32_t before = 0;
     for (size_t at = 0; at + THING_RECORD_SIZE <= bytes.size(); at += THING_RECORD_SIZE) {
+        uint32_t record;
+        std::memcpy(&record, bytes.data() + at + THING_TYPE_OFFSET, sizeof(record));
+        if (at > 0 && record == before) continue;
+        before = record;
         uint16_t type = shortAt(bytes, at + THING_TYPE_OFFSET);
         uint16_t flags = shortAt(bytes, at + THING_OPTIONS_OFFSET);
         if (firstJudging(verdict.thingTypesJudged, type)) {
@@ -227,7 +241,6 @@ void judgeRecordCount(const LumpInfo& lump, uint32_t recordSize, const char* wha
 
 constexpr const char* BINARY_LEVEL_LUMPS[] = {"LINEDEFS", "SECTORS", "THINGS",   "NODES", "SSECTORS",
                                               "VERTEXES", "SIDEDEFS", "SEGS", "ZNODES"};
-enum BinaryLevelLump { LINEDEFS, SECTORS, THINGS, NODES, SSECTORS, VERTEXES, SIDEDEFS, SEGS, ZNODES, LUMP_KINDS };
 
 // The first lump of each kind among the entries after the marker, up to
 // the next level, in directory order; null where there is none.
@@ -250,9 +263,10 @@ uint32_t sizeOf(const LumpInfo* lump) { return lump != nullptr ? lump->size : 0;
 // no port but one that builds nodes starts the level without it; the
 // records of lines, sectors and things are judged in a Doom-format level
 // alone.
-const std::string& judgedRecords(LumpReader& reader, const LumpInfo& lump, Verdict& verdict) {
-    readLumpInto(reader, lump, WHOLE_LUMP, verdict.records);
-    return verdict.records;
+const std::string& judgedRecords(LumpReader& reader, const LumpInfo& lump, Verdict& verdict, BinaryLevelLump kind) {
+    std::string& records = verdict.records[kind];
+    readLumpInto(reader, lump, WHOLE_LUMP, records);
+    return records;
 }
 
 void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
@@ -277,9 +291,9 @@ void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict)
     for (size_t kind : order) {
         const LumpInfo& lump = *lumps[kind];
         switch (static_cast<BinaryLevelLump>(kind)) {
-        case LINEDEFS: if (doom) judgeLinedefs(judgedRecords(reader, lump, verdict), level, verdict); break;
-        case SECTORS: if (doom) judgeSectors(judgedRecords(reader, lump, verdict), level, verdict); break;
-        case THINGS: if (doom) judgeThings(judgedRecords(reader, lump, verdict), level, verdict); break;
+        case LINEDEFS: if (doom) judgeLinedefs(judgedRecords(reader, lump, verdict, LINEDEFS), level, verdict); break;
+        case SECTORS: if (doom) judgeSectors(judgedRecords(reader, lump, verdict, SECTORS), level, verdict); break;
+        case THINGS: if (doom) judgeThings(judgedRecords(reader, lump, verdict, THINGS), level, verdict); break;
         case NODES:
         case SSECTORS:
             if (signatures[kind] != nullptr)
