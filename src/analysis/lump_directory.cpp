@@ -95,6 +95,7 @@ NameSlots nameSlotsOf(const std::vector<uint64_t>& names) {
         bool apart = true;
         for (uint8_t i = 0; i < names.size() && apart; ++i) {
             size_t slot = static_cast<size_t>((names[i] * multiplier) >> NAME_SLOT_SHIFT);
+            if (slots.numbers[slot] != NOT_IN_SLOTS && slots.values[slot] == names[i]) continue; // a name twice keeps its first number
             apart = slots.numbers[slot] == NOT_IN_SLOTS;
             slots.values[slot] = names[i];
             slots.numbers[slot] = i;

@@ -42,7 +42,8 @@ struct NameSlots {
     }
 };
 
-// Slots for up to 16 names, as 8-byte values (lumpNameValue), all different.
+// Slots for up to 16 names, as 8-byte values (lumpNameValue); a name given
+// twice is found by its first number.
 NameSlots nameSlotsOf(const std::vector<uint64_t>& names);
 
 // The names whose last entry the directory notes as it is read: those the

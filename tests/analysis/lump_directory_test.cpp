@@ -34,6 +34,10 @@ TEST(LumpDirectory, NameSlotsFindEachNameAndNoOther) {
     NameSlots slots = nameSlotsOf(names);
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slots.find(names[i]), i);
     for (const char* other : {"", "THINGS", "DECORAT", "MAP01", "ZZZZ"}) EXPECT_EQ(slots.find(lumpNameValue(other)), NOT_IN_SLOTS) << other;
+    // A name given twice keeps its first number, and the slots are still made.
+    NameSlots twice = nameSlotsOf({lumpNameValue("COMPLVL"), lumpNameValue("PLAYPAL"), lumpNameValue("COMPLVL")});
+    EXPECT_EQ(twice.find(lumpNameValue("COMPLVL")), 0u);
+    EXPECT_EQ(twice.find(lumpNameValue("PLAYPAL")), 1u);
 }
 
 } // namespace
