@@ -294,6 +294,19 @@ bool plainRange(TextRows& rows, uint64_t from, uint64_t position, const uint8_t*
     return true;
 }
 
+// Whether the bytes before end are all plain, looked at from the end in
+// runs that double from 256 bytes: a line end near the end, as most texts
+// have, is met in the first run.
+bool plainBackFrom(const uint8_t* bytes, size_t end) {
+    constexpr size_t FIRST_RUN = 256;
+    for (size_t stop = end, run = FIRST_RUN; stop > 0; run *= 2) {
+        size_t start = stop > run ? stop - run : 0;
+        if (!plainLongRun(bytes + start, stop - start)) return false;
+        stop = start;
+    }
+    return true;
+}
+
 // Where the line that ends at end begins: just after the last line end
 // before it, or at the start of the bytes.
 size_t lineStartBefore(const uint8_t* bytes, size_t end) {
@@ -333,6 +346,13 @@ uint64_t previousRowStart(TextRows& rows, uint64_t position) {
     if (end > 0 && bytes[end - 1] == '\r') --end;
     bool lineEndsAtPosition = end < held;
     if (!lineEndsAtPosition && from > 0 && held >= width && plainRange(rows, from, position, bytes)) return position - width;
+    // A line ended here that began before the bytes held (a text without
+    // line ends) is found plain without looking for its start first.
+    if (lineEndsAtPosition && from > 0 && plainBackFrom(bytes, end)) {
+        rows.plainStart = from;
+        rows.plainEnd = from + end;
+        return rowBeforeInPlainLine(from, end, position, true);
+    }
     size_t lineStart = lineStartBefore(bytes, end);
     uint64_t at = from + lineStart;
     // A plain line's rows are known without stepping through them.
