@@ -9,6 +9,8 @@
 #include "platform/dos/dos.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -385,17 +387,11 @@ std::string sparseTextDirectory() {
     return directory;
 }
 
-void viewSparseText(benchmark::State& state, const std::vector<ScriptStep>& keys) {
-    std::string directory = sparseTextDirectory();
-    for (auto _ : state) {
-        startDosAt("C=" + directory, directory);
-        runKerdalWith(keys);
-    }
-}
-
 // End alone: F2 then End and Home a hundred times, against F2 then Down
-// and Up as often. Each key of both redraws the screen, so the difference
-// is what End reads and finds beyond a redraw.
+// and Up as often, the two run one after the other in each iteration.
+// Each key of both redraws the screen, so the difference is what End
+// reads and finds beyond a redraw; taken within one iteration, it is not
+// moved by the machine's speed drifting between rounds.
 constexpr int KEY_PAIRS = 100;
 
 std::vector<ScriptStep> keyPairsAfterF2(uint8_t first, uint8_t second) {
@@ -407,8 +403,21 @@ std::vector<ScriptStep> keyPairsAfterF2(uint8_t first, uint8_t second) {
     return keys;
 }
 
-void BM_ViewerEndAndHomeOfFourGigabytes(benchmark::State& state) { viewSparseText(state, keyPairsAfterF2(SCAN_END, SCAN_HOME)); }
-void BM_ViewerDownAndUpOfFourGigabytes(benchmark::State& state) { viewSparseText(state, keyPairsAfterF2(SCAN_DOWN, SCAN_UP)); }
+double secondsToRun(const std::string& directory, const std::vector<ScriptStep>& keys) {
+    auto start = std::chrono::steady_clock::now();
+    startDosAt("C=" + directory, directory);
+    runKerdalWith(keys);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ViewerEndAloneOfFourGigabytes(benchmark::State& state) {
+    std::string directory = sparseTextDirectory();
+    const std::vector<ScriptStep> ends = keyPairsAfterF2(SCAN_END, SCAN_HOME), steps = keyPairsAfterF2(SCAN_DOWN, SCAN_UP);
+    for (auto _ : state) {
+        double difference = secondsToRun(directory, ends) - secondsToRun(directory, steps);
+        state.SetIterationTime(std::max(difference, 0.0) / KEY_PAIRS);
+    }
+}
 
 // The floor of End: one read of the text's last 64 KiB.
 void BM_ReadTailOfFourGigabytesOnce(benchmark::State& state) {
@@ -526,8 +535,8 @@ BENCHMARK(BM_ReportRealWads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealWadsOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerFirstScreenOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerEndOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerEndAndHomeOfFourGigabytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerDownAndUpOfFourGigabytes)->Unit(benchmark::kMillisecond);
+// The time of an iteration is a hundredth of it: a fixed count keeps the run short.
+BENCHMARK(BM_ViewerEndAloneOfFourGigabytes)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadTailOfFourGigabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiftyMegabytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaddirHundredThousand)->Unit(benchmark::kMillisecond);
