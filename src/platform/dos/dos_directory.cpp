@@ -447,9 +447,11 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     for (const std::string& name : takenNames) markAliasTaken(families, name);
     // Names that are already upper-case 8.3 names keep them first, so that
     // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
+    std::vector<bool> validShortName(hostNames.size());
     for (size_t index : order) {
         const std::string& name = hostNames[index];
-        if (isValidShortName(name) && upperCaseAscii(name) == name && taken.count(name) == 0) {
+        validShortName[index] = isValidShortName(name);
+        if (validShortName[index] && upperCaseAscii(name) == name && taken.count(name) == 0) {
             dosNames[index] = name;
             taken.insert(name);
             markAliasTaken(families, name);
@@ -459,7 +461,7 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     for (size_t index : order) {
         const std::string& name = hostNames[index];
         if (!dosNames[index].empty()) continue;
-        if (!isValidShortName(name)) {
+        if (!validShortName[index]) {
             needAlias.push_back(index);
             continue;
         }
