@@ -109,9 +109,9 @@ TEST_F(RealLaunch, ChocolateDoomRunsWithTheArgumentsInTheGameDirectory) {
     EXPECT_EQ(seen, engine);
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/cwd").string(),
               tree.path("c/games/doom2"));
-    EXPECT_EQ(commandLineOf(pty->child), tree.path("c/games/doom2/doom2") + " -file " +
-                                             tree.path("c/wads/LEVEL.WAD") + " -iwad " + iwad +
-                                             " -nosound -nomusic ");
+    std::string expected = tree.path("c/games/doom2/doom2") + " -file " + tree.path("c/wads/LEVEL.WAD") + " -iwad " + iwad +
+                           " -nosound -nomusic ";
+    EXPECT_EQ(commandLineWhenItIs(pty->child, expected), expected);
     if (display.available()) {
         std::string windows;
         for (int i = 0; i < 150 && windows.find("Chocolate Doom") == std::string::npos; ++i) {
@@ -164,8 +164,8 @@ TEST_P(RealFallback, ChocolateDoomIsFoundWithTheGamesIwad) {
     EXPECT_EQ(seen, engine);
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pty->child) + "/cwd").string(),
               tree.path("c/start"));
-    EXPECT_EQ(commandLineOf(pty->child),
-              std::string(engine) + " -iwad " + iwad + " -file " + tree.path("c/start/MUSIC.WAD") + " ");
+    std::string expected = std::string(engine) + " -iwad " + iwad + " -file " + tree.path("c/start/MUSIC.WAD") + " ";
+    EXPECT_EQ(commandLineWhenItIs(pty->child, expected), expected);
     kill(pty->child, SIGKILL);
 }
 

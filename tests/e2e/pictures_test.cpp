@@ -67,11 +67,12 @@ TEST_F(RealPictures, TheMapIsDrawnInBrailleAndGoesWithEsc) {
     pty->send(" ");
     ASSERT_TRUE(pty->waitForText(2, 17, "\u284F"));
     EXPECT_EQ(pty->cell(2, 17).foreground, LIGHT_RED);
-    EXPECT_EQ(pty->text(10, 64, 1), "\u28B8");
+    // The map may reach the terminal in more than one read.
+    EXPECT_TRUE(pty->waitForText(10, 64, "\u28B8")) << pty->text(10, 64, 1);
     pty->send("\033");
     ASSERT_TRUE(pty->waitForText(1, 1, "F3"));
     ASSERT_TRUE(pty->waitForText(2, 17, " "));
-    EXPECT_EQ(pty->text(10, 64, 1), " ");
+    EXPECT_TRUE(pty->waitForText(10, 64, " ")) << pty->text(10, 64, 1);
 }
 
 TEST_F(RealPictures, F4ShowsTheTitlePictureInTheTerminalsColoursAndF4EndsIt) {

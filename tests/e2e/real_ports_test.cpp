@@ -36,17 +36,6 @@ bool waitForProgram(PtyTerminal& pty, const std::string& program) {
     return false;
 }
 
-// The port's command line once it reads as expected, or after a second as
-// it then stands: the process may show its old one for a moment after exec.
-std::string commandLineWhenItIs(PtyTerminal& pty, const std::string& expected) {
-    std::string seen = commandLineOf(pty.child);
-    for (int waited = 0; seen != expected && waited < 1000; waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        seen = commandLineOf(pty.child);
-    }
-    return seen;
-}
-
 struct DemoCase {
     const char* port;
     const char* directory; // below the demo directory, or ""
@@ -121,7 +110,7 @@ TEST(BoomFile, PassesTheVanillaDoomAlternativeForDsdaDoomWithItsComplevel) {
     ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
     std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 9 -warp 01 -file " +
                            tree.path("wads/BOOM.WAD") + " ";
-    EXPECT_EQ(commandLineWhenItIs(pty, expected), expected) << pty.output;
+    EXPECT_EQ(commandLineWhenItIs(pty.child, expected), expected) << pty.output;
     kill(pty.child, SIGKILL);
 }
 
@@ -220,8 +209,8 @@ TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
     ASSERT_TRUE(pty.waitForText(3, 1, "HEXEN", STARTING_WITHIN_MS));
     pty.send("\r");
     ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
-    EXPECT_NE(commandLineOf(pty.child).find(" -complevel 21 -warp 01 -file "), std::string::npos)
-        << commandLineOf(pty.child);
+    std::string seen = commandLineWhenItHolds(pty.child, " -complevel 21 -warp 01 -file ");
+    EXPECT_NE(seen.find(" -complevel 21 -warp 01 -file "), std::string::npos) << seen;
     std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
     EXPECT_EQ(executableOf(pty.child), dsda) << "dsda-doom ended on the Hexen-format map";
     kill(pty.child, SIGKILL);
@@ -257,8 +246,9 @@ TEST(DemoLump, PlaysBackInChocolateDoomFromTheLevelScreen) {
     ASSERT_TRUE(pty.waitForText(2, 1, "Play DOOM 1 or 2 : "));
     pty.send("2");
     ASSERT_TRUE(waitForProgram(pty, chocolate)) << executableOf(pty.child) << pty.output;
-    EXPECT_NE(commandLineOf(pty.child).find(" -file " + tree.path("wads/DEMO.WAD") + " -playdemo DEMO1"), std::string::npos)
-        << commandLineOf(pty.child);
+    std::string part = " -file " + tree.path("wads/DEMO.WAD") + " -playdemo DEMO1";
+    std::string seen = commandLineWhenItHolds(pty.child, part);
+    EXPECT_NE(seen.find(part), std::string::npos) << seen;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(executableOf(pty.child), chocolate) << "chocolate-doom ended before the demo played a second";
     kill(pty.child, SIGKILL);
@@ -293,7 +283,7 @@ TEST(ZippedWad, StartsInDsdaDoomFromTheCacheAndKeepsRunning) {
     std::string unpacked = tree.path("cache/kerdal/archives/pack.zip-" + std::to_string(archive.st_size) + "-" +
                                      std::to_string(archive.st_mtim.tv_sec) + "/entry.wad");
     std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 2 -warp 01 -file " + unpacked + " ";
-    EXPECT_EQ(commandLineWhenItIs(pty, expected), expected) << pty.output;
+    EXPECT_EQ(commandLineWhenItIs(pty.child, expected), expected) << pty.output;
     EXPECT_EQ(readTextFile(unpacked), std::string(wad.begin(), wad.end()));
     std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
     EXPECT_EQ(executableOf(pty.child), dsda) << "dsda-doom ended on the unpacked WAD";

@@ -2,12 +2,14 @@
 
 #include "recording_game.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 VirtualDisplay::VirtualDisplay() {
@@ -57,6 +59,28 @@ std::string commandLineOf(pid_t pid) {
     for (char& c : raw)
         if (c == '\0') c = ' ';
     return raw;
+}
+
+namespace {
+
+template <typename Wanted>
+std::string commandLineOnce(pid_t pid, Wanted wanted) {
+    std::string seen = commandLineOf(pid);
+    for (int waited = 0; !wanted(seen) && waited < 1000; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = commandLineOf(pid);
+    }
+    return seen;
+}
+
+} // namespace
+
+std::string commandLineWhenItIs(pid_t pid, const std::string& expected) {
+    return commandLineOnce(pid, [&](const std::string& seen) { return seen == expected; });
+}
+
+std::string commandLineWhenItHolds(pid_t pid, const std::string& part) {
+    return commandLineOnce(pid, [&](const std::string& seen) { return seen.find(part) != std::string::npos; });
 }
 
 std::string executableOf(pid_t pid) {
