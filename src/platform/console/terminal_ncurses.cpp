@@ -589,14 +589,13 @@ bool inputReadable() {
 }
 
 // Takes every byte the terminal has already sent and decodes it; returns
-// how many bytes there were. Bytes the sleeping poll saw arrive are read
-// without asking again; the terminal is asked only by a pump that may not
-// sleep, as a pump that sleeps asks in its sleep.
-size_t takeInput(bool askTerminal) {
+// how many bytes there were.
+size_t takeInput() {
     size_t total = 0;
     char buffer[INPUT_CHUNK];
     std::vector<DecodedInput> decoded;
-    while (std::exchange(inputSeenBySleep, false) || (askTerminal && inputReadable())) {
+    // Bytes the sleeping poll saw arrive are read without asking again.
+    while (std::exchange(inputSeenBySleep, false) || inputReadable()) {
         ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
         if (got <= 0) endAsHangup();
@@ -628,9 +627,9 @@ void showChanges() {
 
 } // namespace
 
-// Input the last sleep saw is taken before the screen is brought up to
-// date, and input that arrives later is left for the next pump: a key
-// typed after the screen changed is never taken as one typed before it.
+// Input is taken before the screen is brought up to date, and input that
+// arrives while the poll sleeps is left for the next poll: a key typed
+// after the screen changed is never taken as one typed before it.
 void backendPump(int waitMs) {
     backendOpen();
     if (released) return;
@@ -641,10 +640,7 @@ void backendPump(int waitMs) {
         redrawWhole();
     }
     if (resizePending) takeNewSize();
-    // A pump that will not sleep asks the terminal for what it sent; one
-    // that may sleep learns it from its sleep.
-    bool maySleep = waitMs != 0 && !resizePending && !keyQueued() && !mouseEventQueued();
-    size_t taken = takeInput(!maySleep);
+    size_t taken = takeInput();
     showChanges();
     int limit = sleepLimit(waitMs);
     // A lone ESC decided just now is input as well: no sleep before it is read.
