@@ -36,6 +36,21 @@ bool waitForProgram(PtyTerminal& pty, const std::string& program) {
     return false;
 }
 
+// What a test of a real port lacks on this machine, or nothing: the port,
+// Freedoom: Phase 2, Xvfb.
+std::string missingForPort(const std::string& port, const VirtualDisplay& display) {
+    if (!std::filesystem::exists(port)) return port + " is not installed";
+    if (!std::filesystem::exists(FREEDOOM2)) return "freedoom is not installed";
+    if (!display.available()) return "Xvfb is not installed";
+    return {};
+}
+
+// The port's command line holds the part, once exec has shown it.
+void expectCommandLineHolds(pid_t port, const std::string& part) {
+    std::string seen = commandLineWhenItHolds(port, part);
+    EXPECT_NE(seen.find(part), std::string::npos) << seen;
+}
+
 struct DemoCase {
     const char* port;
     const char* directory; // below the demo directory, or ""
@@ -51,11 +66,9 @@ class DemoInPort : public testing::TestWithParam<DemoCase> {
 TEST_P(DemoInPort, StartsAndKeepsRunning) {
     const DemoCase& demo = GetParam();
     std::string port = std::string("/usr/games/") + demo.port;
-    if (!std::filesystem::exists(port)) GTEST_SKIP() << demo.port << " is not installed";
-    if (!std::filesystem::exists(FREEDOOM1) || !std::filesystem::exists(FREEDOOM2))
-        GTEST_SKIP() << "freedoom is not installed";
     VirtualDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::string missing = missingForPort(port, display); !missing.empty()) GTEST_SKIP() << missing;
+    if (!std::filesystem::exists(FREEDOOM1)) GTEST_SKIP() << "freedoom is not installed";
     ASSERT_EQ(std::system((std::string(KERDAL_DEMO_MAKER) + " " + tree.path("demo")).c_str()), 0);
     tree.makeDirectory("home");
     PtyTerminal pty(25, 80, tree.path("demo") + "/" + demo.directory,
@@ -190,10 +203,8 @@ std::vector<WadLump> inHexenFormat(std::vector<WadLump> lumps) {
 // which plays it.
 TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
     const char* dsda = "/usr/games/dsda-doom";
-    if (!std::filesystem::exists(dsda) || !std::filesystem::exists(FREEDOOM2))
-        GTEST_SKIP() << "dsda-doom or freedoom is not installed";
     VirtualDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::string missing = missingForPort(dsda, display); !missing.empty()) GTEST_SKIP() << missing;
     TempTree tree;
     std::vector<WadLump> map = inHexenFormat(mapOf(readTextFile(FREEDOOM2), "MAP01"));
     ASSERT_EQ(map.size(), 12u);
@@ -209,8 +220,7 @@ TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
     ASSERT_TRUE(pty.waitForText(3, 1, "HEXEN", STARTING_WITHIN_MS));
     pty.send("\r");
     ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
-    std::string seen = commandLineWhenItHolds(pty.child, " -complevel 21 -warp 01 -file ");
-    EXPECT_NE(seen.find(" -complevel 21 -warp 01 -file "), std::string::npos) << seen;
+    expectCommandLineHolds(pty.child, " -complevel 21 -warp 01 -file ");
     std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
     EXPECT_EQ(executableOf(pty.child), dsda) << "dsda-doom ended on the Hexen-format map";
     kill(pty.child, SIGKILL);
@@ -224,10 +234,8 @@ namespace {
 // chocolate-doom: three seconds of a player standing on MAP01.
 TEST(DemoLump, PlaysBackInChocolateDoomFromTheLevelScreen) {
     const char* chocolate = "/usr/games/chocolate-doom";
-    if (!std::filesystem::exists(chocolate) || !std::filesystem::exists(FREEDOOM2))
-        GTEST_SKIP() << "chocolate-doom or freedoom is not installed";
     VirtualDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::string missing = missingForPort(chocolate, display); !missing.empty()) GTEST_SKIP() << missing;
     TempTree tree;
     // DOOM 1.9: skill 3, episode 1, map 1, no options, player 1 alone; then 4-byte tics and the end marker.
     std::vector<uint8_t> demo{109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
@@ -246,9 +254,7 @@ TEST(DemoLump, PlaysBackInChocolateDoomFromTheLevelScreen) {
     ASSERT_TRUE(pty.waitForText(2, 1, "Play DOOM 1 or 2 : "));
     pty.send("2");
     ASSERT_TRUE(waitForProgram(pty, chocolate)) << executableOf(pty.child) << pty.output;
-    std::string part = " -file " + tree.path("wads/DEMO.WAD") + " -playdemo DEMO1";
-    std::string seen = commandLineWhenItHolds(pty.child, part);
-    EXPECT_NE(seen.find(part), std::string::npos) << seen;
+    expectCommandLineHolds(pty.child, " -file " + tree.path("wads/DEMO.WAD") + " -playdemo DEMO1");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(executableOf(pty.child), chocolate) << "chocolate-doom ended before the demo played a second";
     kill(pty.child, SIGKILL);
@@ -262,10 +268,8 @@ namespace {
 // the cache is the file the port is given, and the level plays.
 TEST(ZippedWad, StartsInDsdaDoomFromTheCacheAndKeepsRunning) {
     const char* dsda = "/usr/games/dsda-doom";
-    if (!std::filesystem::exists(dsda) || !std::filesystem::exists(FREEDOOM2))
-        GTEST_SKIP() << "dsda-doom or freedoom is not installed";
     VirtualDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::string missing = missingForPort(dsda, display); !missing.empty()) GTEST_SKIP() << missing;
     TempTree tree;
     std::vector<uint8_t> wad = buildWad(mapOf(readTextFile(FREEDOOM2), "MAP01"));
     tree.writeFile("wads/pack.zip", buildZip({{"maps/entry.wad", wad}}));
