@@ -17,9 +17,11 @@ namespace {
 
 constexpr unsigned LAST_ALIAS_NUMBER = 999999;
 
-struct HostEntry {
-    std::string name;
-    bool isDirectory;
+// A directory's entries as readdir gave them: names apart from their
+// kinds, so that the names are never moved again.
+struct HostEntries {
+    std::vector<std::string> names;
+    std::vector<bool> isDirectory;
 };
 
 // What tells a directory that changed from the one that was read: a new
@@ -132,61 +134,61 @@ unsigned firstFreeNumber(TakenNumbers& taken, unsigned number) {
     return free;
 }
 
+// The largest number of each count of digits, up to the last alias number's.
+constexpr unsigned LARGEST_WITH_DIGITS[] = {0, 9, 99, 999, 9999, 99999, 999999};
+
 unsigned digitsOf(unsigned number) {
     unsigned digits = 1;
-    while (number >= DECIMAL_BASE) {
-        number /= DECIMAL_BASE;
-        ++digits;
-    }
+    while (digits + 1 < std::size(LARGEST_WITH_DIGITS) && number > LARGEST_WITH_DIGITS[digits]) ++digits;
     return digits;
 }
 
-unsigned largestWithDigits(unsigned digits) {
-    unsigned largest = 1;
-    for (unsigned i = 0; i < digits; ++i) largest *= DECIMAL_BASE;
-    return largest - 1;
-}
+size_t keptOfBase(unsigned digits) { return SHORT_BASE_LENGTH > digits + 1 ? SHORT_BASE_LENGTH - digits - 1 : 0; }
 
 // The family of the basis's aliases with numbers of so many digits: the
 // text around the number, as splitAlias gives it.
 std::string aliasFamily(const AliasBasis& basis, unsigned digits) {
-    size_t kept = SHORT_BASE_LENGTH > digits + 1 ? SHORT_BASE_LENGTH - digits - 1 : 0;
-    std::string family = basis.base.substr(0, kept);
+    std::string family(basis.baseText().substr(0, keptOfBase(digits)));
     family += '~';
-    if (!basis.extension.empty()) {
+    if (basis.extensionLength > 0) {
         family += '.';
-        family += basis.extension;
+        family += basis.extensionText();
     }
     return family;
+}
+
+// The family last looked up, kept: names in bytewise order share their
+// family with the name before them, mostly.
+struct LastFamily {
+    AliasBasis basis; // the base cut to what the family keeps of it
+    unsigned digits = 0;
+    TakenNumbers* taken = nullptr;
+};
+
+AliasBasis familyBasis(const AliasBasis& basis, unsigned digits) {
+    AliasBasis cut = basis;
+    cut.baseLength = static_cast<uint8_t>(std::min<size_t>(basis.baseLength, keptOfBase(digits)));
+    std::fill(cut.base + cut.baseLength, cut.base + SHORT_BASE_LENGTH, '\0');
+    return cut;
+}
+
+TakenNumbers& familyOf(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned digits) {
+    AliasBasis cut = familyBasis(basis, digits);
+    if (last.taken != nullptr && last.digits == digits && last.basis == cut) return *last.taken;
+    last = {cut, digits, &families[aliasFamily(basis, digits)]};
+    return *last.taken;
 }
 
 // The alias with the lowest number above the basis's last one that no
 // name holds yet; the numbers of one length share a family. Past the
 // last number the last alias is given again.
-// The family last looked up, kept: names in bytewise order share their
-// family with the name before them, mostly.
-struct LastFamily {
-    std::string base;
-    std::string extension;
-    unsigned digits = 0;
-    TakenNumbers* taken = nullptr;
-};
-
-TakenNumbers& familyOf(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned digits) {
-    size_t kept = SHORT_BASE_LENGTH > digits + 1 ? SHORT_BASE_LENGTH - digits - 1 : 0;
-    std::string_view base = std::string_view(basis.base).substr(0, kept);
-    if (last.taken != nullptr && last.digits == digits && last.base == base && last.extension == basis.extension)
-        return *last.taken;
-    last = {std::string(base), basis.extension, digits, &families[aliasFamily(basis, digits)]};
-    return *last.taken;
-}
-
 std::string takeNextAlias(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned& number) {
     while (number < LAST_ALIAS_NUMBER) {
         unsigned candidate = number + 1;
-        TakenNumbers& taken = familyOf(families, last, basis, digitsOf(candidate));
+        unsigned digits = digitsOf(candidate);
+        TakenNumbers& taken = familyOf(families, last, basis, digits);
         unsigned free = firstFreeNumber(taken, candidate);
-        unsigned lastOfLength = std::min(largestWithDigits(digitsOf(candidate)), LAST_ALIAS_NUMBER);
+        unsigned lastOfLength = std::min(LARGEST_WITH_DIGITS[digits], LAST_ALIAS_NUMBER);
         if (free <= lastOfLength) {
             number = free;
             taken.emplace(free, free + 1);
@@ -209,14 +211,11 @@ struct SortKey {
 };
 
 uint64_t bigEndianBytes(const std::string& text, size_t from) {
-    if (text.size() >= from + sizeof(uint64_t)) {
-        uint64_t value;
-        std::memcpy(&value, text.data() + from, sizeof(value));
-        return __builtin_bswap64(value);
-    }
-    uint64_t value = 0;
-    for (size_t i = from; i < from + 8; ++i) value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
-    return value;
+    unsigned char bytes[sizeof(uint64_t)] = {};
+    if (text.size() > from) std::memcpy(bytes, text.data() + from, std::min(sizeof(bytes), text.size() - from));
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof(value));
+    return __builtin_bswap64(value);
 }
 
 // Names in bytewise order, equal names in the order of their indexes.
@@ -235,30 +234,45 @@ struct BytewiseLess {
     }
 };
 
-constexpr size_t BYTE_VALUES = 256;
 // Below this many names a comparison sort is quicker than the passes.
 constexpr size_t FEWEST_NAMES_BY_DIGITS = 512;
+// From this many names on, a pass sorts by two bytes at once: half the
+// passes, over counts that still fit the cache.
+constexpr size_t FEWEST_NAMES_BY_TWO_BYTES = 1u << 16;
 
-unsigned keyByte(const SortKey& key, size_t byte) {
-    uint64_t half = byte < 8 ? key.high : key.low;
-    return static_cast<unsigned>(half >> (56 - 8 * (byte % 8)) & 0xFF);
+// One stable counting pass over the keys by the digit of the half at the
+// shift, of BITS bits.
+template <bool HIGH, unsigned BITS>
+void passByDigit(std::vector<SortKey>& keys, std::vector<SortKey>& sorted, std::vector<uint32_t>& start, unsigned shift) {
+    constexpr uint64_t MASK = (uint64_t{1} << BITS) - 1;
+    std::fill(start.begin(), start.end(), 0);
+    for (const SortKey& key : keys) ++start[((HIGH ? key.high : key.low) >> shift) & MASK];
+    uint32_t next = 0;
+    for (uint32_t& slot : start) next += std::exchange(slot, next);
+    for (const SortKey& key : keys) sorted[start[((HIGH ? key.high : key.low) >> shift) & MASK]++] = key;
+    keys.swap(sorted);
 }
 
-// Sorts the keys by their 16 bytes, last byte first, one stable pass for
-// each byte in which the keys differ; keys equal in all 16 stay in index
-// order.
-void sortByKeyBytes(std::vector<SortKey>& keys) {
-    std::vector<std::array<uint32_t, BYTE_VALUES>> counts(SORT_KEY_BYTES);
-    for (const SortKey& key : keys)
-        for (size_t byte = 0; byte < SORT_KEY_BYTES; ++byte) ++counts[byte][keyByte(key, byte)];
+// Sorts the keys by their 16 bytes, last digit first, one stable pass for
+// each digit of BITS bits in which the keys differ; keys equal in all 16
+// bytes stay in index order.
+template <unsigned BITS>
+void sortByKeyDigits(std::vector<SortKey>& keys) {
+    uint64_t highDiffers = 0, lowDiffers = 0;
+    for (const SortKey& key : keys) {
+        highDiffers |= key.high ^ keys.front().high;
+        lowDiffers |= key.low ^ keys.front().low;
+    }
+    constexpr unsigned DIGITS_PER_HALF = 64 / BITS;
+    constexpr uint64_t MASK = (uint64_t{1} << BITS) - 1;
     std::vector<SortKey> sorted(keys.size());
-    for (size_t byte = SORT_KEY_BYTES; byte-- > 0;) {
-        std::array<uint32_t, BYTE_VALUES>& count = counts[byte];
-        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) continue; // all alike
-        uint32_t start = 0;
-        for (uint32_t& slot : count) start += std::exchange(slot, start);
-        for (const SortKey& key : keys) sorted[count[keyByte(key, byte)]++] = key;
-        keys.swap(sorted);
+    std::vector<uint32_t> start(size_t{1} << BITS);
+    for (unsigned digit = 2 * DIGITS_PER_HALF; digit-- > 0;) {
+        bool high = digit < DIGITS_PER_HALF;
+        unsigned shift = 64 - BITS * (digit % DIGITS_PER_HALF + 1);
+        if ((((high ? highDiffers : lowDiffers) >> shift) & MASK) == 0) continue; // all alike
+        if (high) passByDigit<true, BITS>(keys, sorted, start, shift);
+        else passByDigit<false, BITS>(keys, sorted, start, shift);
     }
 }
 
@@ -272,7 +286,8 @@ std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
     if (keys.size() < FEWEST_NAMES_BY_DIGITS) {
         std::sort(keys.begin(), keys.end(), less);
     } else {
-        sortByKeyBytes(keys);
+        if (keys.size() < FEWEST_NAMES_BY_TWO_BYTES) sortByKeyDigits<8>(keys);
+        else sortByKeyDigits<16>(keys);
         // Names alike in their first 16 bytes are put in order by the rest.
         for (auto run = keys.begin(); run != keys.end();) {
             auto end = std::find_if(run, keys.end(), [&](const SortKey& key) { return key.high != run->high || key.low != run->low; });
@@ -302,14 +317,16 @@ bool visibleKind(const std::string& directory, const struct dirent* entry, bool&
     return true;
 }
 
-bool readHostEntries(const std::string& hostPath, std::vector<HostEntry>& entries) {
+bool readHostEntries(const std::string& hostPath, HostEntries& entries) {
     DIR* directory = opendir(hostPath.c_str());
     if (directory == nullptr) return false;
     while (const struct dirent* entry = readdir(directory)) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         bool isDirectory = false;
-        if (visibleKind(hostPath, entry, isDirectory)) entries.push_back({std::string(name), isDirectory});
+        if (!visibleKind(hostPath, entry, isDirectory)) continue;
+        entries.names.emplace_back(name);
+        entries.isDirectory.push_back(isDirectory);
     }
     closedir(directory);
     return true;
@@ -398,19 +415,18 @@ void addArchiveEntries(DirListing& listing) {
 }
 
 std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
-    std::vector<HostEntry> hostEntries;
+    HostEntries hostEntries;
     if (!readHostEntries(hostPath, hostEntries)) return nullptr;
-    std::vector<std::string> names(hostEntries.size());
-    for (size_t i = 0; i < hostEntries.size(); ++i) names[i] = std::move(hostEntries[i].name);
+    std::vector<std::string>& names = hostEntries.names;
     std::vector<std::string> dosNames = assignDosNames(names);
 
     auto listing = std::make_shared<DirListing>();
     listing->hostPath = hostPath;
-    listing->entries.reserve(hostEntries.size());
+    listing->entries.reserve(names.size());
     for (size_t i : bytewiseOrder(dosNames)) {
-        uint8_t attributes = hostEntries[i].isDirectory ? ATTR_DIRECTORY : ATTR_ARCHIVE;
+        uint8_t attributes = hostEntries.isDirectory[i] ? ATTR_DIRECTORY : ATTR_ARCHIVE;
         if (names[i][0] == '.') attributes |= ATTR_HIDDEN;
-        listing->entries.push_back({std::move(names[i]), std::move(dosNames[i]), attributes});
+        listing->entries.emplace_back(std::move(names[i]), std::move(dosNames[i]), attributes);
     }
     listing->statuses.resize(listing->entries.size());
     listing->sortedEntries = listing->entries.size();
@@ -479,8 +495,11 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     unsigned* lastNumber = nullptr;
     for (size_t index : needAlias) {
         AliasBasis basis = aliasBasis(hostNames[index]);
-        if (lastNumber == nullptr || basis.base != lastBasis.base || basis.extension != lastBasis.extension) {
-            lastNumber = &nextNumber[basis.base + "." + basis.extension];
+        if (lastNumber == nullptr || !(basis == lastBasis)) {
+            std::string key(basis.baseText());
+            key += '.';
+            key += basis.extensionText();
+            lastNumber = &nextNumber[key];
             lastBasis = basis;
         }
         dosNames[index] = takeNextAlias(families, lastFamily, basis, *lastNumber);
@@ -527,24 +546,24 @@ SubdirectoryCache subdirectoryCache;
 // subdirectory can bear on its DOS name: an exact name, an upper-case
 // twin, an alias family and its numbers all begin with that character.
 std::vector<DirEntryInfo> findHostSubdirectories(const std::string& hostPath, bool& listed) {
-    std::vector<HostEntry> hostEntries;
+    HostEntries hostEntries;
     listed = readHostEntries(hostPath, hostEntries);
     bool leadOfDirectory[256] = {};
-    for (const HostEntry& entry : hostEntries)
-        if (entry.isDirectory) leadOfDirectory[static_cast<unsigned char>(aliasLead(entry.name))] = true;
+    for (size_t i = 0; i < hostEntries.names.size(); ++i)
+        if (hostEntries.isDirectory[i]) leadOfDirectory[static_cast<unsigned char>(aliasLead(hostEntries.names[i]))] = true;
     std::vector<std::string> names;
     std::vector<bool> isDirectory;
-    for (HostEntry& entry : hostEntries) {
-        if (!leadOfDirectory[static_cast<unsigned char>(aliasLead(entry.name))]) continue;
-        names.push_back(std::move(entry.name));
-        isDirectory.push_back(entry.isDirectory);
+    for (size_t i = 0; i < hostEntries.names.size(); ++i) {
+        if (!leadOfDirectory[static_cast<unsigned char>(aliasLead(hostEntries.names[i]))]) continue;
+        names.push_back(std::move(hostEntries.names[i]));
+        isDirectory.push_back(hostEntries.isDirectory[i]);
     }
     std::vector<std::string> dosNames = assignDosNames(names);
     std::vector<DirEntryInfo> directories;
     for (size_t i : bytewiseOrder(dosNames)) {
         if (!isDirectory[i]) continue;
         uint8_t attributes = ATTR_DIRECTORY | (names[i][0] == '.' ? ATTR_HIDDEN : 0);
-        directories.push_back({std::move(names[i]), std::move(dosNames[i]), attributes});
+        directories.emplace_back(std::move(names[i]), std::move(dosNames[i]), attributes);
     }
     return directories;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -116,30 +115,37 @@ std::string lowerCaseAscii(std::string_view text) {
     return result;
 }
 
+bool equalInAnyCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
 namespace {
 
 // The characters an alias takes from a part of a host name, up to the
 // limit: blanks (and, in the base, dots) are left out first; then each
 // character is upper-cased, and one that DOS does not allow, or a
-// multi-byte character, becomes "_".
-void appendAliasCharacters(std::string_view text, bool dropDots, size_t limit, std::string& out) {
-    char taken[SHORT_BASE_LENGTH];
+// multi-byte character, becomes "_". Returns how many it wrote.
+uint8_t takeAliasCharacters(std::string_view text, bool dropDots, size_t limit, char* out) {
     size_t count = 0;
     bool inMultiByte = false;
     for (char byte : text) {
         unsigned char character = static_cast<unsigned char>(byte);
-        if (character == BLANK || (dropDots && character == '.')) continue;
-        if (inMultiByte && isUtf8Continuation(character)) continue;
-        inMultiByte = false;
-        if (count == limit) break;
-        if (character >= FIRST_UTF8_CONTINUATION) {
-            inMultiByte = true;
-            taken[count++] = REPLACEMENT;
-        } else {
-            taken[count++] = ALIAS_CHARACTERS[character];
+        if (character < FIRST_UTF8_CONTINUATION) {
+            if (character == BLANK || (dropDots && character == '.')) continue;
+            inMultiByte = false;
+            if (count == limit) break;
+            out[count++] = ALIAS_CHARACTERS[character];
+            continue;
         }
+        if (inMultiByte && isUtf8Continuation(character)) continue;
+        if (count == limit) break;
+        inMultiByte = true;
+        out[count++] = REPLACEMENT;
     }
-    out.append(taken, count);
+    return static_cast<uint8_t>(count);
 }
 
 } // namespace
@@ -152,9 +158,13 @@ AliasBasis aliasBasis(std::string_view hostName) {
     bool hasExtension = dot != std::string_view::npos && dot >= start;
     std::string_view base = hostName.substr(start, hasExtension ? dot - start : std::string_view::npos);
     AliasBasis basis;
-    appendAliasCharacters(base, true, SHORT_BASE_LENGTH, basis.base);
-    if (hasExtension) appendAliasCharacters(hostName.substr(dot + 1), false, SHORT_EXTENSION_LENGTH, basis.extension);
-    if (basis.base.empty()) basis.base = std::string(1, REPLACEMENT);
+    basis.baseLength = takeAliasCharacters(base, true, SHORT_BASE_LENGTH, basis.base);
+    if (hasExtension)
+        basis.extensionLength = takeAliasCharacters(hostName.substr(dot + 1), false, SHORT_EXTENSION_LENGTH, basis.extension);
+    if (basis.baseLength == 0) {
+        basis.base[0] = REPLACEMENT;
+        basis.baseLength = 1;
+    }
     return basis;
 }
 
@@ -169,19 +179,25 @@ char aliasLead(std::string_view hostName) {
 
 std::string makeAlias(const AliasBasis& basis, unsigned number) {
     // Written into one buffer and made a string once: a base, "~", up to
-    // ten digits, "." and an extension.
-    char alias[SHORT_BASE_LENGTH + 12 + SHORT_EXTENSION_LENGTH + 1];
-    char digits[16];
-    auto written = std::to_chars(digits, digits + sizeof(digits), number);
-    size_t digitCount = static_cast<size_t>(written.ptr - digits);
-    size_t kept = std::min(basis.base.size(), SHORT_BASE_LENGTH > digitCount + 1 ? SHORT_BASE_LENGTH - digitCount - 1 : 0);
-    size_t length = basis.base.copy(alias, kept);
+    // ten digits, "." and an extension. The fields are copied whole, as
+    // fixed sizes copy without a call, and cut by the lengths.
+    char digits[10];
+    size_t digitCount = 0;
+    do {
+        digits[sizeof(digits) - ++digitCount] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    char alias[SHORT_BASE_LENGTH + 1 + sizeof(digits) + 1 + SHORT_EXTENSION_LENGTH];
+    size_t kept = std::min<size_t>(basis.baseLength, SHORT_BASE_LENGTH > digitCount + 1 ? SHORT_BASE_LENGTH - digitCount - 1 : 0);
+    std::memcpy(alias, basis.base, SHORT_BASE_LENGTH);
+    size_t length = kept;
     alias[length++] = '~';
-    std::memcpy(alias + length, digits, digitCount);
+    std::memcpy(alias + length, digits + sizeof(digits) - digitCount, digitCount);
     length += digitCount;
-    if (!basis.extension.empty()) {
+    if (basis.extensionLength > 0) {
         alias[length++] = '.';
-        length += basis.extension.copy(alias + length, SHORT_EXTENSION_LENGTH);
+        std::memcpy(alias + length, basis.extension, SHORT_EXTENSION_LENGTH);
+        length += basis.extensionLength;
     }
     return std::string(alias, length);
 }

@@ -1,6 +1,7 @@
 // DOS 8.3 names: validity, the short aliases of long host names, and the
 // wildcard match of the directory search.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,20 @@ bool isShortNameCharacter(unsigned char character);
 bool isValidShortName(std::string_view name);
 std::string upperCaseAscii(std::string_view text);
 std::string lowerCaseAscii(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool equalInAnyCase(std::string_view a, std::string_view b);
 
 // The parts a short alias is made of: upper case, spaces and leading dots
 // dropped, characters DOS does not allow replaced by "_".
+// Held in fixed fields, zero past their lengths, so that two compare as bytes.
 struct AliasBasis {
-    std::string base;      // at most 8 characters, never empty
-    std::string extension; // at most 3 characters
+    char base[SHORT_BASE_LENGTH] = {};           // at least one character
+    char extension[SHORT_EXTENSION_LENGTH] = {};
+    uint8_t baseLength = 0;
+    uint8_t extensionLength = 0;
+    std::string_view baseText() const { return {base, baseLength}; }
+    std::string_view extensionText() const { return {extension, extensionLength}; }
+    bool operator==(const AliasBasis&) const = default;
 };
 AliasBasis aliasBasis(std::string_view hostName);
 // The first character of the alias basis, found without the rest of it.

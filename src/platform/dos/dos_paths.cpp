@@ -53,9 +53,8 @@ std::string utf8OfCp437(const std::string& text) {
 }
 
 const DirEntryInfo* findByHostNameIgnoringCase(const DirListing& listing, const std::string& name) {
-    std::string wanted = upperCaseAscii(name);
     for (const DirEntryInfo& entry : listing.entries)
-        if (upperCaseAscii(entry.hostName) == wanted) return &entry;
+        if (equalInAnyCase(entry.hostName, name)) return &entry;
     return nullptr;
 }
 

@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "longfilenamepack-x"},
                   {"LONGFI~2.WAD", "LONGFI~2", "LONGFI~1.WAD", "LONGFI~1", "LONGFI~3"}}));
 
-// Few names are sorted by comparison, many by their bytes in passes:
-// both give the order of a stable sort of the strings themselves, names
+// Few names are sorted by comparison, many by their bytes in passes of
+// one byte, and more in passes of two: all give the order of a stable sort of the strings themselves, names
 // alike in their first 16 bytes and equal names included.
 TEST(BytewiseOrder, IsTheStableOrderOfTheNamesBytes) {
     uint32_t seed = 7;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
     const std::string shared = "a-long-shared-prefix-";
-    for (size_t count : {0, 1, 2, 100, 511, 512, 3000}) {
+    for (size_t count : {0, 1, 2, 100, 511, 512, 3000, 65535, 65536}) {
         std::vector<std::string> names;
         for (size_t i = 0; i < count; ++i) {
             std::string name = next() % 4 == 0 ? shared : std::string();
