@@ -5,6 +5,7 @@
 #include "analysis/wad_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <cstring>
 #include <vector>
@@ -136,10 +137,9 @@ uint64_t lumpNameValue(std::string_view name) {
         return value;
     }
     // A whole field at once: the bytes from the first zero one on are cleared.
-    unsigned char bytes[LUMP_NAME_LENGTH];
-    std::memcpy(bytes, name.data(), LUMP_NAME_LENGTH);
-    uint64_t value = 0;
-    for (size_t i = LUMP_NAME_LENGTH; i-- > 0;) value = value << 8 | bytes[i];
+    uint64_t value;
+    std::memcpy(&value, name.data(), LUMP_NAME_LENGTH);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
     constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
     uint64_t zeroBytes = (value - LOW_BITS) & ~value & HIGH_BITS;
     if (zeroBytes == 0) return value;

@@ -356,9 +356,7 @@ const NameSlots& signalSlots() {
     return slots;
 }
 
-void judgeLumpName(LumpReader& reader, size_t index, Verdict& verdict) {
-    uint8_t signal = signalSlots().find(reader.names[index]);
-    if (signal == NOT_IN_SLOTS) return;
+void judgeSignal(uint8_t signal, size_t index, Verdict& verdict) {
     if (signal != DEHACKED_SIGNAL) return verdict.note(LUMP_SIGNALS[signal].family, std::string("lump ") + LUMP_SIGNALS[signal].name);
     auto facts = verdict.dehacked.find(index);
     if (facts != verdict.dehacked.end()) judgeDehacked(facts->second, verdict);
@@ -450,11 +448,19 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     std::vector<const LevelMap*> levels;
     for (const LevelMap& map : maps) levels.push_back(&map);
     std::stable_sort(levels.begin(), levels.end(), [](const LevelMap* a, const LevelMap* b) { return a->markerIndex < b->markerIndex; });
+    // Between two levels only the entries of a sign name are judged: they
+    // are found with one lookup each.
+    const NameSlots& signals = signalSlots();
     auto nextLevel = levels.begin();
-    for (size_t index = 0; index < reader.entries.size() && !verdict.zdoomFound(); ++index) {
+    for (size_t index = 0; index < reader.entries.size() && !verdict.zdoomFound();) {
         while (nextLevel != levels.end() && (*nextLevel)->markerIndex < index) ++nextLevel;
-        if (nextLevel != levels.end() && (*nextLevel)->markerIndex == index) judgeLevel(reader, **nextLevel, verdict);
-        else judgeLumpName(reader, index, verdict);
+        size_t levelAt = nextLevel == levels.end() ? reader.entries.size() : (*nextLevel)->markerIndex;
+        for (; index < levelAt && !verdict.zdoomFound(); ++index) {
+            uint8_t signal = signals.find(reader.names[index]);
+            if (signal != NOT_IN_SLOTS) judgeSignal(signal, index, verdict);
+        }
+        if (index == levelAt && index < reader.entries.size() && !verdict.zdoomFound()) judgeLevel(reader, **nextLevel, verdict);
+        ++index;
     }
     if (!dehackedBeside.empty() && !verdict.zdoomFound()) judgeDehacked(beside, verdict);
     WadNeeds needs;

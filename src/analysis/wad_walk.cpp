@@ -102,13 +102,13 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     return true;
 }
 
-bool startsAMap(const LumpReader& reader, size_t markerIndex) {
-    static const uint64_t MAP_LUMPS_AFTER_MARKER[] = {lumpNameValue("THINGS"), lumpNameValue("LINEDEFS"), lumpNameValue("TEXTMAP")};
-    if (markerIndex + 1 >= reader.names.size()) return false;
-    for (uint64_t name : MAP_LUMPS_AFTER_MARKER)
-        if (reader.names[markerIndex + 1] == name) return true;
-    return false;
-}
+// The names of the lumps that follow a level's marker first.
+struct MapLumpNames {
+    uint64_t things = lumpNameValue("THINGS");
+    uint64_t linedefs = lumpNameValue("LINEDEFS");
+    uint64_t textmap = lumpNameValue("TEXTMAP");
+    bool startMap(uint64_t name) const { return name == things || name == linedefs || name == textmap; }
+};
 
 // The levels of the grid and, among them in directory order, those a port
 // plays beyond it: ExMy and MAPnn past the grid, and any marker that a map
@@ -122,10 +122,11 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
     startThingsLedger(ledger);
     WadFindings unused{};
     size_t next = 0;
-    for (size_t index = 0; index < reader.entries.size(); ++index) {
-        while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
+    const MapLumpNames mapLumps;
+    for (size_t index = 0; index + 1 < reader.entries.size(); ++index) {
         // Only a marker followed by a map's lumps can be a level, so that is asked first.
-        if (!startsAMap(reader, index)) continue;
+        if (!mapLumps.startMap(reader.names[index + 1])) continue;
+        while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
         const char* name = reader.entries[index].name;
         if (isLevelName(name)) continue;
         if (!isWiderLevelName(name) && (titles.empty() || titles.count(name) == 0)) continue;
