@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -157,32 +158,35 @@ std::string aliasFamily(const AliasBasis& basis, unsigned digits) {
     return family;
 }
 
-// The family last looked up, kept: names in bytewise order share their
-// family with the name before them, mostly.
+// The family last looked up for each count of digits, kept: names in
+// bytewise order share their families with the name before them, mostly,
+// and a new basis goes through the counts of digits from one up.
 struct LastFamily {
     AliasBasis basis; // the base cut to what the family keeps of it
-    unsigned digits = 0;
     TakenNumbers* taken = nullptr;
 };
+using LastFamilies = std::array<LastFamily, std::size(LARGEST_WITH_DIGITS)>;
 
 AliasBasis familyBasis(const AliasBasis& basis, unsigned digits) {
     AliasBasis cut = basis;
     cut.baseLength = static_cast<uint8_t>(std::min<size_t>(basis.baseLength, keptOfBase(digits)));
-    std::fill(cut.base + cut.baseLength, cut.base + SHORT_BASE_LENGTH, '\0');
+    for (size_t i = 0; i < SHORT_BASE_LENGTH; ++i) // a fixed count: no call to clear a few bytes
+        if (i >= cut.baseLength) cut.base[i] = '\0';
     return cut;
 }
 
-TakenNumbers& familyOf(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned digits) {
+TakenNumbers& familyOf(AliasFamilies& families, LastFamilies& lastFamilies, const AliasBasis& basis, unsigned digits) {
     AliasBasis cut = familyBasis(basis, digits);
-    if (last.taken != nullptr && last.digits == digits && last.basis == cut) return *last.taken;
-    last = {cut, digits, &families[aliasFamily(basis, digits)]};
+    LastFamily& last = lastFamilies[digits];
+    if (last.taken != nullptr && last.basis == cut) return *last.taken;
+    last = {cut, &families[aliasFamily(basis, digits)]};
     return *last.taken;
 }
 
 // The alias with the lowest number above the basis's last one that no
 // name holds yet; the numbers of one length share a family. Past the
 // last number the last alias is given again.
-std::string takeNextAlias(AliasFamilies& families, LastFamily& last, const AliasBasis& basis, unsigned& number) {
+std::string takeNextAlias(AliasFamilies& families, LastFamilies& last, const AliasBasis& basis, unsigned& number) {
     while (number < LAST_ALIAS_NUMBER) {
         unsigned candidate = number + 1;
         unsigned digits = digitsOf(candidate);
@@ -210,12 +214,21 @@ struct SortKey {
     size_t index;
 };
 
-uint64_t bigEndianBytes(const std::string& text, size_t from) {
-    unsigned char bytes[sizeof(uint64_t)] = {};
-    if (text.size() > from) std::memcpy(bytes, text.data() + from, std::min(sizeof(bytes), text.size() - from));
+uint64_t bigEndianLoad(const char* bytes) {
     uint64_t value;
     std::memcpy(&value, bytes, sizeof(value));
-    return __builtin_bswap64(value);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+}
+
+// The key of a name: from 8 bytes on, two loads (the second one ending at
+// the name's end and shifted up); shorter names byte by byte.
+SortKey sortKeyOf(const std::string& name, size_t index) {
+    size_t size = name.size();
+    if (size >= SORT_KEY_BYTES) return {bigEndianLoad(name.data()), bigEndianLoad(name.data() + 8), index};
+    if (size > 8) return {bigEndianLoad(name.data()), bigEndianLoad(name.data() + size - 8) << (8 * (SORT_KEY_BYTES - size)), index};
+    uint64_t high = 0;
+    for (size_t i = 0; i < 8; ++i) high = high << 8 | (i < size ? static_cast<unsigned char>(name[i]) : 0);
+    return {high, 0, index};
 }
 
 // Names in bytewise order, equal names in the order of their indexes.
@@ -281,7 +294,7 @@ void sortByKeyDigits(std::vector<SortKey>& keys) {
 // Without moving a string: 100,000 names sort in a few milliseconds.
 std::vector<size_t> bytewiseOrder(const std::vector<std::string>& names) {
     std::vector<SortKey> keys(names.size());
-    for (size_t i = 0; i < names.size(); ++i) keys[i] = {bigEndianBytes(names[i], 0), bigEndianBytes(names[i], 8), i};
+    for (size_t i = 0; i < names.size(); ++i) keys[i] = sortKeyOf(names[i], i);
     BytewiseLess less{names};
     if (keys.size() < FEWEST_NAMES_BY_DIGITS) {
         std::sort(keys.begin(), keys.end(), less);
@@ -457,16 +470,21 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     std::vector<size_t> order = bytewiseOrder(hostNames);
 
     std::vector<std::string> dosNames(hostNames.size());
+    std::vector<bool> validShortName(hostNames.size());
+    size_t validCount = 0;
+    for (size_t index = 0; index < hostNames.size(); ++index) {
+        validShortName[index] = isValidShortName(hostNames[index]);
+        if (validShortName[index]) ++validCount;
+    }
+    // Only 8.3 names take a name of their own: room for them alone.
     std::unordered_set<std::string> taken(takenNames.begin(), takenNames.end());
-    taken.reserve((hostNames.size() + takenNames.size()) * 2);
+    taken.reserve(validCount + takenNames.size());
     AliasFamilies families;
     for (const std::string& name : takenNames) markAliasTaken(families, name);
     // Names that are already upper-case 8.3 names keep them first, so that
     // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
-    std::vector<bool> validShortName(hostNames.size());
     for (size_t index : order) {
         const std::string& name = hostNames[index];
-        validShortName[index] = isValidShortName(name);
         if (validShortName[index] && upperCaseAscii(name) == name && taken.count(name) == 0) {
             dosNames[index] = name;
             taken.insert(name);
@@ -490,7 +508,7 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
         }
     }
     std::unordered_map<std::string, unsigned> nextNumber;
-    LastFamily lastFamily;
+    LastFamilies lastFamilies;
     AliasBasis lastBasis;
     unsigned* lastNumber = nullptr;
     for (size_t index : needAlias) {
@@ -502,7 +520,7 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
             lastNumber = &nextNumber[key];
             lastBasis = basis;
         }
-        dosNames[index] = takeNextAlias(families, lastFamily, basis, *lastNumber);
+        dosNames[index] = takeNextAlias(families, lastFamilies, basis, *lastNumber);
     }
     return dosNames;
 }

@@ -2,6 +2,7 @@
 // wildcard match of the directory search.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,9 @@ struct AliasBasis {
     uint8_t extensionLength = 0;
     std::string_view baseText() const { return {base, baseLength}; }
     std::string_view extensionText() const { return {extension, extensionLength}; }
-    bool operator==(const AliasBasis&) const = default;
+    bool operator==(const AliasBasis& other) const { return std::memcmp(this, &other, sizeof(AliasBasis)) == 0; }
 };
+static_assert(sizeof(AliasBasis) == SHORT_BASE_LENGTH + SHORT_EXTENSION_LENGTH + 2, "compared as its bytes: no padding");
 AliasBasis aliasBasis(std::string_view hostName);
 // The first character of the alias basis, found without the rest of it.
 char aliasLead(std::string_view hostName);
