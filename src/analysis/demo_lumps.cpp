@@ -70,11 +70,11 @@ void readHeader(DemoLump& demo, const std::string& head, bool doom2) {
 std::vector<DemoLump> findDemoLumps(LumpReader& reader, bool doom2) {
     std::vector<DemoLump> demos;
     // Only names that begin with DEMO can be demos: most are passed over at once.
-    const uint64_t DEMO_PREFIX = lumpNameValue("DEMO");
+    const uint64_t DEMO_PREFIX[] = {lumpNameValue("DEMO")};
     constexpr uint64_t PREFIX_BYTES = 0xFFFFFFFFu;
-    for (size_t index = 0; index < reader.entries.size(); ++index) {
+    for (size_t index = 0; (index = nextNameAmong(reader.names, index, DEMO_PREFIX, PREFIX_BYTES)) < reader.names.size(); ++index) {
         const LumpInfo& lump = reader.entries[index];
-        if ((reader.names[index] & PREFIX_BYTES) != DEMO_PREFIX || !isDemoName(lump.name)) continue;
+        if (!isDemoName(lump.name)) continue;
         DemoLump demo;
         demo.name = lump.name;
         std::string head = readLump(reader, lump, HEADER_READ);

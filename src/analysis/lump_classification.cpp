@@ -152,6 +152,10 @@ void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& ga
 }
 
 void classifyLumpNameValue(uint64_t name, WadFindings& findings, GameFlags& games) {
+    // Most names begin with two bytes no row begins with: told without a call.
+    const RowIndex& index = rowIndex();
+    uint16_t key = keyOfValue(name);
+    if (index.keyStart[key] == index.keyStart[key + 1u]) return;
     uint8_t number = firstMatchingTable(name);
     if (number == NO_TABLE) return;
     const LumpTable& table = *TABLES_IN_ORDER[number];

@@ -73,3 +73,27 @@ std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit = 
 void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std::string& bytes);
 // The index of the last entry of that name, or -1.
 long lastLumpNamed(const LumpReader& reader, const char* name);
+
+// The first entry from `from` on whose name, its bytes outside the mask
+// cleared, is one of the wanted values; the count of names when there is
+// none. Entries are tested in blocks without a branch each, so that a
+// search through thousands of other names runs at a few instructions each.
+template <size_t COUNT>
+size_t nextNameAmong(const std::vector<uint64_t>& names, size_t from, const uint64_t (&wanted)[COUNT],
+                     uint64_t mask = ~uint64_t{0}) {
+    constexpr size_t BLOCK = 8;
+    auto isWanted = [&](uint64_t name) {
+        bool found = false;
+        for (uint64_t value : wanted) found |= (name & mask) == value;
+        return found;
+    };
+    size_t index = from;
+    for (; index + BLOCK <= names.size(); index += BLOCK) {
+        bool any = false;
+        for (size_t i = 0; i < BLOCK; ++i) any |= isWanted(names[index + i]);
+        if (any) break;
+    }
+    for (; index < names.size(); ++index)
+        if (isWanted(names[index])) return index;
+    return names.size();
+}

@@ -173,12 +173,19 @@ void judgeThings(const std::string& bytes, const std::string& level, Verdict& ve
     // A thing of the type and flags of the one before it notes nothing new:
     // runs of alike things (a row of the same monster) cost one compare each.
     static_assert(THING_OPTIONS_OFFSET == THING_TYPE_OFFSET + 2, "the type and the flags are read as one");
-    uint32_t before = 0;
-    for (size_t at = 0; at + THING_RECORD_SIZE <= bytes.size(); at += THING_RECORD_SIZE) {
+    const char* records = bytes.data();
+    size_t end = bytes.size() / THING_RECORD_SIZE * THING_RECORD_SIZE;
+    auto typeAndFlagsAt = [records](size_t at) {
         uint32_t record;
-        std::memcpy(&record, bytes.data() + at + THING_TYPE_OFFSET, sizeof(record));
-        if (at > 0 && record == before) continue;
-        before = record;
+        std::memcpy(&record, records + at + THING_TYPE_OFFSET, sizeof(record));
+        return record;
+    };
+    for (size_t at = 0; at < end; at += THING_RECORD_SIZE) {
+        if (at > 0) {
+            uint32_t before = typeAndFlagsAt(at - THING_RECORD_SIZE);
+            while (at < end && typeAndFlagsAt(at) == before) at += THING_RECORD_SIZE;
+            if (at == end) break;
+        }
         uint16_t type = shortAt(bytes, at + THING_TYPE_OFFSET);
         uint16_t flags = shortAt(bytes, at + THING_OPTIONS_OFFSET);
         if (firstJudging(verdict.thingTypesJudged, type)) {
@@ -438,9 +445,9 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     Verdict verdict;
     DehackedFacts beside = readDehacked(dehackedBeside);
     verdict.dehackedThingIds = beside.thingIds;
-    const uint64_t dehackedName = lumpNameValue("DEHACKED");
-    for (size_t index = 0; index < reader.entries.size(); ++index) {
-        if (reader.names[index] != dehackedName) continue;
+    const uint64_t dehackedName[] = {lumpNameValue("DEHACKED")};
+    const size_t count = reader.names.size();
+    for (size_t index = 0; (index = nextNameAmong(reader.names, index, dehackedName)) < count; ++index) {
         DehackedFacts& facts = verdict.dehacked[index] = readDehacked(readLump(reader, reader.entries[index]));
         verdict.dehackedThingIds.insert(verdict.dehackedThingIds.end(), facts.thingIds.begin(), facts.thingIds.end());
     }
@@ -452,14 +459,14 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     // are found with one lookup each.
     const NameSlots& signals = signalSlots();
     auto nextLevel = levels.begin();
-    for (size_t index = 0; index < reader.entries.size() && !verdict.zdoomFound();) {
+    for (size_t index = 0; index < count && !verdict.zdoomFound();) {
         while (nextLevel != levels.end() && (*nextLevel)->markerIndex < index) ++nextLevel;
-        size_t levelAt = nextLevel == levels.end() ? reader.entries.size() : (*nextLevel)->markerIndex;
-        for (; index < levelAt && !verdict.zdoomFound(); ++index) {
-            uint8_t signal = signals.find(reader.names[index]);
+        size_t levelAt = nextLevel == levels.end() ? count : (*nextLevel)->markerIndex;
+        for (const uint64_t* names = reader.names.data(); index < levelAt && !verdict.zdoomFound(); ++index) {
+            uint8_t signal = signals.find(names[index]);
             if (signal != NOT_IN_SLOTS) judgeSignal(signal, index, verdict);
         }
-        if (index == levelAt && index < reader.entries.size() && !verdict.zdoomFound()) judgeLevel(reader, **nextLevel, verdict);
+        if (index == levelAt && index < count && !verdict.zdoomFound()) judgeLevel(reader, **nextLevel, verdict);
         ++index;
     }
     if (!dehackedBeside.empty() && !verdict.zdoomFound()) judgeDehacked(beside, verdict);

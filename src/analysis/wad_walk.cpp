@@ -83,12 +83,15 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     names.loaded = false;
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
         if (!readNameThroughBlock(file, names, namePosition, lumpName)) return false;
+        uint64_t name = lumpNameValue(std::string_view(lumpName, LUMP_NAME_LENGTH));
+        // Every level name (ExMy, MAPxx) begins with E or M: other names are no level at once.
+        bool mayBeLevel = (name & 0xFF) == 'E' || (name & 0xFF) == 'M';
         map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
-        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
-                                         analysis.findings, analysis.games, ledger, map);
+        LevelOutcome level = !mayBeLevel ? LevelOutcome::NotLevel
+                                         : detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
+                                                       analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {
-            classifyLumpNameValue(lumpNameValue(std::string_view(lumpName, LUMP_NAME_LENGTH)), analysis.findings,
-                                  analysis.games);
+            classifyLumpNameValue(name, analysis.findings, analysis.games);
             namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
             continue;
@@ -102,13 +105,6 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     return true;
 }
 
-// The names of the lumps that follow a level's marker first.
-struct MapLumpNames {
-    uint64_t things = lumpNameValue("THINGS");
-    uint64_t linedefs = lumpNameValue("LINEDEFS");
-    uint64_t textmap = lumpNameValue("TEXTMAP");
-    bool startMap(uint64_t name) const { return name == things || name == linedefs || name == textmap; }
-};
 
 // The levels of the grid and, among them in directory order, those a port
 // plays beyond it: ExMy and MAPnn past the grid, and any marker that a map
@@ -122,10 +118,11 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
     startThingsLedger(ledger);
     WadFindings unused{};
     size_t next = 0;
-    const MapLumpNames mapLumps;
-    for (size_t index = 0; index + 1 < reader.entries.size(); ++index) {
-        // Only a marker followed by a map's lumps can be a level, so that is asked first.
-        if (!mapLumps.startMap(reader.names[index + 1])) continue;
+    // Only a marker followed by a map's lumps can be a level: the search
+    // goes from one of those lumps to the next.
+    const uint64_t mapLumps[] = {lumpNameValue("THINGS"), lumpNameValue("LINEDEFS"), lumpNameValue("TEXTMAP")};
+    for (size_t after = 1; (after = nextNameAmong(reader.names, after, mapLumps)) < reader.names.size(); ++after) {
+        size_t index = after - 1;
         while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
         const char* name = reader.entries[index].name;
         if (isLevelName(name)) continue;
