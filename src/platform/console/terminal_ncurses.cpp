@@ -7,6 +7,7 @@
 #include "platform/console/terminal_input.h"
 #include "platform/console/video_memory.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -281,15 +282,30 @@ void appendCell(Update& update, int terminalRow, int column, const Cell& cell) {
     update.column = column + 1 < SCREEN_COLUMNS ? column + 1 : -1; // past the last column the cursor is nowhere sure
 }
 
-// The cells of a row from one column to another that differ from what the
-// terminal shows; where the row stands on the terminal is worked out once.
-template <typename CellOf>
-void drawChangedCells(Update& update, int screenRow, int firstColumn, int lastColumn, CellOf cellOf) {
+// Four cells at once, as one number.
+constexpr int CELLS_COMPARED_AT_ONCE = 4;
+uint64_t fourCellsAt(const Cell* cells) {
+    static_assert(sizeof(Cell) * CELLS_COMPARED_AT_ONCE == sizeof(uint64_t), "four cells make one 64-bit number");
+    uint64_t value;
+    std::memcpy(&value, cells, sizeof(value));
+    return value;
+}
+
+// The cells of a row (cells: its first column's) from one column to
+// another that differ from what the terminal shows; where the row stands
+// on the terminal is worked out once. Runs of cells the terminal already
+// shows are passed four at a time.
+void drawChangedCells(Update& update, int screenRow, int firstColumn, int lastColumn, const Cell* cells) {
     int terminalRow = screenRow - 1 - hiddenRows();
     bool onTerminal = terminalRow >= 0 && !rowLeftOut(screenRow);
     Cell* shownRow = shownCells[screenRow - 1];
     for (int column = firstColumn; column <= lastColumn; ++column) {
-        const Cell& cell = cellOf(column);
+        if (shownCellsValid)
+            while (column + CELLS_COMPARED_AT_ONCE - 1 <= lastColumn &&
+                   fourCellsAt(shownRow + column - 1) == fourCellsAt(cells + column - 1))
+                column += CELLS_COMPARED_AT_ONCE;
+        if (column > lastColumn) break;
+        const Cell& cell = cells[column - 1];
         Cell& shown = shownRow[column - 1];
         if (shownCellsValid && sameCell(shown, cell)) continue;
         shown = cell;
@@ -343,6 +359,11 @@ bool pictureOnTerminal = false;
 bool kittyImageOnTerminal = false;
 
 const Cell BLANK_CELL{' ', TextColor::LightGrey};
+const std::array<Cell, SCREEN_COLUMNS> BLANK_ROW = [] {
+    std::array<Cell, SCREEN_COLUMNS> row;
+    row.fill(BLANK_CELL);
+    return row;
+}();
 
 
 void appendPicture(Update& update, bool force) {
@@ -399,6 +420,9 @@ void drawVideoMemory() {
         return;
     }
     Update update;
+    // Room for a usual update, so that it grows seldom as cells are added.
+    constexpr size_t USUAL_UPDATE_BYTES = 4096;
+    update.bytes.reserve(USUAL_UPDATE_BYTES);
     if (rowLeftOutBefore != rowHiddenOnShortTerminal()) {
         rowLeftOutBefore = rowHiddenOnShortTerminal();
         shownCellsValid = false;
@@ -419,13 +443,12 @@ void drawVideoMemory() {
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         if (!rowToDraw(row)) continue;
         if (picture && row >= PICTURE_FIRST_ROW)
-            drawChangedCells(update, row, firstColumn(row), lastColumn(row), [](int) -> const Cell& { return BLANK_CELL; });
+            drawChangedCells(update, row, firstColumn(row), lastColumn(row), BLANK_ROW.data());
         else
-            drawChangedCells(update, row, firstColumn(row), lastColumn(row), [row](int column) -> const Cell& { return screenCell(row, column); });
+            drawChangedCells(update, row, firstColumn(row), lastColumn(row), &screenCell(row, 1));
     }
     if (statusRowShown() && rowToDraw(STATUS_ROW))
-        drawChangedCells(update, STATUS_ROW, firstColumn(STATUS_ROW), lastColumn(STATUS_ROW),
-                         [](int column) -> const Cell& { return statusCell(column); });
+        drawChangedCells(update, STATUS_ROW, firstColumn(STATUS_ROW), lastColumn(STATUS_ROW), &statusCell(1));
     shownCellsValid = true;
     appendPicture(update, redrawnWhole);
     appendCursor(update);
