@@ -11,40 +11,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-WadAnalysis lastAnalysis;
-
 // The analyses of the files shown last, each kept while its file is
 // unchanged: moving back and forth over a page draws them again without
-// reading them again, and draws exactly what a new analysis would.
+// reading them again, and draws exactly what a new analysis would. The
+// last one shown is the kept one itself, so the details worked out for it
+// stay with it, and a key copies nothing.
 constexpr size_t KEPT_ANALYSES = 64;
 struct KeptAnalysis {
     FileIdentity identity;
-    WadAnalysis analysis;
+    std::shared_ptr<WadAnalysis> analysis;
     uint64_t lastUse = 0;
 };
 std::vector<KeptAnalysis> keptAnalyses;
 uint64_t useCounter = 0;
-FileIdentity lastIdentity; // of the file of the last analysis, when it was kept
+std::shared_ptr<WadAnalysis> lastAnalysis = std::make_shared<WadAnalysis>();
 
 KeptAnalysis* keptAnalysisOf(const std::string& hostPath, const FileIdentity& identity) {
     for (KeptAnalysis& kept : keptAnalyses)
-        if (kept.analysis.hostPath == hostPath && kept.identity == identity) return &kept;
+        if (kept.analysis->hostPath == hostPath && kept.identity == identity) return &kept;
     return nullptr;
 }
 
-// The details worked out for the last analysis since it was kept stay with it.
-void keepDetailsOfLastAnalysis() {
-    if (!lastAnalysis.details) return;
-    for (KeptAnalysis& kept : keptAnalyses)
-        if (kept.analysis.hostPath == lastAnalysis.hostPath && kept.identity == lastIdentity && !kept.analysis.details)
-            kept.analysis.details = lastAnalysis.details;
-}
-
-void keepAnalysis(const FileIdentity& identity, const WadAnalysis& analysis) {
+void keepAnalysis(const FileIdentity& identity, const std::shared_ptr<WadAnalysis>& analysis) {
     if (keptAnalyses.size() < KEPT_ANALYSES) {
         keptAnalyses.push_back({identity, analysis, ++useCounter});
         return;
@@ -54,17 +47,15 @@ void keepAnalysis(const FileIdentity& identity, const WadAnalysis& analysis) {
     *oldest = {identity, analysis, ++useCounter};
 }
 
-WadAnalysis analysisOfListedFile(const std::string& dosName) {
+std::shared_ptr<WadAnalysis> analysisOfListedFile(const std::string& dosName) {
     std::string hostPath = hostPathOfDosPath(dosName.c_str());
     FileIdentity identity;
-    lastIdentity = FileIdentity{};
-    if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return analyseWadFile(dosName);
-    lastIdentity = identity;
+    if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return std::make_shared<WadAnalysis>(analyseWadFile(dosName));
     if (KeptAnalysis* kept = keptAnalysisOf(hostPath, identity)) {
         kept->lastUse = ++useCounter;
         return kept->analysis;
     }
-    WadAnalysis analysis = analyseHostFile(hostPath);
+    auto analysis = std::make_shared<WadAnalysis>(analyseHostFile(hostPath));
     keepAnalysis(identity, analysis);
     return analysis;
 }
@@ -88,19 +79,17 @@ void showAnalysis(const FileEntry& entry, const WadAnalysis& analysis) {
 }
 
 void analyseWad(uint16_t index) {
-    keepDetailsOfLastAnalysis();
     lastAnalysis = analysisOfListedFile(wadFileNameOf(filePage[index].name));
-    publishGameFlags(lastAnalysis.games);
+    publishGameFlags(lastAnalysis->games);
     chosenSkill = 0;
-    showAnalysis(filePage[index], lastAnalysis);
+    showAnalysis(filePage[index], *lastAnalysis);
 }
 
-WadAnalysis& lastWadAnalysis() { return lastAnalysis; }
+WadAnalysis& lastWadAnalysis() { return *lastAnalysis; }
 
 void forgetKeptAnalyses() {
     keptAnalyses.clear();
-    lastAnalysis = WadAnalysis{};
-    lastIdentity = FileIdentity{};
+    lastAnalysis = std::make_shared<WadAnalysis>();
 }
 
 std::string readFailureText(const WadAnalysis& analysis, const std::string& notAWad) {
