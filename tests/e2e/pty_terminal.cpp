@@ -196,12 +196,28 @@ std::string sgrMouse(int button, int column, int row, bool press) {
            (press ? "M" : "m");
 }
 
-long cpuTicksOf(pid_t process) {
+namespace {
+
+// The fields of /proc/PID/stat after the command's name, from the state on.
+std::string statFieldsOf(pid_t process) {
     std::ifstream in("/proc/" + std::to_string(process) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t afterName = text.rfind(')');
-    if (afterName == std::string::npos) return -1;
-    std::istringstream fields(text.substr(afterName + 2));
+    return afterName == std::string::npos || afterName + 2 >= text.size() ? std::string() : text.substr(afterName + 2);
+}
+
+} // namespace
+
+bool waitForState(pid_t process, char state, int timeoutMs) {
+    for (long long deadline = nowMs() + timeoutMs; nowMs() < deadline; usleep(1000))
+        if (statFieldsOf(process).rfind(state, 0) == 0) return true;
+    return false;
+}
+
+long cpuTicksOf(pid_t process) {
+    std::string text = statFieldsOf(process);
+    if (text.empty()) return -1;
+    std::istringstream fields(text);
     std::string field;
     long utime = 0, stime = 0;
     for (int number = 3; fields >> field; ++number) {

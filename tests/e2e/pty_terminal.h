@@ -55,6 +55,8 @@ struct PtyTerminal {
 
 // The mouse report of a left press or release at a screen cell (1-based).
 std::string sgrMouse(int button, int column, int row, bool press);
+// Waits for a process to be in the state /proc gives as that letter (T: stopped).
+bool waitForState(pid_t process, char state, int timeoutMs = 5000);
 // From /proc: the CPU time (clock ticks) and the voluntary context switches of a process.
 long cpuTicksOf(pid_t process);
 long voluntarySwitchesOf(pid_t process);

@@ -146,6 +146,23 @@ TEST_F(RealTerminal, StartedTooSmallShowsTheNoticeAndTakesOnlyEsc) {
     EXPECT_EQ(pty->waitForExit(), 1);
 }
 
+// Keys typed at the notice stay dropped when the terminal grows before the
+// program reads them: stopped, it takes the keys and the new size at once.
+TEST_F(RealTerminal, KeysTypedAtTheNoticeStayDroppedWhenItGrowsBeforeTheyAreRead) {
+    auto pty = start(23, 80);
+    EXPECT_TRUE(pty->waitForText(1, 1, "Kerdal needs a terminal of at least 80x24"));
+    kill(pty->child, SIGSTOP);
+    EXPECT_TRUE(waitForState(pty->child, 'T'));
+    pty->send("\033[B\033[B\r");
+    pty->resize(25, 80);
+    kill(pty->child, SIGCONT);
+    EXPECT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->pump(300);
+    EXPECT_EQ(pty->cell(3, 1).foreground, LIGHT_GREY) << "the highlight stayed on the first file";
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
+
 // 80x24, the size most terminals open with: the screen without its title row.
 TEST_F(RealTerminal, EightyByTwentyFourShowsTheScreenWithoutItsTitle) {
     auto pty = start(24, 80);

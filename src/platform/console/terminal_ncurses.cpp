@@ -652,7 +652,10 @@ void showChanges() {
 
 // Input is taken before the screen is brought up to date, and input that
 // arrives while the poll sleeps is left for the next poll: a key typed
-// after the screen changed is never taken as one typed before it.
+// after the screen changed is never taken as one typed before it. In the
+// same way input is taken before a new size: what was typed at the
+// too-small notice stays dropped when the terminal has grown since, and a
+// click made before a resize is placed on the screen it was made on.
 void backendPump(int waitMs) {
     backendOpen();
     if (released) return;
@@ -662,8 +665,8 @@ void backendPump(int waitMs) {
         underlineCursorSet = false;
         redrawWhole();
     }
-    if (resizePending) takeNewSize();
     size_t taken = takeInput();
+    if (resizePending) takeNewSize();
     showChanges();
     int limit = sleepLimit(waitMs);
     // A lone ESC decided just now is input as well: no sleep before it is read.
