@@ -612,13 +612,14 @@ bool inputReadable() {
 }
 
 // Takes every byte the terminal has already sent and decodes it; returns
-// how many bytes there were.
-size_t takeInput() {
+// how many bytes there were. Bytes the sleeping poll saw arrive are read
+// without asking again; the terminal is asked only by a pump that will not
+// sleep, as one that sleeps asks in its sleep.
+size_t takeInput(bool askTerminal) {
     size_t total = 0;
     char buffer[INPUT_CHUNK];
     std::vector<DecodedInput> decoded;
-    // Bytes the sleeping poll saw arrive are read without asking again.
-    while (std::exchange(inputSeenBySleep, false) || inputReadable()) {
+    while (std::exchange(inputSeenBySleep, false) || (askTerminal && inputReadable())) {
         ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
         if (got <= 0) endAsHangup();
@@ -650,9 +651,10 @@ void showChanges() {
 
 } // namespace
 
-// Input is taken before the screen is brought up to date, and input that
-// arrives while the poll sleeps is left for the next poll: a key typed
-// after the screen changed is never taken as one typed before it. In the
+// Input the terminal is known to have sent is taken before the screen is
+// brought up to date, and input that arrives while the poll sleeps is left
+// for the next pump: a key typed after the screen changed is never taken
+// as one typed before it. In the
 // same way input is taken before a new size: what was typed at the
 // too-small notice stays dropped when the terminal has grown since, and a
 // click made before a resize is placed on the screen it was made on.
@@ -665,7 +667,10 @@ void backendPump(int waitMs) {
         underlineCursorSet = false;
         redrawWhole();
     }
-    size_t taken = takeInput();
+    // A pump that may sleep learns what the terminal sent from its sleep
+    // (at once, when it sent it before); one that will not sleep asks.
+    bool maySleep = waitMs != 0 && !resizePending && !keyQueued() && !mouseEventQueued();
+    size_t taken = takeInput(!maySleep);
     if (resizePending) takeNewSize();
     showChanges();
     int limit = sleepLimit(waitMs);
@@ -673,7 +678,10 @@ void backendPump(int waitMs) {
     bool inputQueued = keyQueued() || mouseEventQueued();
     if (taken == 0 && limit != 0 && !resizePending && !inputQueued) {
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
-        inputSeenBySleep = poll(&input, 1, limit) > 0 && input.revents == POLLIN;
+        int ready = poll(&input, 1, limit);
+        if (ready > 0 && (input.revents & (POLLERR | POLLNVAL))) endAsHangup();
+        // A hang-up is read as well: the read finds the input ended.
+        inputSeenBySleep = ready > 0 && (input.revents & (POLLIN | POLLHUP)) != 0;
     }
 }
 
