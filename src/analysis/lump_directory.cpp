@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -34,15 +35,17 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
     size_t held = length > directoryOffset ? static_cast<size_t>((length - directoryOffset) / LUMP_ENTRY_SIZE) : 0;
     entries.reserve(std::min(wanted, held));
     reader.names.reserve(std::min(wanted, held));
-    std::vector<uint8_t> block(ENTRIES_PER_READ * LUMP_ENTRY_SIZE);
+    // Room for one read, never cleared first: a file of a few hundred
+    // entries takes a few kilobytes of it.
+    auto block = std::make_unique_for_overwrite<uint8_t[]>(std::min(wanted, ENTRIES_PER_READ) * LUMP_ENTRY_SIZE);
     uint64_t position = directoryOffset;
     while (entries.size() < wanted && position <= UINT32_MAX) {
         size_t count = std::min(ENTRIES_PER_READ, wanted - entries.size());
         if (seekFile(file, static_cast<uint32_t>(position)) != 0) return;
-        size_t got = readRecords(block.data(), LUMP_ENTRY_SIZE, count, file);
+        size_t got = readRecords(block.get(), LUMP_ENTRY_SIZE, count, file);
         const NameSlots& asked = askedSlots();
         for (size_t i = 0; i < got; ++i) {
-            const uint8_t* entry = block.data() + i * LUMP_ENTRY_SIZE;
+            const uint8_t* entry = block.get() + i * LUMP_ENTRY_SIZE;
             // Filled where it stands: an entry made aside and copied in
             // stalls on its own stores.
             LumpInfo& lump = entries.emplace_back();

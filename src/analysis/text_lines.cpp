@@ -30,12 +30,7 @@ std::string_view withoutBlanks(std::string_view text) {
     return text.substr(0, length);
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
+bool sameLetters(std::string_view a, std::string_view b) { return equalInAnyCase(a, b); }
 
 bool startsWithLetters(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && sameLetters(text.substr(0, prefix.size()), prefix);

@@ -217,12 +217,13 @@ struct ThingBlock {
     void* context;
 };
 
-int thingKindOf(std::string_view name, void*) { return sameLetters(name, "thing") ? 0 : UDMF_SKIP_BLOCK; }
+// Most blocks and keys are told apart by their length, without a call.
+int thingKindOf(std::string_view name, void*) { return name.size() == 5 && sameLetters(name, "thing") ? 0 : UDMF_SKIP_BLOCK; }
 
 void noteThingKey(int, std::string_view key, std::string_view value, bool quoted, void* context) {
     ThingBlock& block = *static_cast<ThingBlock*>(context);
     if (quoted) return;
-    if (sameLetters(key, "type")) {
+    if (key.size() == 4 && sameLetters(key, "type")) {
         block.hasType = parseUdmfInteger(value, block.thing.type);
         return;
     }
