@@ -419,10 +419,14 @@ void drawVideoMemory() {
         sendButtonTrackingIfPending();
         return;
     }
+    // The bytes of the last update keep their room for the next one: an
+    // update makes no allocation once one as long has been made. The room
+    // of a picture's update is let go.
+    constexpr size_t MOST_KEPT_UPDATE_BYTES = 64 * 1024;
+    static std::string keptBytes;
     Update update;
-    // Room for a usual update, so that it grows seldom as cells are added.
-    constexpr size_t USUAL_UPDATE_BYTES = 4096;
-    update.bytes.reserve(USUAL_UPDATE_BYTES);
+    update.bytes.swap(keptBytes);
+    update.bytes.clear();
     if (rowLeftOutBefore != rowHiddenOnShortTerminal()) {
         rowLeftOutBefore = rowHiddenOnShortTerminal();
         shownCellsValid = false;
@@ -453,6 +457,7 @@ void drawVideoMemory() {
     appendPicture(update, redrawnWhole);
     appendCursor(update);
     writeRaw(update.bytes.data(), update.bytes.size());
+    if (update.bytes.capacity() <= MOST_KEPT_UPDATE_BYTES) keptBytes.swap(update.bytes);
     sendButtonTrackingIfPending();
     if (cursorVisible()) setUnderlineCursorOnce();
 }
