@@ -111,7 +111,8 @@ bool passSlash(Cursor& cursor, bool& wasComment) {
 }
 
 // Skips blanks and comments; false when a block comment runs to the end.
-bool skipSpace(Cursor& cursor) {
+// Inlined: it runs four times for each assignment, mostly over one blank.
+__attribute__((always_inline)) inline bool skipSpace(Cursor& cursor) {
     while (cursor.at < cursor.end) {
         if (isBlank(*cursor.at)) {
             ++cursor.at;
