@@ -182,7 +182,11 @@ void splitLastComponent(const std::string& path, std::string& directory, std::st
 
 std::string hostPathOf(const DosLocation& location) {
     std::string path = drives[location.driveIndex].hostRoot;
-    for (const std::string& component : location.hostComponents) path = joinHostPath(path, component);
+    // Joined in place, as joinHostPath joins: one string for the whole path.
+    for (const std::string& component : location.hostComponents) {
+        if (path.empty() || path.back() != '/') path += '/';
+        path += component;
+    }
     return path;
 }
 
