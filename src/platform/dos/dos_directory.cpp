@@ -18,8 +18,8 @@ namespace {
 
 constexpr unsigned LAST_ALIAS_NUMBER = 999999;
 
-// A directory's entries as readdir gave them: names apart from their
-// kinds, so that the names are never moved again.
+// A directory's entries as readdir gave them: the names apart from their
+// kinds, so that the names are the vector the aliases are made from.
 struct HostEntries {
     std::vector<std::string> names;
     std::vector<bool> isDirectory;
