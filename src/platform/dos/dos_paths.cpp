@@ -168,6 +168,26 @@ bool resolveDosPath(const std::string& path, DosLocation& location) {
     return true;
 }
 
+namespace {
+
+bool isPlainName(const std::string& path) {
+    if (path.empty() || path == "." || path == "..") return false;
+    if (path.size() >= 2 && path[1] == ':') return false;
+    return path.find_first_of("\\/") == std::string::npos;
+}
+
+} // namespace
+
+std::string hostPathOfDosName(const std::string& path) {
+    if (isPlainName(path) && driveMapped(currentIndex) && drives[currentIndex].current.isDirectory) {
+        auto listing = listHostDirectory(hostPathOf(drives[currentIndex].current));
+        const DirEntryInfo* entry = listing ? findComponent(*listing, path) : nullptr;
+        return entry != nullptr ? joinHostPath(listing->hostPath, entry->hostName) : std::string{};
+    }
+    DosLocation location;
+    return resolveDosPath(path, location) ? hostPathOf(location) : std::string{};
+}
+
 void splitLastComponent(const std::string& path, std::string& directory, std::string& last) {
     size_t cut = path.find_last_of("\\/");
     size_t driveEnd = path.size() >= 2 && path[1] == ':' ? 2 : 0;

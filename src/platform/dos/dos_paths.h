@@ -30,6 +30,10 @@ const DosLocation& driveCurrentDirectory(int driveIndex);
 // against DOS names without case and then against host names). The
 // components before the last must be directories.
 bool resolveDosPath(const std::string& path, DosLocation& location);
+// The host path a DOS path names, or empty; a plain name in the current
+// directory (the usual case: the file the highlight is on) is found in the
+// directory's listing without copying the current location.
+std::string hostPathOfDosName(const std::string& path);
 // Splits a path into the directory it names and its last component.
 void splitLastComponent(const std::string& path, std::string& directory, std::string& last);
 

@@ -216,10 +216,7 @@ std::string whyNotListable(const std::string& path) {
 
 void writeNote(const std::string& text) { std::fprintf(stderr, "kerdal: %s\n", escapedForTerminal(text).c_str()); }
 
-std::string hostPathOfDosPath(const char* path) {
-    DosLocation location;
-    return path != nullptr && resolveDosPath(path, location) ? hostPathOf(location) : std::string{};
-}
+std::string hostPathOfDosPath(const char* path) { return path != nullptr ? hostPathOfDosName(path) : std::string{}; }
 
 std::string dosPathOfHostPath(const std::string& hostPath) {
     DosLocation location;

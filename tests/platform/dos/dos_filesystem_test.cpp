@@ -140,6 +140,20 @@ TEST_F(DosFilesystem, OpensFilesByDosOrHostNameButNeverAFifoOrDirectory) {
     EXPECT_EQ(openFile("broken.wad", "rb"), nullptr);
 }
 
+// A plain name is looked up in the current directory at once; every other
+// path goes through the drive and its components. Both name the same file.
+TEST_F(DosFilesystem, HostPathOfADosPathByNameOrByPath) {
+    const std::string wads = tree.path("c/wads");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"MYLEVE~1.WAD", wads + "/My Level Pack.wad"}, {"myleve~1.wad", wads + "/My Level Pack.wad"},
+        {"My Level Pack.wad", wads + "/My Level Pack.wad"}, {"DOOM2~1.WAD", wads + "/doom2.wad"},
+        {"SUBDIR~1", wads + "/Sub Dir"}, {"nothere.wad", ""}, {"", wads}, {".", wads}, {"..", tree.path("c")},
+        {"C:\\WADS\\DOOM2.WAD", wads + "/DOOM2.WAD"}, {"SUBDIR~1\\..\\DOOM2.WAD", wads + "/DOOM2.WAD"},
+        {"C:DOOM2.WAD", wads + "/DOOM2.WAD"}, {"D:\\GAMES", tree.path("d/games")}, {"Q:DOOM2.WAD", ""},
+    };
+    for (const auto& [dosPath, hostPath] : cases) EXPECT_EQ(hostPathOfDosPath(dosPath.c_str()), hostPath) << dosPath;
+}
+
 // Root reads any file, so the check runs as an ordinary user where it must.
 TEST_F(DosFilesystem, UnreadableFileCannotBeOpened) {
     constexpr uid_t NOBODY = 65534;
