@@ -449,10 +449,14 @@ std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
 
 } // namespace
 
-std::string joinHostPath(const std::string& directory, std::string_view name) {
-    std::string path = directory;
+void appendHostComponent(std::string& path, std::string_view name) {
     if (path.empty() || path.back() != '/') path += '/';
     path += name;
+}
+
+std::string joinHostPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    appendHostComponent(path, name);
     return path;
 }
 
@@ -513,7 +517,7 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     unsigned* lastNumber = nullptr;
     for (size_t index : needAlias) {
         AliasBasis basis = aliasBasis(hostNames[index]);
-        if (lastNumber == nullptr || !(basis == lastBasis)) {
+        if (lastNumber == nullptr || basis != lastBasis) {
             std::string key(basis.baseText());
             key += '.';
             key += basis.extensionText();

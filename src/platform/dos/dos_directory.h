@@ -79,6 +79,8 @@ const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_v
 // The first entry whose host name is the name in any case (ASCII).
 const DirEntryInfo* findEntryByHostNameInAnyCase(const DirListing& listing, std::string_view name);
 std::string joinHostPath(const std::string& directory, std::string_view name);
+// The same, appended to the path in place.
+void appendHostComponent(std::string& path, std::string_view name);
 // The directory part and the last part of a host path ("/" for a file in the root, "." for a bare name).
 std::string hostDirectoryOf(const std::string& path);
 std::string hostBaseNameOf(const std::string& path);

@@ -68,11 +68,19 @@ const DirEntryInfo* findComponent(const DirListing& listing, const std::string& 
     return findByHostNameIgnoringCase(listing, hostForm);
 }
 
+// The entry of one component in the directory at the location, with the
+// listing that holds it; null when the location is no directory or the
+// component is not there.
+const DirEntryInfo* entryAt(const DosLocation& location, const std::string& component,
+                            std::shared_ptr<const DirListing>& listing) {
+    if (!location.isDirectory) return nullptr;
+    listing = listHostDirectory(hostPathOf(location));
+    return listing ? findComponent(*listing, component) : nullptr;
+}
+
 bool descend(DosLocation& location, const std::string& component) {
-    if (!location.isDirectory) return false;
-    auto listing = listHostDirectory(hostPathOf(location));
-    if (!listing) return false;
-    const DirEntryInfo* entry = findComponent(*listing, component);
+    std::shared_ptr<const DirListing> listing;
+    const DirEntryInfo* entry = entryAt(location, component, listing);
     if (entry == nullptr) return false;
     location.hostComponents.push_back(entry->hostName);
     location.dosComponents.push_back(entry->dosName);
@@ -179,9 +187,9 @@ bool isPlainName(const std::string& path) {
 } // namespace
 
 std::string hostPathOfDosName(const std::string& path) {
-    if (isPlainName(path) && driveMapped(currentIndex) && drives[currentIndex].current.isDirectory) {
-        auto listing = listHostDirectory(hostPathOf(drives[currentIndex].current));
-        const DirEntryInfo* entry = listing ? findComponent(*listing, path) : nullptr;
+    if (isPlainName(path) && driveMapped(currentIndex)) {
+        std::shared_ptr<const DirListing> listing;
+        const DirEntryInfo* entry = entryAt(drives[currentIndex].current, path, listing);
         return entry != nullptr ? joinHostPath(listing->hostPath, entry->hostName) : std::string{};
     }
     DosLocation location;
@@ -202,11 +210,7 @@ void splitLastComponent(const std::string& path, std::string& directory, std::st
 
 std::string hostPathOf(const DosLocation& location) {
     std::string path = drives[location.driveIndex].hostRoot;
-    // Joined in place, as joinHostPath joins: one string for the whole path.
-    for (const std::string& component : location.hostComponents) {
-        if (path.empty() || path.back() != '/') path += '/';
-        path += component;
-    }
+    for (const std::string& component : location.hostComponents) appendHostComponent(path, component);
     return path;
 }
 
