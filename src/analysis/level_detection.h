@@ -36,6 +36,9 @@ const char* mapFormatName(MapFormat format);
 // and where its cell stands in the panel's level grid.
 bool levelCellOf(const char* name, LevelCell& cell);
 bool isLevelName(const char* name);
+// Whether a name with that first byte can be a level's: ExMy and MAPxx
+// begin with E or M, so most names are told at once.
+inline bool mayBeLevelName(char firstByte) { return firstByte == 'E' || firstByte == 'M'; }
 // ExMy for x and y of 1 to 9, MAPnn for 01 to 99: every level a port plays
 // by its standard name, the 59 of the grid among them.
 bool isWiderLevelName(std::string_view name);

@@ -84,10 +84,8 @@ bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
     for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
         if (!readNameThroughBlock(file, names, namePosition, lumpName)) return false;
         uint64_t name = lumpNameValue(std::string_view(lumpName, LUMP_NAME_LENGTH));
-        // Every level name (ExMy, MAPxx) begins with E or M: other names are no level at once.
-        bool mayBeLevel = (name & 0xFF) == 'E' || (name & 0xFF) == 'M';
         map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
-        LevelOutcome level = !mayBeLevel ? LevelOutcome::NotLevel
+        LevelOutcome level = !mayBeLevelName(lumpName[0]) ? LevelOutcome::NotLevel
                                          : detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
                                                        analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {

@@ -659,10 +659,10 @@ void showChanges() {
 // Input the terminal is known to have sent is taken before the screen is
 // brought up to date, and input that arrives while the poll sleeps is left
 // for the next pump: a key typed after the screen changed is never taken
-// as one typed before it. In the
-// same way input is taken before a new size: what was typed at the
-// too-small notice stays dropped when the terminal has grown since, and a
-// click made before a resize is placed on the screen it was made on.
+// as one typed before it. In the same way input is taken before a new
+// size: what was typed at the too-small notice stays dropped when the
+// terminal has grown since, and a click made before a resize is placed on
+// the screen it was made on.
 void backendPump(int waitMs) {
     backendOpen();
     if (released) return;
