@@ -3,9 +3,11 @@
 #include "analysis/things_scan.h"
 
 #include "analysis/udmf_text.h"
+#include "analysis/vanilla_things.h"
 #include "analysis/wad_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -30,7 +32,7 @@ bool nothingMoreToLearn(const LevelStarts& starts, const WadFindings& findings) 
            starts.player3 && starts.player4 && findings.difficultyUsed == 1;
 }
 
-bool dependsOnSkill(uint16_t options) {
+constexpr bool dependsOnSkill(uint16_t options) {
     return (options & SKILL_EASY) == 0 && (options & (SKILL_MEDIUM | SKILL_HARD)) != 0;
 }
 
@@ -54,7 +56,7 @@ void countThing(uint16_t type, LevelStarts& starts, WadFindings& findings) {
 constexpr uint32_t START_TYPES =
     1u << PLAYER1_START | 1u << PLAYER2_START | 1u << PLAYER3_START | 1u << PLAYER4_START | 1u << DEATHMATCH_START;
 
-bool isStart(uint16_t type) { return type <= DEATHMATCH_START && (START_TYPES >> type & 1u) != 0; }
+constexpr bool isStart(uint16_t type) { return type <= DEATHMATCH_START && (START_TYPES >> type & 1u) != 0; }
 
 void foldDeathmatch(const LevelStarts& starts, WadFindings& findings) {
     if (starts.deathmatch < FEWEST_DEATHMATCH_STARTS) return;
@@ -121,35 +123,89 @@ size_t recordsWhole(const RecordLayout& layout, uint64_t blockStart, size_t got)
     return static_cast<size_t>(std::min<uint64_t>(inBytes, belowMark));
 }
 
-// The first record from..end, all read whole, that is a start or (the
-// skill use not yet known) depends on the skill: only those change what
-// the scan finds.
-// The layout is a constant of the loop, so that the records' offsets are.
+// What a record's type and options can tell, as bits of one table entry
+// each: the loop that passes over records that tell nothing then costs two
+// lookups and one test a record.
+constexpr uint8_t TELLS_START = 1;
+constexpr uint8_t TELLS_NOT_DOOM2 = 2;
+constexpr uint8_t TELLS_SKILL = 4;
+constexpr uint8_t TELLS_PORT_FLAGS = 8;
+constexpr size_t TYPE_SIGN_COUNT = DOOM2_TYPE_BOUND + 1; // the last for every type past DOOM 2's
+constexpr size_t OPTION_SIGN_COUNT = 512;                // the options' low nine bits tell all
+
+constexpr std::array<uint8_t, TYPE_SIGN_COUNT> typeSigns() {
+    std::array<uint8_t, TYPE_SIGN_COUNT> signs{};
+    for (size_t type = 0; type < TYPE_SIGN_COUNT; ++type) {
+        uint16_t value = static_cast<uint16_t>(type);
+        signs[type] = static_cast<uint8_t>((isStart(value) ? TELLS_START : 0) |
+                                           (type == DOOM2_TYPE_BOUND || !isDoom2ThingType(value) ? TELLS_NOT_DOOM2 : 0));
+    }
+    return signs;
+}
+
+constexpr std::array<uint8_t, OPTION_SIGN_COUNT> optionSigns() {
+    std::array<uint8_t, OPTION_SIGN_COUNT> signs{};
+    for (size_t options = 0; options < OPTION_SIGN_COUNT; ++options) {
+        uint16_t value = static_cast<uint16_t>(options);
+        signs[options] = static_cast<uint8_t>((dependsOnSkill(value) ? TELLS_SKILL : 0) |
+                                              (hasPortThingFlags(value) ? TELLS_PORT_FLAGS : 0));
+    }
+    return signs;
+}
+
+constexpr std::array<uint8_t, TYPE_SIGN_COUNT> TYPE_SIGNS = typeSigns();
+constexpr std::array<uint8_t, OPTION_SIGN_COUNT> OPTION_SIGNS = optionSigns();
+
+// The first record from..end, all read whole, whose signs meet the wanted
+// ones: only those change what the scan finds. The layout is a constant
+// of the loop, so that the records' offsets are.
 template <const RecordLayout& LAYOUT>
-size_t nextTellingRecord(const uint8_t* block, size_t from, size_t end, bool skillKnown) {
-    const uint8_t* type = block + LAYOUT.typeOffset;
-    const uint8_t* options = block + LAYOUT.optionsOffset;
-    if (skillKnown) {
-        for (size_t i = from; i < end; ++i)
-            if (isStart(littleShortAt(type + i * LAYOUT.size))) return i;
-        return end;
+uint8_t signsOf(const uint8_t* record) {
+    return TYPE_SIGNS[std::min<size_t>(littleShortAt(record + LAYOUT.typeOffset), DOOM2_TYPE_BOUND)] |
+           OPTION_SIGNS[littleShortAt(record + LAYOUT.optionsOffset) % OPTION_SIGN_COUNT];
+}
+
+constexpr size_t RECORDS_TESTED_AT_ONCE = 4;
+
+// The first record from..end, all read whole, whose signs meet the wanted
+// ones: only those change what the scan finds. Records are tested a few at
+// a time with one branch. The layout is a constant of the loop, so that
+// the records' offsets are.
+template <const RecordLayout& LAYOUT>
+size_t nextTellingRecord(const uint8_t* block, size_t from, size_t end, uint8_t wanted) {
+    size_t i = from;
+    for (; i + RECORDS_TESTED_AT_ONCE <= end; i += RECORDS_TESTED_AT_ONCE) {
+        const uint8_t* records = block + i * LAYOUT.size;
+        uint8_t signs = 0;
+        for (size_t k = 0; k < RECORDS_TESTED_AT_ONCE; ++k) signs |= signsOf<LAYOUT>(records + k * LAYOUT.size);
+        if ((signs & wanted) != 0) break;
     }
-    for (size_t i = from; i < end; ++i) {
-        size_t at = i * LAYOUT.size;
-        if (isStart(littleShortAt(type + at)) || dependsOnSkill(littleShortAt(options + at))) return i;
-    }
+    for (; i < end; ++i)
+        if ((signsOf<LAYOUT>(block + i * LAYOUT.size) & wanted) != 0) return i;
     return end;
+}
+
+// The signs that make a record worth a look: a start; a thing that depends
+// on the skill, while no such thing is known; a thing that is not vanilla,
+// while every thing so far was.
+uint8_t wantedSigns(bool skillKnown, bool watchVanilla) {
+    return static_cast<uint8_t>(TELLS_START | (skillKnown ? 0 : TELLS_SKILL) |
+                                (watchVanilla ? TELLS_NOT_DOOM2 | TELLS_PORT_FLAGS : 0));
 }
 
 // Reads the records of one lump while the budget lasts; false on a short
 // read. A record is read past the lump's end when its type begins inside.
+// Of a Doom-format lump read to its end, the starts tell whether every
+// thing is vanilla.
 template <const RecordLayout& layout>
 bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
                  WadFindings& findings, uint32_t& recordsLeft) {
     const uint32_t optionsAfterType = layout.optionsOffset - layout.typeOffset;
     uint8_t block[THINGS_BLOCK_SIZE];
     const size_t recordsPerBlock = THINGS_BLOCK_SIZE / layout.size;
-    for (uint64_t blockStart = lumpStart; recordsLeft > 0;) {
+    bool vanilla = &layout == &DOOM_RECORD;
+    uint64_t blockStart = lumpStart;
+    for (;;) {
         uint64_t inLump = recordsBeforeEnd(blockStart + layout.typeOffset, lumpEnd, layout.size);
         size_t count = static_cast<size_t>(std::min<uint64_t>({inLump, recordsLeft, recordsPerBlock}));
         if (count == 0) break;
@@ -157,9 +213,8 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStart
         size_t unchecked = std::min(count, recordsWhole(layout, blockStart, got));
         for (size_t i = 0; i < count; ++i) {
             if (i < unchecked) {
-                // Things that are no start and change nothing about the skill
-                // levels are passed over in a loop of their own.
-                size_t next = nextTellingRecord<layout>(block, i, unchecked, findings.difficultyUsed != 0);
+                // Things that change nothing are passed over in a loop of their own.
+                size_t next = nextTellingRecord<layout>(block, i, unchecked, wantedSigns(findings.difficultyUsed != 0, vanilla));
                 if (next > i) starts.things = true;
                 recordsLeft -= static_cast<uint32_t>(next - i);
                 i = next;
@@ -171,12 +226,11 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStart
                 if (typeAt + SHORT_SIZE > got) return false;
             }
             uint16_t type = littleShortAt(block + typeAt);
+            bool optionsRead = i < unchecked || typeAt + optionsAfterType + SHORT_SIZE <= got;
+            uint16_t options = optionsRead ? littleShortAt(block + typeAt + optionsAfterType) : 0;
             // The options of starts are not needed, nor any once the skill use is known.
-            uint16_t options = 0;
-            if (!isStart(type) && findings.difficultyUsed == 0) {
-                if (i >= unchecked && typeAt + optionsAfterType + SHORT_SIZE > got) return false;
-                options = littleShortAt(block + typeAt + optionsAfterType);
-            }
+            if (!optionsRead && !isStart(type) && findings.difficultyUsed == 0) return false;
+            vanilla = vanilla && optionsRead && isVanillaThing(type, options);
             if (!countRecord(type, options, starts, findings)) {
                 starts.endedEarly = true;
                 return true;
@@ -185,6 +239,7 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStart
         }
         blockStart += uint64_t{count} * layout.size;
     }
+    starts.vanillaThings = vanilla && recordsBeforeEnd(blockStart + layout.typeOffset, lumpEnd, layout.size) == 0;
     return true;
 }
 
@@ -249,7 +304,12 @@ bool scanLump(DosFile* file, MapFormat format, uint32_t lumpStart, uint32_t lump
     // The end is taken in 64 bits: a lump that runs past 4 GB ends in a short read.
     uint64_t lumpEnd = uint64_t{lumpStart} + lumpSize;
     switch (format) {
-    case MapFormat::Doom: return scanRecords<DOOM_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    case MapFormat::Doom: {
+        bool complete = scanRecords<DOOM_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+        starts.thingsPosition = lumpStart;
+        starts.thingsSize = lumpSize;
+        return complete;
+    }
     case MapFormat::Hexen: return scanRecords<HEXEN_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
     case MapFormat::Udmf: return scanTextmap(file, lumpStart, lumpSize, starts, findings, ledger, nameSpace);
     }

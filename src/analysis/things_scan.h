@@ -33,6 +33,12 @@ struct LevelStarts {
     bool endedEarly = false;
     bool readToTheEnd = false; // set for a count of every deathmatch start
     bool things = false;       // the level has a thing at all
+    // Every record of the Doom-format THINGS lump at thingsPosition, of
+    // thingsSize bytes, was read, and each is a vanilla thing (isVanillaThing):
+    // what a port needs is then not to be looked for in those things.
+    bool vanillaThings = false;
+    uint32_t thingsPosition = 0;
+    uint32_t thingsSize = 0;
 };
 
 struct ScannedLump {

@@ -3,6 +3,7 @@
 #include "analysis/dehacked_text.h"
 #include "analysis/lump_classification.h"
 #include "analysis/text_lines.h"
+#include "analysis/vanilla_things.h"
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
@@ -43,19 +44,12 @@ constexpr uint16_t BOOM_PASS_USE = 0x200;
 constexpr uint16_t FOREIGN_LINE_FLAGS = 0x4000 | 0x8000;
 constexpr uint16_t MBF21_SECTOR_BITS = 0x1000 | 0x2000;
 constexpr uint16_t FIRST_BOOM_SECTOR_SPECIAL = 32;
-constexpr uint16_t THING_BOOM_FLAGS = 0x20 | 0x40;
-constexpr uint16_t THING_MBF_FRIEND = 0x80;
-constexpr uint16_t THING_RESERVED_FLAG = 0x100;
 constexpr uint16_t MBF_DOG = 888;
 constexpr uint16_t BOOM_PUSH_POINT = 5001;
 constexpr uint16_t BOOM_PULL_POINT = 5002;
 
 constexpr char HEXEN_FORMAT_REASON[] = ": Hexen-format map";
 
-// The editor numbers of DOOM 2's things, which every port knows; 0 too,
-// which vanilla DOOM passes over.
-constexpr uint16_t DOOM2_THING_RANGES[][2] = {{0, 89},       {2001, 2008}, {2010, 2015}, {2018, 2019}, {2022, 2026},
-                                              {2028, 2028}, {2035, 2035}, {2045, 2049}, {3001, 3006}};
 // ZDoom's own editor numbers: map spots, sky viewpoints, patrol points,
 // sound sequences and music changers.
 constexpr uint16_t ZDOOM_THING_RANGES[][2] = {{9000, 9999}, {14001, 14165}};
@@ -161,7 +155,7 @@ void judgeSectors(const std::string& bytes, const std::string& level, Verdict& v
 // A thing no vanilla port knows stops it ("Unknown type"); the Boom family
 // passes over it, and ZDoom's own numbers are the ZDoom family's.
 void judgeUnknownThing(uint16_t type, const std::string& level, Verdict& verdict) {
-    if (inRanges(type, DOOM2_THING_RANGES) || type == MBF_DOG || type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
+    if (isDoom2ThingType(type) || type == MBF_DOG || type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
         return;
     for (long id : verdict.dehackedThingIds)
         if (id == type) return;
@@ -276,6 +270,12 @@ const std::string& judgedRecords(LumpReader& reader, const LumpInfo& lump, Verdi
     return records;
 }
 
+// The walk read every thing of this lump and found each vanilla: judged,
+// they would note nothing.
+bool knownVanilla(const LevelStarts& starts, const LumpInfo& things) {
+    return starts.vanillaThings && starts.thingsPosition == things.position && starts.thingsSize == things.size;
+}
+
 void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
     const std::string& level = map.level;
     bool doom = map.format == MapFormat::Doom;
@@ -300,7 +300,9 @@ void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict)
         switch (static_cast<BinaryLevelLump>(kind)) {
         case LINEDEFS: if (doom) judgeLinedefs(judgedRecords(reader, lump, verdict, LINEDEFS), level, verdict); break;
         case SECTORS: if (doom) judgeSectors(judgedRecords(reader, lump, verdict, SECTORS), level, verdict); break;
-        case THINGS: if (doom) judgeThings(judgedRecords(reader, lump, verdict, THINGS), level, verdict); break;
+        case THINGS:
+            if (doom && !knownVanilla(map.starts, lump)) judgeThings(judgedRecords(reader, lump, verdict, THINGS), level, verdict);
+            break;
         case NODES:
         case SSECTORS:
             if (signatures[kind] != nullptr)

@@ -92,6 +92,13 @@ std::vector<WadLump> joined(std::vector<std::vector<WadLump>> parts) {
     return lumps;
 }
 
+// A level whose THINGS is not the entry after its marker.
+std::vector<WadLump> thingsAfterLines() {
+    std::vector<WadLump> lumps = doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {888}}));
+    std::swap(lumps[1], lumps[2]);
+    return lumps;
+}
+
 const std::string PLAYER_START = "thing { x = 0; y = 0; type = 1; skill1 = true; skill2 = true; skill3 = true; "
                                  "skill4 = true; skill5 = true; }\n";
 
@@ -215,6 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
                   joined({doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {32000}})),
                           {{"DEHACKED", text(dehacked("Thing 1 (Player)\nID # = 32000\n"))}}}),
                   "vanilla", 2, ""},
+        NeedsCase{"a dog after every start and the skill are known",
+                  levelLumps("MAP01", {{THING_PLAYER1}, {THING_PLAYER2}, {THING_PLAYER3}, {THING_PLAYER4}, {THING_DEATHMATCH},
+                                       {THING_DEATHMATCH}, {THING_DEATHMATCH}, {THING_DEATHMATCH}, {THING_SHOTGUN, 4}, {888}}),
+                  "mbf", 11, "MAP01: thing type 888"},
+        NeedsCase{"the type after DOOM 2's last", doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {3007}})),
+                  "boom", 9, "MAP01: thing type 3007"},
+        NeedsCase{"a type far past DOOM 2's", doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {4096}})), "boom", 9,
+                  "MAP01: thing type 4096"},
+        NeedsCase{"a Boom flag on the last thing", doomLevel("MAP01", "THINGS", thingsLumpData({{THING_PLAYER1}, {THING_SHOTGUN, 0x47}})),
+                  "boom", 9, "MAP01: thing flag 0x40"},
+        NeedsCase{"THINGS after LINEDEFS", thingsAfterLines(), "mbf", 11, "MAP01: thing type 888"},
         NeedsCase{"every DOOM 2 thing and type 0", doomLevel("MAP01", "THINGS", thingsLumpData({{0}, {1}, {89}, {2035}, {3006}})),
                   "vanilla", 2, ""},
         NeedsCase{"E4 is DOOM's own", joined({doomLevel("E1M1"), doomLevel("E4M1")}), "vanilla", 3, ""},
