@@ -69,11 +69,10 @@ void readHeader(DemoLump& demo, const std::string& head, bool doom2) {
 
 std::vector<DemoLump> findDemoLumps(LumpReader& reader, bool doom2) {
     std::vector<DemoLump> demos;
-    // Only names that begin with DEMO can be demos: most are passed over at once.
-    const uint64_t DEMO_PREFIX[] = {lumpNameValue("DEMO")};
-    constexpr uint64_t PREFIX_BYTES = 0xFFFFFFFFu;
-    for (size_t index = 0; (index = nextNameAmong(reader.names, index, DEMO_PREFIX, PREFIX_BYTES)) < reader.names.size(); ++index) {
-        const LumpInfo& lump = reader.entries[index];
+    // Only names that begin with DEMO can be demos: the directory noted them.
+    for (const IndexedEntry& entry : reader.indexed) {
+        if (entry.name != DEMO_NAMES) continue;
+        const LumpInfo& lump = reader.entries[entry.index];
         if (!isDemoName(lump.name)) continue;
         DemoLump demo;
         demo.name = lump.name;

@@ -18,13 +18,23 @@ uint32_t littleLong(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-const NameSlots& askedSlots() {
+const NameSlots& indexedSlots() {
     static const NameSlots slots = [] {
         std::vector<uint64_t> names;
-        for (const char* name : ASKED_LUMP_NAMES) names.push_back(lumpNameValue(name));
+        for (const char* name : INDEXED_LUMP_NAMES) names.push_back(lumpNameValue(name));
         return nameSlotsOf(names);
     }();
     return slots;
+}
+
+constexpr uint64_t FIRST_FOUR_BYTES = 0xFFFFFFFFu;
+
+void noteIndexed(uint64_t name, size_t index, const NameSlots& slots, uint64_t demoPrefix, LumpReader& reader) {
+    uint8_t number = slots.find(name);
+    if (number == NOT_IN_SLOTS && (name & FIRST_FOUR_BYTES) == demoPrefix) number = DEMO_NAMES;
+    if (number == NOT_IN_SLOTS) return;
+    reader.indexed.push_back({static_cast<uint32_t>(index), number});
+    if (number < ASKED_LUMP_COUNT) reader.lastAsked[number] = static_cast<long>(index);
 }
 
 void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, LumpReader& reader) {
@@ -38,12 +48,13 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
     // Room for one read, never cleared first: a file of a few hundred
     // entries takes a few kilobytes of it.
     auto block = std::make_unique_for_overwrite<uint8_t[]>(std::min(wanted, ENTRIES_PER_READ) * LUMP_ENTRY_SIZE);
+    const NameSlots& slots = indexedSlots();
+    const uint64_t demoPrefix = lumpNameValue("DEMO");
     uint64_t position = directoryOffset;
     while (entries.size() < wanted && position <= UINT32_MAX) {
         size_t count = std::min(ENTRIES_PER_READ, wanted - entries.size());
         if (seekFile(file, static_cast<uint32_t>(position)) != 0) return;
         size_t got = readRecords(block.get(), LUMP_ENTRY_SIZE, count, file);
-        const NameSlots& asked = askedSlots();
         for (size_t i = 0; i < got; ++i) {
             const uint8_t* entry = block.get() + i * LUMP_ENTRY_SIZE;
             // Filled where it stands: an entry made aside and copied in
@@ -54,8 +65,7 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
             std::memcpy(lump.name, entry + LUMP_NAME_OFFSET, LUMP_NAME_LENGTH);
             uint64_t name = lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH));
             reader.names.push_back(name);
-            uint8_t number = asked.find(name);
-            if (number != NOT_IN_SLOTS) reader.lastAsked[number] = static_cast<long>(entries.size() - 1);
+            noteIndexed(name, entries.size() - 1, slots, demoPrefix, reader);
         }
         if (got < count) return;
         position += uint64_t{count} * LUMP_ENTRY_SIZE;
@@ -65,7 +75,7 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
 } // namespace
 
 LumpReader startLumpReader(DosFile* file) {
-    LumpReader reader{file, {}, {}, LUMP_READ_BUDGET, {}};
+    LumpReader reader{file, {}, {}, LUMP_READ_BUDGET, {}, {}};
     std::fill(std::begin(reader.lastAsked), std::end(reader.lastAsked), -1);
     uint32_t lumpCount = 0;
     uint32_t directoryOffset = 0;
@@ -109,8 +119,8 @@ NameSlots nameSlotsOf(const std::vector<uint64_t>& names) {
 
 long lastLumpNamed(const LumpReader& reader, const char* name) {
     uint64_t wanted = lumpNameValue(std::string_view(name, strnlen(name, LUMP_NAME_LENGTH)));
-    uint8_t asked = askedSlots().find(wanted);
-    if (asked != NOT_IN_SLOTS) return reader.lastAsked[asked];
+    uint8_t asked = indexedSlots().find(wanted);
+    if (asked < ASKED_LUMP_COUNT) return reader.lastAsked[asked];
     for (size_t i = reader.names.size(); i-- > 0;)
         if (reader.names[i] == wanted) return static_cast<long>(i);
     return -1;

@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -23,11 +24,11 @@ struct LumpInfo {
     char name[9];
 };
 
-// A few names spread over 32 slots, with no two in one slot, by a
+// A few names spread over 64 slots, with no two in one slot, by a
 // multiplier found when the slots are made: a name is looked up with one
 // multiplication and one compare.
-constexpr size_t NAME_SLOT_COUNT = 32;
-constexpr int NAME_SLOT_SHIFT = 64 - 5; // the top five bits of the product pick the slot
+constexpr size_t NAME_SLOT_COUNT = 64;
+constexpr int NAME_SLOT_SHIFT = 64 - 6; // the top six bits of the product pick the slot
 constexpr uint8_t NOT_IN_SLOTS = 0xFF;
 
 struct NameSlots {
@@ -42,14 +43,47 @@ struct NameSlots {
     }
 };
 
-// Slots for up to 16 names, as 8-byte values (lumpNameValue); a name given
+// Slots for up to 24 names, as 8-byte values (lumpNameValue); a name given
 // twice is found by its first number.
 NameSlots nameSlotsOf(const std::vector<uint64_t>& names);
 
-// The names whose last entry the directory notes as it is read: those the
-// details of a file ask for by name.
-constexpr const char* ASKED_LUMP_NAMES[] = {"UMAPINFO", "ZMAPINFO", "MAPINFO", "DEHACKED", "COMPLVL", "PLAYPAL"};
-constexpr size_t ASKED_LUMP_COUNT = std::size(ASKED_LUMP_NAMES);
+// The names the details of a file look for: the directory notes each
+// entry of them as it is read, so that no later search goes through every
+// name. The first are asked for by their last entry.
+constexpr const char* INDEXED_LUMP_NAMES[] = {
+    "UMAPINFO", "ZMAPINFO", "MAPINFO", "DEHACKED", "COMPLVL", "PLAYPAL",
+    // the lumps that tell what a port needs
+    "DECORATE", "ZSCRIPT", "LOADACS", "A_START", "EMAPINFO", "EDFROOT", "TEXTURES", "TX_START", "OPTIONS", "SWITCHES",
+    "ANIMATED", "TRANMAP", "C_START",
+    // the lumps that follow a level's marker
+    "THINGS", "LINEDEFS", "TEXTMAP"};
+constexpr size_t ASKED_LUMP_COUNT = 6;
+constexpr size_t INDEXED_NAME_COUNT = std::size(INDEXED_LUMP_NAMES);
+// The number of the names that begin with DEMO, the demos' own.
+constexpr uint8_t DEMO_NAMES = INDEXED_NAME_COUNT;
+
+// The number of the name in INDEXED_LUMP_NAMES; INDEXED_NAME_COUNT for another.
+constexpr uint8_t indexedNameNumber(std::string_view name) {
+    uint8_t number = 0;
+    while (number < INDEXED_NAME_COUNT && INDEXED_LUMP_NAMES[number] != name) ++number;
+    return number;
+}
+
+// A set of the names' numbers, DEMO_NAMES among them, as bits.
+using IndexedNameSet = uint32_t;
+static_assert(INDEXED_NAME_COUNT + 1 <= 32, "every number has its bit");
+
+constexpr IndexedNameSet indexedNameSet(std::initializer_list<std::string_view> names) {
+    IndexedNameSet set = 0;
+    for (std::string_view name : names) set |= IndexedNameSet{1} << indexedNameNumber(name);
+    return set;
+}
+
+struct IndexedEntry {
+    uint32_t index; // its place in the directory
+    uint8_t name;   // the number of its name, or DEMO_NAMES
+    bool in(IndexedNameSet set) const { return (set >> name & 1u) != 0; }
+};
 
 struct LumpReader {
     DosFile* file;
@@ -58,8 +92,10 @@ struct LumpReader {
     // is compared or looked up in one step.
     std::vector<uint64_t> names;
     uint32_t bytesLeft;
-    // The last entry of each of ASKED_LUMP_NAMES, or -1.
+    // The last entry of each of the names asked for by their last entry, or -1.
     long lastAsked[ASKED_LUMP_COUNT];
+    // Every entry of an indexed name, in directory order.
+    std::vector<IndexedEntry> indexed;
 };
 
 // Reads the directory of the open file; the entries stop where a read
@@ -73,27 +109,3 @@ std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit = 
 void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std::string& bytes);
 // The index of the last entry of that name, or -1.
 long lastLumpNamed(const LumpReader& reader, const char* name);
-
-// The first entry from `from` on whose name, its bytes outside the mask
-// cleared, is one of the wanted values; the count of names when there is
-// none. Entries are tested in blocks without a branch each, so that a
-// search through thousands of other names runs at a few instructions each.
-template <size_t COUNT>
-size_t nextNameAmong(const std::vector<uint64_t>& names, size_t from, const uint64_t (&wanted)[COUNT],
-                     uint64_t mask = ~uint64_t{0}) {
-    constexpr size_t BLOCK = 8;
-    auto isWanted = [&](uint64_t name) {
-        bool found = false;
-        for (uint64_t value : wanted) found |= (name & mask) == value;
-        return found;
-    };
-    size_t index = from;
-    for (; index + BLOCK <= names.size(); index += BLOCK) {
-        bool any = false;
-        for (size_t i = 0; i < BLOCK; ++i) any |= isWanted(names[index + i]);
-        if (any) break;
-    }
-    for (; index < names.size(); ++index)
-        if (isWanted(names[index])) return index;
-    return names.size();
-}

@@ -352,17 +352,30 @@ constexpr NamedSignal LUMP_SIGNALS[] = {
     {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
 };
 
-// The sign names and DEHACKED, each looked up in one step.
 constexpr uint8_t DEHACKED_SIGNAL = std::size(LUMP_SIGNALS);
+constexpr uint8_t NOT_A_SIGNAL = 0xFF;
+constexpr uint8_t DEHACKED_NAME = indexedNameNumber("DEHACKED");
 
-const NameSlots& signalSlots() {
-    static const NameSlots slots = [] {
-        std::vector<uint64_t> names;
-        for (const NamedSignal& signal : LUMP_SIGNALS) names.push_back(lumpNameValue(signal.name));
-        names.push_back(lumpNameValue("DEHACKED"));
-        return nameSlotsOf(names);
-    }();
-    return slots;
+// The sign of each name the directory notes, by the name's number.
+using SignalsByName = std::array<uint8_t, INDEXED_NAME_COUNT + 1>;
+
+constexpr SignalsByName signalsByName() {
+    SignalsByName signals{};
+    signals.fill(NOT_A_SIGNAL);
+    for (uint8_t signal = 0; signal < std::size(LUMP_SIGNALS); ++signal)
+        signals[indexedNameNumber(LUMP_SIGNALS[signal].name)] = signal;
+    signals[DEHACKED_NAME] = DEHACKED_SIGNAL;
+    return signals;
+}
+
+constexpr SignalsByName SIGNAL_OF_NAME = signalsByName();
+static_assert(SIGNAL_OF_NAME[INDEXED_NAME_COUNT] == NOT_A_SIGNAL, "the directory notes every sign name");
+
+constexpr IndexedNameSet signalNames() {
+    IndexedNameSet set = 0;
+    for (size_t name = 0; name < SIGNAL_OF_NAME.size(); ++name)
+        if (SIGNAL_OF_NAME[name] != NOT_A_SIGNAL) set |= IndexedNameSet{1} << name;
+    return set;
 }
 
 void judgeSignal(uint8_t signal, size_t index, Verdict& verdict) {
@@ -447,29 +460,28 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     Verdict verdict;
     DehackedFacts beside = readDehacked(dehackedBeside);
     verdict.dehackedThingIds = beside.thingIds;
-    const uint64_t dehackedName[] = {lumpNameValue("DEHACKED")};
-    const size_t count = reader.names.size();
-    for (size_t index = 0; (index = nextNameAmong(reader.names, index, dehackedName)) < count; ++index) {
-        DehackedFacts& facts = verdict.dehacked[index] = readDehacked(readLump(reader, reader.entries[index]));
+    for (const IndexedEntry& entry : reader.indexed) {
+        if (entry.name != DEHACKED_NAME) continue;
+        DehackedFacts& facts = verdict.dehacked[entry.index] = readDehacked(readLump(reader, reader.entries[entry.index]));
         verdict.dehackedThingIds.insert(verdict.dehackedThingIds.end(), facts.thingIds.begin(), facts.thingIds.end());
     }
     // The levels by their markers, met in directory order.
     std::vector<const LevelMap*> levels;
     for (const LevelMap& map : maps) levels.push_back(&map);
     std::stable_sort(levels.begin(), levels.end(), [](const LevelMap* a, const LevelMap* b) { return a->markerIndex < b->markerIndex; });
-    // Between two levels only the entries of a sign name are judged: they
-    // are found with one lookup each.
-    const NameSlots& signals = signalSlots();
+    // Between two levels only the entries of a sign name are judged, as the
+    // directory noted them.
+    constexpr IndexedNameSet SIGNAL_NAMES = signalNames();
+    const size_t count = reader.names.size();
+    auto sign = reader.indexed.begin();
     auto nextLevel = levels.begin();
     for (size_t index = 0; index < count && !verdict.zdoomFound();) {
         while (nextLevel != levels.end() && (*nextLevel)->markerIndex < index) ++nextLevel;
-        size_t levelAt = nextLevel == levels.end() ? count : (*nextLevel)->markerIndex;
-        for (const uint64_t* names = reader.names.data(); index < levelAt && !verdict.zdoomFound(); ++index) {
-            uint8_t signal = signals.find(names[index]);
-            if (signal != NOT_IN_SLOTS) judgeSignal(signal, index, verdict);
-        }
-        if (index == levelAt && index < count && !verdict.zdoomFound()) judgeLevel(reader, **nextLevel, verdict);
-        ++index;
+        size_t levelAt = nextLevel == levels.end() ? count : std::min<size_t>((*nextLevel)->markerIndex, count);
+        for (; sign != reader.indexed.end() && sign->index < levelAt && !verdict.zdoomFound(); ++sign)
+            if (sign->index >= index && sign->in(SIGNAL_NAMES)) judgeSignal(SIGNAL_OF_NAME[sign->name], sign->index, verdict);
+        if (levelAt < count && !verdict.zdoomFound()) judgeLevel(reader, **nextLevel, verdict);
+        index = levelAt + 1;
     }
     if (!dehackedBeside.empty() && !verdict.zdoomFound()) judgeDehacked(beside, verdict);
     WadNeeds needs;

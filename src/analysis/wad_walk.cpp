@@ -116,11 +116,12 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
     startThingsLedger(ledger);
     WadFindings unused{};
     size_t next = 0;
-    // Only a marker followed by a map's lumps can be a level: the search
-    // goes from one of those lumps to the next.
-    const uint64_t mapLumps[] = {lumpNameValue("THINGS"), lumpNameValue("LINEDEFS"), lumpNameValue("TEXTMAP")};
-    for (size_t after = 1; (after = nextNameAmong(reader.names, after, mapLumps)) < reader.names.size(); ++after) {
-        size_t index = after - 1;
+    // Only a marker followed by a map's lumps can be a level: the entries
+    // of those lumps are taken as the directory noted them.
+    constexpr IndexedNameSet MAP_LUMPS = indexedNameSet({"THINGS", "LINEDEFS", "TEXTMAP"});
+    for (const IndexedEntry& entry : reader.indexed) {
+        if (entry.index == 0 || !entry.in(MAP_LUMPS)) continue;
+        size_t index = entry.index - 1;
         while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
         const char* name = reader.entries[index].name;
         if (isLevelName(name)) continue;

@@ -1,6 +1,6 @@
 // The lump directory: the last entry of a name, whether the directory
 // noted it as it was read (the names the details ask for) or looks for it,
-// and the search for the next entry of a few names.
+// and the entries of the names it notes.
 #include "analysis/lump_classification.h"
 #include "analysis/lump_directory.h"
 #include "analysis_fixture.h"
@@ -41,25 +41,27 @@ TEST(LumpDirectory, NameSlotsFindEachNameAndNoOther) {
     EXPECT_EQ(twice.find(lumpNameValue("PLAYPAL")), 1u);
 }
 
-// The search in blocks finds every wanted name, wherever it falls in a
-// block, from any start; a masked search finds the names that begin so.
-TEST(LumpDirectory, NextNameAmongFindsEachWantedEntryInTurn) {
-    const uint64_t wanted[] = {lumpNameValue("THINGS"), lumpNameValue("TEXTMAP")};
-    const uint64_t demo[] = {lumpNameValue("DEMO")};
-    for (size_t count : {0, 1, 7, 8, 9, 31, 100}) {
-        std::vector<uint64_t> names(count, lumpNameValue("OTHER"));
-        for (size_t i = 0; i < count; ++i) {
-            if (i % 13 == 5) names[i] = wanted[i % 2];
-            if (i % 11 == 7) names[i] = lumpNameValue(i % 2 ? "DEMO1" : "DEMOX");
-        }
-        for (size_t from = 0; from <= count; ++from) {
-            size_t expected = from, expectedDemo = from;
-            while (expected < count && names[expected] != wanted[0] && names[expected] != wanted[1]) ++expected;
-            while (expectedDemo < count && (names[expectedDemo] & 0xFFFFFFFFu) != demo[0]) ++expectedDemo;
-            EXPECT_EQ(nextNameAmong(names, from, wanted), expected) << count << " from " << from;
-            EXPECT_EQ(nextNameAmong(names, from, demo, 0xFFFFFFFFu), expectedDemo) << count << " from " << from;
-        }
-    }
+// Every entry of an indexed name is noted in directory order with its
+// name's number, the names that begin with DEMO as the demos' own; other
+// names, and names that only begin like an indexed one, are not.
+TEST(LumpDirectory, TheDirectoryNotesEachEntryOfTheNamesLookedFor) {
+    TempTree tree;
+    std::vector<WadLump> lumps;
+    for (const char* name : {"THINGS", "THING", "DEMO1", "DEM", "TEXTMAPS", "DEHACKED", "DEMOX", "OPTIONS", "demo2", "TEXTMAP"})
+        lumps.push_back({name, {}});
+    tree.writeFile("t.wad", buildWad(lumps));
+    DosFile* file = openHostFile(tree.path("t.wad"), "rb");
+    LumpReader reader = startLumpReader(file);
+    std::vector<std::pair<uint32_t, uint8_t>> noted;
+    for (const IndexedEntry& entry : reader.indexed) noted.push_back({entry.index, entry.name});
+    const std::vector<std::pair<uint32_t, uint8_t>> expected = {
+        {0, indexedNameNumber("THINGS")}, {2, DEMO_NAMES},
+        {5, indexedNameNumber("DEHACKED")}, {6, DEMO_NAMES}, {7, indexedNameNumber("OPTIONS")},
+        {9, indexedNameNumber("TEXTMAP")}};
+    EXPECT_EQ(noted, expected);
+    EXPECT_TRUE(reader.indexed[0].in(indexedNameSet({"LINEDEFS", "THINGS"})));
+    EXPECT_FALSE(reader.indexed[0].in(indexedNameSet({"LINEDEFS", "TEXTMAP"})));
+    closeFile(file);
 }
 
 } // namespace
