@@ -72,7 +72,7 @@ std::vector<DemoLump> findDemoLumps(LumpReader& reader, bool doom2) {
     // Only names that begin with DEMO can be demos: the directory noted them.
     for (const IndexedEntry& entry : reader.indexed) {
         if (entry.name != DEMO_NAMES) continue;
-        const LumpInfo& lump = reader.entries[entry.index];
+        const LumpInfo lump = lumpAt(reader, entry.index);
         if (!isDemoName(lump.name)) continue;
         DemoLump demo;
         demo.name = lump.name;

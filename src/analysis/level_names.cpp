@@ -164,7 +164,7 @@ std::map<std::string, LevelTitle> findLevelNames(LumpReader& reader, std::string
     };
     auto lastText = [&](const char* name) {
         long index = lastLumpNamed(reader, name);
-        return index < 0 ? std::string() : readLump(reader, reader.entries[static_cast<size_t>(index)]);
+        return index < 0 ? std::string() : readLump(reader, lumpAt(reader, static_cast<size_t>(index)));
     };
     addMissing(levelNamesOfUmapinfo(lastText("UMAPINFO")));
     addMissing(levelNamesOfMapinfo(lastText("ZMAPINFO")));

@@ -14,10 +14,6 @@ namespace {
 
 constexpr size_t ENTRIES_PER_READ = 4096;
 
-uint32_t littleLong(const uint8_t* bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
-
 const NameSlots& indexedSlots() {
     static const NameSlots slots = [] {
         std::vector<uint64_t> names;
@@ -38,36 +34,29 @@ void noteIndexed(uint64_t name, size_t index, const NameSlots& slots, uint64_t d
 }
 
 void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, LumpReader& reader) {
-    std::vector<LumpInfo>& entries = reader.entries;
     size_t wanted = std::min<size_t>(lumpCount, MOST_DIRECTORY_ENTRIES);
-    // Room for the entries the file can hold, not for a count it only claims.
+    // Room for the entries the file can hold, not for a count it only
+    // claims; never cleared first, as every entry counted is read into it.
     uint64_t length = fileLength(file);
     size_t held = length > directoryOffset ? static_cast<size_t>((length - directoryOffset) / LUMP_ENTRY_SIZE) : 0;
-    entries.reserve(std::min(wanted, held));
-    reader.names.reserve(std::min(wanted, held));
-    // Room for one read, never cleared first: a file of a few hundred
-    // entries takes a few kilobytes of it.
-    auto block = std::make_unique_for_overwrite<uint8_t[]>(std::min(wanted, ENTRIES_PER_READ) * LUMP_ENTRY_SIZE);
+    wanted = std::min(wanted, held);
+    reader.directory = std::make_unique_for_overwrite<uint8_t[]>(wanted * LUMP_ENTRY_SIZE);
+    reader.names.reserve(wanted);
     const NameSlots& slots = indexedSlots();
     const uint64_t demoPrefix = lumpNameValue("DEMO");
     uint64_t position = directoryOffset;
-    while (entries.size() < wanted && position <= UINT32_MAX) {
-        size_t count = std::min(ENTRIES_PER_READ, wanted - entries.size());
+    for (size_t read = 0; read < wanted && position <= UINT32_MAX;) {
+        size_t count = std::min(ENTRIES_PER_READ, wanted - read);
         if (seekFile(file, static_cast<uint32_t>(position)) != 0) return;
-        size_t got = readRecords(block.get(), LUMP_ENTRY_SIZE, count, file);
+        uint8_t* block = reader.directory.get() + read * LUMP_ENTRY_SIZE;
+        size_t got = readRecords(block, LUMP_ENTRY_SIZE, count, file);
         for (size_t i = 0; i < got; ++i) {
-            const uint8_t* entry = block.get() + i * LUMP_ENTRY_SIZE;
-            // Filled where it stands: an entry made aside and copied in
-            // stalls on its own stores.
-            LumpInfo& lump = entries.emplace_back();
-            lump.position = littleLong(entry);
-            lump.size = littleLong(entry + 4);
-            std::memcpy(lump.name, entry + LUMP_NAME_OFFSET, LUMP_NAME_LENGTH);
-            uint64_t name = lumpNameValue(std::string_view(lump.name, LUMP_NAME_LENGTH));
+            uint64_t name = lumpNameValue(std::string_view(reinterpret_cast<const char*>(block + i * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET), LUMP_NAME_LENGTH));
             reader.names.push_back(name);
-            noteIndexed(name, entries.size() - 1, slots, demoPrefix, reader);
+            noteIndexed(name, read + i, slots, demoPrefix, reader);
         }
         if (got < count) return;
+        read += count;
         position += uint64_t{count} * LUMP_ENTRY_SIZE;
     }
 }
@@ -75,7 +64,7 @@ void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, Lu
 } // namespace
 
 LumpReader startLumpReader(DosFile* file) {
-    LumpReader reader{file, {}, {}, LUMP_READ_BUDGET, {}, {}};
+    LumpReader reader{file, nullptr, {}, LUMP_READ_BUDGET, {}, {}};
     std::fill(std::begin(reader.lastAsked), std::end(reader.lastAsked), -1);
     uint32_t lumpCount = 0;
     uint32_t directoryOffset = 0;

@@ -1,9 +1,12 @@
 // A WAD's whole lump directory and its lumps' bytes, for what is worked
 // out only where it is shown: what the file needs and its level names.
 #pragma once
+#include "analysis/wad_format.h"
 #include "platform/dos/dos.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -87,7 +90,9 @@ struct IndexedEntry {
 
 struct LumpReader {
     DosFile* file;
-    std::vector<LumpInfo> entries;
+    // The directory as the file holds it, LUMP_ENTRY_SIZE bytes an entry:
+    // an entry's place, size and name are taken from it when asked for.
+    std::unique_ptr<uint8_t[]> directory;
     // Each entry's name as an 8-byte value (lumpNameValue), so that a name
     // is compared or looked up in one step.
     std::vector<uint64_t> names;
@@ -101,6 +106,21 @@ struct LumpReader {
 // Reads the directory of the open file; the entries stop where a read
 // comes up short.
 LumpReader startLumpReader(DosFile* file);
+// How many entries were read.
+inline size_t lumpCount(const LumpReader& reader) { return reader.names.size(); }
+// The entry at that place, below lumpCount.
+inline LumpInfo lumpAt(const LumpReader& reader, size_t index) {
+    const uint8_t* entry = reader.directory.get() + index * LUMP_ENTRY_SIZE;
+    auto longAt = [entry](size_t offset) {
+        return uint32_t{entry[offset]} | uint32_t{entry[offset + 1]} << 8 | uint32_t{entry[offset + 2]} << 16 |
+               uint32_t{entry[offset + 3]} << 24;
+    };
+    LumpInfo lump{};
+    lump.position = longAt(0);
+    lump.size = longAt(4);
+    std::memcpy(lump.name, entry + LUMP_NAME_OFFSET, LUMP_NAME_LENGTH);
+    return lump;
+}
 // The bytes of the lump, up to limit and within the budget; short where
 // the file ends.
 std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit = TEXT_LUMP_LIMIT);

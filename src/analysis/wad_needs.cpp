@@ -243,22 +243,30 @@ void judgeRecordCount(const LumpInfo& lump, uint32_t recordSize, const char* wha
 constexpr const char* BINARY_LEVEL_LUMPS[] = {"LINEDEFS", "SECTORS", "THINGS",   "NODES", "SSECTORS",
                                               "VERTEXES", "SIDEDEFS", "SEGS", "ZNODES"};
 
+constexpr size_t NO_ENTRY = SIZE_MAX;
+
+struct LevelLump {
+    size_t index = NO_ENTRY; // its place in the directory, NO_ENTRY for none
+    LumpInfo info{};
+    bool found() const { return index != NO_ENTRY; }
+};
+
 // The first lump of each kind among the entries after the marker, up to
-// the next level, in directory order; null where there is none.
-std::array<const LumpInfo*, LUMP_KINDS> binaryLevelLumps(const LumpReader& reader, const LevelMap& map) {
-    std::array<const LumpInfo*, LUMP_KINDS> lumps{};
+// the next level, in directory order.
+std::array<LevelLump, LUMP_KINDS> binaryLevelLumps(const LumpReader& reader, const LevelMap& map) {
+    std::array<LevelLump, LUMP_KINDS> lumps{};
     for (uint32_t after = 1; after <= LEVEL_LUMP_LOOKAHEAD; ++after) {
         size_t index = size_t{map.markerIndex} + after;
-        if (index >= reader.entries.size()) break;
-        const LumpInfo& lump = reader.entries[index];
+        if (index >= lumpCount(reader)) break;
+        LumpInfo lump = lumpAt(reader, index);
         if (isLevelName(lump.name) || isWiderLevelName(lump.name)) break;
         for (size_t kind = 0; kind < LUMP_KINDS; ++kind)
-            if (lumps[kind] == nullptr && std::strcmp(lump.name, BINARY_LEVEL_LUMPS[kind]) == 0) lumps[kind] = &lump;
+            if (!lumps[kind].found() && std::strcmp(lump.name, BINARY_LEVEL_LUMPS[kind]) == 0) lumps[kind] = {index, lump};
     }
     return lumps;
 }
 
-uint32_t sizeOf(const LumpInfo* lump) { return lump != nullptr ? lump->size : 0; }
+uint32_t sizeOf(const LevelLump& lump) { return lump.found() ? lump.info.size : 0; }
 
 // The lumps of a Doom- or Hexen-format level. Its tree is judged first, as
 // no port but one that builds nodes starts the level without it; the
@@ -279,24 +287,24 @@ bool knownVanilla(const LevelStarts& starts, const LumpInfo& things) {
 void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
     const std::string& level = map.level;
     bool doom = map.format == MapFormat::Doom;
-    std::array<const LumpInfo*, LUMP_KINDS> lumps = binaryLevelLumps(reader, map);
+    std::array<LevelLump, LUMP_KINDS> lumps = binaryLevelLumps(reader, map);
     LevelTree tree{sizeOf(lumps[LINEDEFS]), sizeOf(lumps[VERTEXES]), sizeOf(lumps[SEGS]), sizeOf(lumps[SSECTORS]),
-                   sizeOf(lumps[NODES]), lumps[ZNODES] != nullptr};
+                   sizeOf(lumps[NODES]), lumps[ZNODES].found()};
     const char* signatures[LUMP_KINDS] = {};
     for (BinaryLevelLump kind : {NODES, SSECTORS}) {
-        if (lumps[kind] == nullptr) continue;
+        if (!lumps[kind].found()) continue;
         bool wholeTree = false;
-        signatures[kind] = extendedNodesSignature(readLump(reader, *lumps[kind], 8), wholeTree);
+        signatures[kind] = extendedNodesSignature(readLump(reader, lumps[kind].info, 8), wholeTree);
         tree.extendedNodes |= wholeTree;
     }
     if (lacksNodes(tree, doom ? LINEDEF_SIZE : HEXEN_LINEDEF_SIZE)) verdict.note(PortFamily::Zdoom, level + ": no nodes");
     // The rest in directory order, so that the first reason of a family is the first in the file.
     std::vector<size_t> order;
     for (size_t kind = 0; kind < LUMP_KINDS; ++kind)
-        if (lumps[kind] != nullptr) order.push_back(kind);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lumps[a] < lumps[b]; });
+        if (lumps[kind].found()) order.push_back(kind);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lumps[a].index < lumps[b].index; });
     for (size_t kind : order) {
-        const LumpInfo& lump = *lumps[kind];
+        const LumpInfo& lump = lumps[kind].info;
         switch (static_cast<BinaryLevelLump>(kind)) {
         case LINEDEFS: if (doom) judgeLinedefs(judgedRecords(reader, lump, verdict, LINEDEFS), level, verdict); break;
         case SECTORS: if (doom) judgeSectors(judgedRecords(reader, lump, verdict, SECTORS), level, verdict); break;
@@ -462,7 +470,7 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     verdict.dehackedThingIds = beside.thingIds;
     for (const IndexedEntry& entry : reader.indexed) {
         if (entry.name != DEHACKED_NAME) continue;
-        DehackedFacts& facts = verdict.dehacked[entry.index] = readDehacked(readLump(reader, reader.entries[entry.index]));
+        DehackedFacts& facts = verdict.dehacked[entry.index] = readDehacked(readLump(reader, lumpAt(reader, entry.index)));
         verdict.dehackedThingIds.insert(verdict.dehackedThingIds.end(), facts.thingIds.begin(), facts.thingIds.end());
     }
     // The levels by their markers, met in directory order.
@@ -472,7 +480,7 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     // Between two levels only the entries of a sign name are judged, as the
     // directory noted them.
     constexpr IndexedNameSet SIGNAL_NAMES = signalNames();
-    const size_t count = reader.names.size();
+    const size_t count = lumpCount(reader);
     auto sign = reader.indexed.begin();
     auto nextLevel = levels.begin();
     for (size_t index = 0; index < count && !verdict.zdoomFound();) {
@@ -491,7 +499,7 @@ WadNeeds judgeWadNeeds(LumpReader& reader, const std::vector<LevelMap>& maps, bo
     long complvl = lastLumpNamed(reader, "COMPLVL");
     PortFamily authorsWord;
     if (complvl >= 0 && needs.family < PortFamily::Eternity) {
-        std::string text = readLump(reader, reader.entries[static_cast<size_t>(complvl)]);
+        std::string text = readLump(reader, lumpAt(reader, static_cast<size_t>(complvl)));
         std::string_view word = withoutBlanks(text);
         if (complvlFamily(word, authorsWord)) {
             needs.family = authorsWord;

@@ -123,14 +123,15 @@ std::vector<LevelMap> withLevelsBeyondTheGrid(DosFile* file, const LumpReader& r
         if (entry.index == 0 || !entry.in(MAP_LUMPS)) continue;
         size_t index = entry.index - 1;
         while (next < gridMaps.size() && gridMaps[next].markerIndex <= index) maps.push_back(gridMaps[next++]);
-        const char* name = reader.entries[index].name;
+        const LumpInfo marker = lumpAt(reader, index);
+        const char* name = marker.name;
         if (isLevelName(name)) continue;
         if (!isWiderLevelName(name) && (titles.empty() || titles.count(name) == 0)) continue;
         LevelMap map;
         map.level = name;
         map.markerIndex = static_cast<uint32_t>(index);
         uint32_t namePosition = directoryOffset + static_cast<uint32_t>(index) * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET;
-        uint32_t entriesAfter = static_cast<uint32_t>(reader.entries.size() - index - 1);
+        uint32_t entriesAfter = static_cast<uint32_t>(lumpCount(reader) - index - 1);
         findLevelEntries(file, namePosition, entriesAfter, map);
         scanLevelThings(file, namePosition, map.format, unused, ledger, map.nameSpace, map.starts);
         maps.push_back(std::move(map));

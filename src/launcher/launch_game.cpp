@@ -126,7 +126,7 @@ std::string writeDemoToCache(const std::string& lumpName, const std::string& pat
     if (file == nullptr) return "the WAD cannot be read again";
     LumpReader reader = startLumpReader(file);
     long index = lastLumpNamed(reader, lumpName.c_str());
-    std::string bytes = index < 0 ? std::string() : readLump(reader, reader.entries[static_cast<size_t>(index)], UINT32_MAX);
+    std::string bytes = index < 0 ? std::string() : readLump(reader, lumpAt(reader, static_cast<size_t>(index)), UINT32_MAX);
     closeFile(file);
     if (index < 0) return lumpName + " is gone from the WAD";
     Result<std::string> written = writeWholeFile(path, bytes);

@@ -298,11 +298,12 @@ LevelGeometry readLevelGeometry(const std::string& hostPath, const LevelMap& lev
     }
     LumpReader reader = startLumpReader(file);
     std::vector<std::string> bytes(NAMES.size());
-    size_t end = std::min<size_t>(reader.entries.size(), static_cast<size_t>(level.markerIndex) + level.span);
-    for (size_t index = static_cast<size_t>(level.markerIndex) + 1; index < end; ++index)
+    size_t end = std::min<size_t>(lumpCount(reader), static_cast<size_t>(level.markerIndex) + level.span);
+    for (size_t index = static_cast<size_t>(level.markerIndex) + 1; index < end; ++index) {
+        const LumpInfo lump = lumpAt(reader, index);
         for (size_t name = 0; name < NAMES.size(); ++name)
-            if (bytes[name].empty() && NAMES[name] == reader.entries[index].name)
-                bytes[name] = readLump(reader, reader.entries[index], LUMP_READ_BUDGET);
+            if (bytes[name].empty() && NAMES[name] == lump.name) bytes[name] = readLump(reader, lump, LUMP_READ_BUDGET);
+    }
     closeFile(file);
     if (level.format == MapFormat::Udmf) return geometryOfUdmfLevel(lumpIn(bytes, NAMES, "TEXTMAP"));
     return geometryOfBinaryLevel(level.format, {lumpIn(bytes, NAMES, "THINGS"), lumpIn(bytes, NAMES, "LINEDEFS"),

@@ -140,11 +140,11 @@ WadPictures readWadPictures(const std::string& hostPath) {
     for (size_t i = 0; i < FULL_SCREEN_PICTURE_COUNT; ++i) {
         long index = lastLumpNamed(reader, FULL_SCREEN_PICTURES[i]);
         if (index >= 0)
-            found.pictures.push_back({FULL_SCREEN_PICTURES[i], readLump(reader, reader.entries[static_cast<size_t>(index)], PICTURE_LUMP_LIMIT)});
+            found.pictures.push_back({FULL_SCREEN_PICTURES[i], readLump(reader, lumpAt(reader, static_cast<size_t>(index)), PICTURE_LUMP_LIMIT)});
     }
     long palette = lastLumpNamed(reader, "PLAYPAL");
     if (palette >= 0) {
-        std::string bytes = readLump(reader, reader.entries[static_cast<size_t>(palette)], PALETTE_BYTES);
+        std::string bytes = readLump(reader, lumpAt(reader, static_cast<size_t>(palette)), PALETTE_BYTES);
         found.hasPalette = bytes.size() == PALETTE_BYTES;
         if (found.hasPalette) std::memcpy(found.palette.data(), bytes.data(), PALETTE_BYTES);
     }
@@ -157,7 +157,7 @@ bool readWadPalette(const std::string& hostPath, Palette& palette) {
     if (file == nullptr) return false;
     LumpReader reader = startLumpReader(file);
     long index = lastLumpNamed(reader, "PLAYPAL");
-    std::string bytes = index >= 0 ? readLump(reader, reader.entries[static_cast<size_t>(index)], PALETTE_BYTES) : "";
+    std::string bytes = index >= 0 ? readLump(reader, lumpAt(reader, static_cast<size_t>(index)), PALETTE_BYTES) : "";
     closeFile(file);
     if (bytes.size() != PALETTE_BYTES) return false;
     std::memcpy(palette.data(), bytes.data(), PALETTE_BYTES);
