@@ -25,52 +25,58 @@ const NameSlots& indexedSlots() {
 
 constexpr uint64_t FIRST_FOUR_BYTES = 0xFFFFFFFFu;
 
-void noteIndexed(uint64_t name, size_t index, const NameSlots& slots, uint64_t demoPrefix, LumpReader& reader) {
-    uint8_t number = slots.find(name);
-    if (number == NOT_IN_SLOTS && (name & FIRST_FOUR_BYTES) == demoPrefix) number = DEMO_NAMES;
-    if (number == NOT_IN_SLOTS) return;
-    reader.indexed.push_back({static_cast<uint32_t>(index), number});
-    if (number < ASKED_LUMP_COUNT) reader.lastAsked[number] = static_cast<long>(index);
+// The names' values of the entries read into the directory from `first`
+// on, each entry of an indexed name noted.
+void noteNames(LumpReader& reader, size_t first, size_t count) {
+    // Kept in locals: stores through the names would otherwise make every
+    // lookup load the slots' multiplier again.
+    const NameSlots slots = indexedSlots();
+    const uint64_t demoPrefix = lumpNameValue("DEMO");
+    const uint8_t* entries = reader.directory.get();
+    uint64_t* names = reader.names.get();
+    for (size_t index = first; index < first + count; ++index) {
+        const char* field = reinterpret_cast<const char*>(entries + index * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET);
+        uint64_t name = lumpNameValue(std::string_view(field, LUMP_NAME_LENGTH));
+        names[index] = name;
+        uint8_t number = slots.find(name);
+        if (number == NOT_IN_SLOTS && (name & FIRST_FOUR_BYTES) == demoPrefix) number = DEMO_NAMES;
+        if (number == NOT_IN_SLOTS) continue;
+        reader.indexed.push_back({static_cast<uint32_t>(index), number});
+        if (number < ASKED_LUMP_COUNT) reader.lastAsked[number] = static_cast<long>(index);
+    }
 }
 
-void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, LumpReader& reader) {
-    size_t wanted = std::min<size_t>(lumpCount, MOST_DIRECTORY_ENTRIES);
+void readEntries(DosFile* file, uint32_t directoryOffset, uint32_t lumpCount, size_t most, LumpReader& reader) {
+    size_t wanted = std::min<size_t>({lumpCount, most, MOST_DIRECTORY_ENTRIES});
     // Room for the entries the file can hold, not for a count it only
     // claims; never cleared first, as every entry counted is read into it.
     uint64_t length = fileLength(file);
     size_t held = length > directoryOffset ? static_cast<size_t>((length - directoryOffset) / LUMP_ENTRY_SIZE) : 0;
     wanted = std::min(wanted, held);
     reader.directory = std::make_unique_for_overwrite<uint8_t[]>(wanted * LUMP_ENTRY_SIZE);
-    reader.names.reserve(wanted);
-    const NameSlots& slots = indexedSlots();
-    const uint64_t demoPrefix = lumpNameValue("DEMO");
+    reader.names = std::make_unique_for_overwrite<uint64_t[]>(wanted);
     uint64_t position = directoryOffset;
-    for (size_t read = 0; read < wanted && position <= UINT32_MAX;) {
-        size_t count = std::min(ENTRIES_PER_READ, wanted - read);
+    while (reader.count < wanted && position <= UINT32_MAX) {
+        size_t count = std::min(ENTRIES_PER_READ, wanted - reader.count);
         if (seekFile(file, static_cast<uint32_t>(position)) != 0) return;
-        uint8_t* block = reader.directory.get() + read * LUMP_ENTRY_SIZE;
-        size_t got = readRecords(block, LUMP_ENTRY_SIZE, count, file);
-        for (size_t i = 0; i < got; ++i) {
-            uint64_t name = lumpNameValue(std::string_view(reinterpret_cast<const char*>(block + i * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET), LUMP_NAME_LENGTH));
-            reader.names.push_back(name);
-            noteIndexed(name, read + i, slots, demoPrefix, reader);
-        }
+        size_t got = readRecords(reader.directory.get() + reader.count * LUMP_ENTRY_SIZE, LUMP_ENTRY_SIZE, count, file);
+        noteNames(reader, reader.count, got);
+        reader.count += got;
         if (got < count) return;
-        read += count;
         position += uint64_t{count} * LUMP_ENTRY_SIZE;
     }
 }
 
 } // namespace
 
-LumpReader startLumpReader(DosFile* file) {
-    LumpReader reader{file, nullptr, {}, LUMP_READ_BUDGET, {}, {}};
+LumpReader startLumpReader(DosFile* file, size_t most) {
+    LumpReader reader{file, nullptr, nullptr, 0, LUMP_READ_BUDGET, {}, {}};
     std::fill(std::begin(reader.lastAsked), std::end(reader.lastAsked), -1);
     uint32_t lumpCount = 0;
     uint32_t directoryOffset = 0;
     if (file != nullptr && readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) &&
         readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset))
-        readEntries(file, directoryOffset, lumpCount, reader);
+        readEntries(file, directoryOffset, lumpCount, most, reader);
     return reader;
 }
 
@@ -110,7 +116,7 @@ long lastLumpNamed(const LumpReader& reader, const char* name) {
     uint64_t wanted = lumpNameValue(std::string_view(name, strnlen(name, LUMP_NAME_LENGTH)));
     uint8_t asked = indexedSlots().find(wanted);
     if (asked < ASKED_LUMP_COUNT) return reader.lastAsked[asked];
-    for (size_t i = reader.names.size(); i-- > 0;)
+    for (size_t i = reader.count; i-- > 0;)
         if (reader.names[i] == wanted) return static_cast<long>(i);
     return -1;
 }

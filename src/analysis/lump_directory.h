@@ -94,8 +94,9 @@ struct LumpReader {
     // an entry's place, size and name are taken from it when asked for.
     std::unique_ptr<uint8_t[]> directory;
     // Each entry's name as an 8-byte value (lumpNameValue), so that a name
-    // is compared or looked up in one step.
-    std::vector<uint64_t> names;
+    // is compared or looked up in one step; one for each entry read.
+    std::unique_ptr<uint64_t[]> names;
+    size_t count = 0;
     uint32_t bytesLeft;
     // The last entry of each of the names asked for by their last entry, or -1.
     long lastAsked[ASKED_LUMP_COUNT];
@@ -103,11 +104,11 @@ struct LumpReader {
     std::vector<IndexedEntry> indexed;
 };
 
-// Reads the directory of the open file; the entries stop where a read
-// comes up short.
-LumpReader startLumpReader(DosFile* file);
+// Reads the directory of the open file, at most `most` entries; the
+// entries stop where a read comes up short.
+LumpReader startLumpReader(DosFile* file, size_t most = MOST_DIRECTORY_ENTRIES);
 // How many entries were read.
-inline size_t lumpCount(const LumpReader& reader) { return reader.names.size(); }
+inline size_t lumpCount(const LumpReader& reader) { return reader.count; }
 // The entry at that place, below lumpCount.
 inline LumpInfo lumpAt(const LumpReader& reader, size_t index) {
     const uint8_t* entry = reader.directory.get() + index * LUMP_ENTRY_SIZE;

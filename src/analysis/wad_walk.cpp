@@ -35,74 +35,52 @@ void noteLevel(WadAnalysis& analysis, const LevelMap& map) {
     analysis.maps.push_back(map);
 }
 
-// The directory's names are read a block of entries at a time: one read
-// instead of one look into the read windows per entry.
-constexpr size_t NAME_BLOCK_SIZE = 64 * 1024;
-
-struct NameBlock {
-    uint64_t start = 0;
-    size_t length = 0;
-    bool loaded = false;
-    uint8_t bytes[NAME_BLOCK_SIZE];
-};
-
-// The 8 name bytes at the position, as readLumpName reads them: false when
-// the file ends before them.
-bool readNameThroughBlock(DosFile* file, NameBlock& block, uint32_t position, char* name) {
-    bool inside = block.loaded && position >= block.start && position + LUMP_NAME_LENGTH <= block.start + block.length;
-    if (!inside) {
-        block.start = position;
-        block.length = seekFile(file, position) == 0 ? readRecords(block.bytes, 1, NAME_BLOCK_SIZE, file) : 0;
-        block.loaded = true;
-        if (block.length < LUMP_NAME_LENGTH) return false;
-    }
-    std::memcpy(name, block.bytes + (position - block.start), LUMP_NAME_LENGTH);
-    return true;
-}
-
 uint32_t entriesAfter(int32_t entryNumber, uint32_t lumpCount) {
     uint32_t lastEntry = std::min<uint32_t>(lumpCount, LAST_WALKED_ENTRY);
     return lastEntry > static_cast<uint32_t>(entryNumber) ? lastEntry - static_cast<uint32_t>(entryNumber) : 0;
 }
 
 // False when a read came up short: the file ends inside what it describes.
-bool walkDirectory(DosFile* file, WadAnalysis& analysis) {
+// The names are the directory's as the reader read it; a level's own
+// entries and things are read from the file.
+bool walkDirectory(DosFile* file, const LumpReader& reader, WadAnalysis& analysis) {
     ThingsLedger ledger;
     startThingsLedger(ledger);
-    uint32_t lumpCount = 0;
+    uint32_t claimedCount = 0;
     uint32_t directoryOffset = 0;
-    if (!readWadLong(file, WAD_LUMP_COUNT_OFFSET, lumpCount) ||
+    if (!readWadLong(file, WAD_LUMP_COUNT_OFFSET, claimedCount) ||
         !readWadLong(file, WAD_DIRECTORY_OFFSET_OFFSET, directoryOffset))
         return false;
-    uint32_t namePosition = directoryOffset + LUMP_NAME_OFFSET;
-    char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
     // A name that is no level leaves the map untouched, so one map serves
     // every entry until a level fills it.
     LevelMap map;
-    static NameBlock names; // 64 KB: kept off the stack, and one analysis runs at a time
-    names.loaded = false;
-    for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= lumpCount && entryNumber <= LAST_WALKED_ENTRY;) {
-        if (!readNameThroughBlock(file, names, namePosition, lumpName)) return false;
-        uint64_t name = lumpNameValue(std::string_view(lumpName, LUMP_NAME_LENGTH));
-        map.markerIndex = static_cast<uint32_t>(entryNumber - 1);
-        LevelOutcome level = !mayBeLevelName(lumpName[0]) ? LevelOutcome::NotLevel
-                                         : detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, lumpCount),
-                                                       analysis.findings, analysis.games, ledger, map);
+    for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= claimedCount && entryNumber <= LAST_WALKED_ENTRY;) {
+        size_t index = static_cast<size_t>(entryNumber - 1);
+        if (index >= lumpCount(reader)) return false;
+        uint64_t name = reader.names[index];
+        if (!mayBeLevelName(static_cast<char>(name & 0xFF))) {
+            classifyLumpNameValue(name, analysis.findings, analysis.games);
+            entryNumber += 1;
+            continue;
+        }
+        char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
+        std::memcpy(lumpName, lumpAt(reader, index).name, LUMP_NAME_LENGTH);
+        uint32_t namePosition = directoryOffset + static_cast<uint32_t>(index) * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET;
+        map.markerIndex = static_cast<uint32_t>(index);
+        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, claimedCount),
+                                         analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {
             classifyLumpNameValue(name, analysis.findings, analysis.games);
-            namePosition += LUMP_ENTRY_SIZE;
             entryNumber += 1;
             continue;
         }
         noteLevel(analysis, map);
         if (level == LevelOutcome::ReadFailed) return false;
-        namePosition += map.span * LUMP_ENTRY_SIZE;
         entryNumber += static_cast<int32_t>(map.span);
         map = LevelMap{};
     }
     return true;
 }
-
 
 // The levels of the grid and, among them in directory order, those a port
 // plays beyond it: ExMy and MAPnn past the grid, and any marker that a map
@@ -198,7 +176,7 @@ std::string dehackedBesideOf(const std::string& hostPath) {
 }
 
 namespace {
-WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file);
+WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file, bool withDetails = false);
 } // namespace
 
 // The DOS name is resolved once: the host path opens the file and is kept.
@@ -208,6 +186,11 @@ WadAnalysis analyseWadFile(const std::string& fileName) {
 }
 
 WadAnalysis analyseHostFile(const std::string& hostPath) { return analyseOpenedFile(hostPath, openHostFile(hostPath, "rb")); }
+
+WadAnalysis analyseWadFileWithDetails(const std::string& fileName) {
+    std::string hostPath = hostPathOfDosPath(fileName.c_str());
+    return analyseOpenedFile(hostPath, hostPath.empty() ? nullptr : openHostFile(hostPath, "rb"), true);
+}
 
 namespace {
 
@@ -258,52 +241,55 @@ WadAnalysis analysePk3(const std::string& hostPath) {
     return analysis;
 }
 
-WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file) {
+std::shared_ptr<const WadDetails> detailsOfOpenFile(const WadAnalysis& analysis, DosFile* file, LumpReader& reader);
+
+// The walk over the file's directory, read once; with details wanted, the
+// details of a WAD are worked out from the same read.
+WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file, bool withDetails) {
     if (isPk3Name(hostPath) && file != nullptr) {
         closeFile(file);
-        return analysePk3(hostPath);
+        WadAnalysis pk3 = analysePk3(hostPath);
+        if (withDetails && pk3.wadSignature) wadDetailsOf(pk3);
+        return pk3;
     }
     WadAnalysis analysis;
     analysis.hostPath = hostPath;
     if (file == nullptr) analysis.openFailure = openFailureReason();
+    // The walk stops at its last entry; the details read every one.
+    LumpReader reader = startLumpReader(file, withDetails ? MOST_DIRECTORY_ENTRIES : LAST_WALKED_ENTRY);
     if (file != nullptr) {
         analysis.wadSignature = hasWadSignature(file);
-        analysis.end = walkDirectory(file, analysis) ? WalkEnd::Complete : WalkEnd::ShortRead;
+        analysis.end = walkDirectory(file, reader, analysis) ? WalkEnd::Complete : WalkEnd::ShortRead;
     }
-    closeFile(file);
     if (analysis.end != WalkEnd::Complete) {
         // A file that cannot be read to its end cannot be told to fit either game.
         analysis.games.doom1Possible = GAME_RULED_OUT;
         analysis.games.doom2Possible = GAME_RULED_OUT;
     }
+    if (withDetails && file != nullptr && analysis.wadSignature) analysis.details = detailsOfOpenFile(analysis, file, reader);
+    closeFile(file);
     return analysis;
 }
 
 } // namespace
 
-const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
-    if (analysis.details) return *analysis.details;
+namespace {
+
+// The details of the analysed file, from its open file and the directory
+// read of it; a null file gives the details that need no reading of it.
+std::shared_ptr<const WadDetails> detailsOfOpenFile(const WadAnalysis& analysis, DosFile* file, LumpReader& reader) {
     auto details = std::make_shared<WadDetails>();
-    if (isPk3Name(analysis.hostPath)) {
-        // Only the ports that read ZDoom's zip can play it.
-        details->needs = {PortFamily::Zdoom, NO_COMPLEVEL, "pk3 archive"};
-        details->maps = analysis.maps;
-        analysis.details = details;
-        return *details;
-    }
     bool forDoom1 = forDoom1Only(analysis.games);
     details->needs.complevel = complevelOf(details->needs.family, forDoom1);
     details->maps = analysis.maps;
     details->dehackedBeside = dehackedBesideOf(analysis.hostPath);
     std::string dehacked = readDehackedBeside(details->dehackedBeside);
-    if (DosFile* file = analysis.hostPath.empty() ? nullptr : openHostFile(analysis.hostPath, "rb")) {
-        LumpReader reader = startLumpReader(file);
+    if (file != nullptr) {
         details->levelTitles = findLevelNames(reader, dehacked);
         details->maps = withLevelsBeyondTheGrid(file, reader, analysis.maps, details->levelTitles);
         details->needs = judgeWadNeeds(reader, details->maps, forDoom1, dehacked);
         details->demos = findDemoLumps(reader, analysis.games.doom2Possible == GAME_POSSIBLE && !forDoom1);
         countEveryDeathmatchStart(file, details->maps);
-        closeFile(file);
     }
     for (const LevelMap& map : details->maps) {
         uint32_t count = map.starts.deathmatchCount;
@@ -312,6 +298,24 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     }
     details->text = readTextTitleOfHostFile(analysis.hostPath);
     if (analysis.wadSignature) raiseByAuthorsWord(details->needs, details->text.engine, forDoom1);
-    analysis.details = details;
-    return *details;
+    return details;
+}
+
+} // namespace
+
+const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
+    if (analysis.details) return *analysis.details;
+    if (isPk3Name(analysis.hostPath)) {
+        // Only the ports that read ZDoom's zip can play it.
+        auto details = std::make_shared<WadDetails>();
+        details->needs = {PortFamily::Zdoom, NO_COMPLEVEL, "pk3 archive"};
+        details->maps = analysis.maps;
+        analysis.details = details;
+        return *details;
+    }
+    DosFile* file = analysis.hostPath.empty() ? nullptr : openHostFile(analysis.hostPath, "rb");
+    LumpReader reader = startLumpReader(file);
+    analysis.details = detailsOfOpenFile(analysis, file, reader);
+    closeFile(file);
+    return *analysis.details;
 }

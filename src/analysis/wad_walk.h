@@ -52,6 +52,10 @@ struct WadAnalysis {
 WadAnalysis analyseWadFile(const std::string& fileName);
 // Analyses the file of that host path.
 WadAnalysis analyseHostFile(const std::string& hostPath);
+// Analyses the file of that DOS name with the details of a WAD worked out
+// at once, from the same read of its directory: for a caller that shows
+// them all.
+WadAnalysis analyseWadFileWithDetails(const std::string& fileName);
 // The verdict and the level names of the analysed file, worked out once:
 // the first call reads the file again, later ones take what it found.
 const WadDetails& wadDetailsOf(WadAnalysis& analysis);

@@ -56,7 +56,7 @@ ReportEntry unanalysed(const std::string& path) {
 ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
     ReportEntry entry = unanalysed(path);
     stampListed(entry, record.name);
-    entry.analysis = analyseWadFile(record.name);
+    entry.analysis = analyseWadFileWithDetails(record.name);
     const GameFlags& games = entry.analysis.games;
     entry.game = trimmed(gameVerdictOf(games.doom1Possible, games.doom2Possible));
     entry.warp = games.warpLevel;
