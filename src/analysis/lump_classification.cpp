@@ -5,6 +5,7 @@
 #include "analysis/wad_format.h"
 
 #include <algorithm>
+#include <bitset>
 #include <bit>
 #include <iterator>
 #include <cstring>
@@ -20,8 +21,6 @@ struct NameKey {
     uint64_t value;
     uint64_t mask;
 };
-
-uint16_t keyOfValue(uint64_t name) { return static_cast<uint16_t>((name & 0xFF) << 8 | (name >> 8 & 0xFF)); }
 
 NameKey keyOfPattern(const char* pattern, bool wholeName) {
     size_t length = std::min(std::strlen(pattern), LUMP_NAME_LENGTH);
@@ -151,11 +150,13 @@ void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& ga
     classifyLumpNameValue(lumpNameValue(std::string_view(lumpName, strnlen(lumpName, LUMP_NAME_LENGTH))), findings, games);
 }
 
-void classifyLumpNameValue(uint64_t name, WadFindings& findings, GameFlags& games) {
-    // Most names begin with two bytes no row begins with: told without a call.
-    const RowIndex& index = rowIndex();
-    uint16_t key = keyOfValue(name);
-    if (index.keyStart[key] == index.keyStart[key + 1u]) return;
+std::bitset<1u << 16> findKeysOfRows() {
+    std::bitset<1u << 16> keys;
+    for (const IndexedRow& row : rowIndex().rows) keys.set(row.key);
+    return keys;
+}
+
+void classifyNameOfRowKey(uint64_t name, WadFindings& findings, GameFlags& games) {
     uint8_t number = firstMatchingTable(name);
     if (number == NO_TABLE) return;
     const LumpTable& table = *TABLES_IN_ORDER[number];

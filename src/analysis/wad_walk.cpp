@@ -54,29 +54,29 @@ bool walkDirectory(DosFile* file, const LumpReader& reader, WadAnalysis& analysi
     // A name that is no level leaves the map untouched, so one map serves
     // every entry until a level fills it.
     LevelMap map;
-    for (int32_t entryNumber = 1; static_cast<uint32_t>(entryNumber) <= claimedCount && entryNumber <= LAST_WALKED_ENTRY;) {
-        size_t index = static_cast<size_t>(entryNumber - 1);
-        if (index >= lumpCount(reader)) return false;
-        uint64_t name = reader.names[index];
-        if (!mayBeLevelName(static_cast<char>(name & 0xFF))) {
-            classifyLumpNameValue(name, analysis.findings, analysis.games);
-            entryNumber += 1;
-            continue;
-        }
+    const size_t walked = std::min<size_t>(claimedCount, LAST_WALKED_ENTRY);
+    const size_t read = std::min(walked, lumpCount(reader));
+    const uint64_t* names = reader.names.get();
+    for (size_t index = 0; index < walked;) {
+        // The names that cannot be a level's, in a loop of their own.
+        for (; index < read && !mayBeLevelName(static_cast<char>(names[index] & 0xFF)); ++index)
+            classifyLumpNameValue(names[index], analysis.findings, analysis.games);
+        // A name of the walk past those read is one the file ends before.
+        if (index >= read) return index >= walked;
         char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
         std::memcpy(lumpName, lumpAt(reader, index).name, LUMP_NAME_LENGTH);
         uint32_t namePosition = directoryOffset + static_cast<uint32_t>(index) * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET;
         map.markerIndex = static_cast<uint32_t>(index);
-        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(entryNumber, claimedCount),
+        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(static_cast<int32_t>(index + 1), claimedCount),
                                          analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {
-            classifyLumpNameValue(name, analysis.findings, analysis.games);
-            entryNumber += 1;
+            classifyLumpNameValue(names[index], analysis.findings, analysis.games);
+            index += 1;
             continue;
         }
         noteLevel(analysis, map);
         if (level == LevelOutcome::ReadFailed) return false;
-        entryNumber += static_cast<int32_t>(map.span);
+        index += map.span;
         map = LevelMap{};
     }
     return true;
