@@ -130,15 +130,17 @@ constexpr uint8_t TELLS_START = 1;
 constexpr uint8_t TELLS_NOT_DOOM2 = 2;
 constexpr uint8_t TELLS_SKILL = 4;
 constexpr uint8_t TELLS_PORT_FLAGS = 8;
-constexpr size_t TYPE_SIGN_COUNT = DOOM2_TYPE_BOUND + 1; // the last for every type past DOOM 2's
-constexpr size_t OPTION_SIGN_COUNT = 512;                // the options' low nine bits tell all
+// One entry for every type, 64 KB, so that no bound is tested: a map
+// holds a few dozen types, whose entries stay in the cache.
+constexpr size_t TYPE_SIGN_COUNT = size_t{1} << 16;
+constexpr size_t OPTION_SIGN_COUNT = 512; // the options' low nine bits tell all
 
 constexpr std::array<uint8_t, TYPE_SIGN_COUNT> typeSigns() {
     std::array<uint8_t, TYPE_SIGN_COUNT> signs{};
     for (size_t type = 0; type < TYPE_SIGN_COUNT; ++type) {
         uint16_t value = static_cast<uint16_t>(type);
         signs[type] = static_cast<uint8_t>((isStart(value) ? TELLS_START : 0) |
-                                           (type == DOOM2_TYPE_BOUND || !isDoom2ThingType(value) ? TELLS_NOT_DOOM2 : 0));
+                                           (!isDoom2ThingType(value) ? TELLS_NOT_DOOM2 : 0));
     }
     return signs;
 }
@@ -161,7 +163,7 @@ constexpr std::array<uint8_t, OPTION_SIGN_COUNT> OPTION_SIGNS = optionSigns();
 // of the loop, so that the records' offsets are.
 template <const RecordLayout& LAYOUT>
 uint8_t signsOf(const uint8_t* record) {
-    return TYPE_SIGNS[std::min<size_t>(littleShortAt(record + LAYOUT.typeOffset), DOOM2_TYPE_BOUND)] |
+    return TYPE_SIGNS[littleShortAt(record + LAYOUT.typeOffset)] |
            OPTION_SIGNS[littleShortAt(record + LAYOUT.optionsOffset) % OPTION_SIGN_COUNT];
 }
 
