@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

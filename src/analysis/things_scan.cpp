@@ -158,9 +158,7 @@ constexpr std::array<uint8_t, OPTION_SIGN_COUNT> optionSigns() {
 constexpr std::array<uint8_t, TYPE_SIGN_COUNT> TYPE_SIGNS = typeSigns();
 constexpr std::array<uint8_t, OPTION_SIGN_COUNT> OPTION_SIGNS = optionSigns();
 
-// The first record from..end, all read whole, whose signs meet the wanted
-// ones: only those change what the scan finds. The layout is a constant
-// of the loop, so that the records' offsets are.
+// What one record's type and options tell.
 template <const RecordLayout& LAYOUT>
 uint8_t signsOf(const uint8_t* record) {
     return TYPE_SIGNS[littleShortAt(record + LAYOUT.typeOffset)] |
