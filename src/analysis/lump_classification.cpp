@@ -140,10 +140,13 @@ uint64_t lumpNameValue(std::string_view name) {
     std::memcpy(&value, name.data(), LUMP_NAME_LENGTH);
     if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
     constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
+    // The lowest bit marked is the high bit of the first zero byte (a byte
+    // above it may be marked wrongly, never one below): shifted down to that
+    // byte's low bit, less one, it keeps the bytes before it; with no zero
+    // byte it keeps all.
     uint64_t zeroBytes = (value - LOW_BITS) & ~value & HIGH_BITS;
-    if (zeroBytes == 0) return value;
-    int firstZeroBit = __builtin_ctzll(zeroBytes) - 7;
-    return firstZeroBit == 0 ? 0 : value & (~uint64_t{0} >> (64 - firstZeroBit));
+    uint64_t firstZero = zeroBytes & (uint64_t{0} - zeroBytes);
+    return value & ((firstZero >> 7) - 1);
 }
 
 void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& games) {

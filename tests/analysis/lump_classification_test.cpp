@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NameValueCase{"a field of a short name", "DS\0\0\0\0\0\0"sv, 0x5344},
                     NameValueCase{"a name with a zero inside ends there", "AB\0CD"sv, 0x4241},
                     NameValueCase{"high bytes keep their value", "\xff\x80\0\xff\xff\xff\xff\xff"sv, 0x80ff},
+                    NameValueCase{"a field that begins with zero", "\0ABCDEFG"sv, 0},
+                    NameValueCase{"a one after the first zero", "A\0\x01\x01\0\x01" "BC"sv, 0x41},
+                    NameValueCase{"a one before the first zero", "\x01\x01\0ABCDE"sv, 0x0101},
                     NameValueCase{"lower case is not folded", "map01"sv, 0x31307061'6du}));
 
 } // namespace
