@@ -105,7 +105,15 @@ uint16_t littleShortAt(const uint8_t* bytes) { return static_cast<uint16_t>(byte
 
 // The records are read a block at a time; a block that comes back short
 // ends where the file does.
-constexpr size_t THINGS_BLOCK_SIZE = 64 * 1024; // past the read windows, straight into the block
+// A block holds a large map's things (20,000 of them take 200 KB): most
+// lumps are one read, past the read windows, straight into the block.
+constexpr size_t THINGS_BLOCK_SIZE = 256 * 1024;
+
+// The block, kept off the stack: one scan runs at a time.
+uint8_t* thingsBlock() {
+    static const std::unique_ptr<uint8_t[]> block = std::make_unique_for_overwrite<uint8_t[]>(THINGS_BLOCK_SIZE);
+    return block.get();
+}
 
 // How many records begin their type before the lump's end.
 uint64_t recordsBeforeEnd(uint64_t firstType, uint64_t lumpEnd, uint32_t recordSize) {
@@ -201,7 +209,7 @@ template <const RecordLayout& layout>
 bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
                  WadFindings& findings, uint32_t& recordsLeft) {
     const uint32_t optionsAfterType = layout.optionsOffset - layout.typeOffset;
-    uint8_t block[THINGS_BLOCK_SIZE];
+    uint8_t* block = thingsBlock();
     const size_t recordsPerBlock = THINGS_BLOCK_SIZE / layout.size;
     bool vanilla = &layout == &DOOM_RECORD;
     uint64_t blockStart = lumpStart;

@@ -52,8 +52,14 @@ bool windowHolds(const ReadWindow& window, uint64_t position) {
     return position >= window.start && position < window.start + window.length;
 }
 
+// A window is filled from the block boundary at or before the position:
+// a read a little before the last one (a lump before the one just read)
+// then finds its bytes in the same window.
+constexpr uint64_t READ_WINDOW_ALIGNMENT = 4096;
+static_assert(READ_WINDOW_SIZE >= 2 * READ_WINDOW_ALIGNMENT, "a window reaches well past its position");
+
 // Makes a window that holds the position current: one that already does,
-// or the least recently used one, filled from the position.
+// or the least recently used one, filled around the position.
 bool selectWindowAtPosition(DosFile* file) {
     size_t chosen = 0;
     for (size_t i = 0; i < READ_WINDOW_COUNT; ++i) {
@@ -65,12 +71,13 @@ bool selectWindowAtPosition(DosFile* file) {
         if (file->windows[i].lastUse < file->windows[chosen].lastUse) chosen = i;
     }
     ReadWindow& window = file->windows[chosen];
-    ssize_t got = readAt(file, window.bytes, READ_WINDOW_SIZE, file->position);
-    window.start = file->position;
+    uint64_t start = file->position - file->position % READ_WINDOW_ALIGNMENT;
+    ssize_t got = readAt(file, window.bytes, READ_WINDOW_SIZE, start);
+    window.start = start;
     window.length = got > 0 ? static_cast<size_t>(got) : 0;
     window.lastUse = ++file->useCounter;
     file->current = &window;
-    return window.length > 0;
+    return windowHolds(window, file->position);
 }
 
 // Copies up to length bytes from the position; returns how many there were.
