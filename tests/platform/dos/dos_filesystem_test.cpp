@@ -245,6 +245,30 @@ TEST(BinaryReads, ShortReadReportsTheRecordsThatWereWhole) {
     closeFile(file);
 }
 
+// Reads that go back and forth, short and long, across the read windows'
+// blocks and up to the file's end give the file's own bytes.
+TEST(BinaryReads, AnyOrderOfReadsGivesTheFilesBytes) {
+    TempTree tree;
+    std::string bytes(50001, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    tree.writeFile("c/B.BIN", bytes);
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    DosFile* file = openFile("B.BIN", "rb");
+    ASSERT_NE(file, nullptr);
+    const std::pair<uint32_t, size_t> reads[] = {{20000, 8},  {19996, 4},  {19980, 30},  {4095, 2},    {4096, 1},
+                                                 {0, 5000},   {16383, 40}, {30000, 17000}, {12, 4},    {49990, 20},
+                                                 {50000, 1},  {50001, 1},  {40960, 9041},  {24000, 16}, {23999, 2}};
+    for (const auto& [position, length] : reads) {
+        std::string got(length, '\0');
+        ASSERT_EQ(seekFile(file, position), 0);
+        size_t count = readRecords(got.data(), 1, length, file);
+        size_t expected = position < bytes.size() ? std::min(length, bytes.size() - position) : 0;
+        ASSERT_EQ(count, expected) << position << " " << length;
+        EXPECT_EQ(got.substr(0, count), bytes.substr(std::min<size_t>(position, bytes.size()), count)) << position;
+    }
+    closeFile(file);
+}
+
 TEST(DriveMap, WorkingDirectoryOutsideEveryDriveStartsAtTheFirstRoot) {
     TempTree tree;
     tree.makeDirectory("c");
