@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -65,6 +66,12 @@ enum BinaryLevelLump { LINEDEFS, SECTORS, THINGS, NODES, SSECTORS, VERTEXES, SID
 // The kinds whose records are judged come first.
 constexpr size_t JUDGED_RECORD_KINDS = THINGS + 1;
 
+// The record values already judged: a value judged again notes only what
+// its first judging noted, which changes nothing.
+struct JudgedValues {
+    std::bitset<1u << 16> thingTypes, thingFlags, lineSpecials, lineFlags, sectorSpecials;
+};
+
 struct Verdict {
     std::array<std::string, PORT_FAMILY_COUNT> firstReason;
     std::array<bool, PORT_FAMILY_COUNT> seen{};
@@ -75,13 +82,18 @@ struct Verdict {
     std::unordered_map<size_t, DehackedFacts> dehacked;
     // The editor numbers those lumps give their things.
     std::vector<long> dehackedThingIds;
-    // The record values already judged: a value judged again notes only
-    // what its first judging noted, which changes nothing.
     // Room for the records of a level's lumps, one for each kind, kept
     // from level to level: a lump no larger than one before it is read
     // into room that needs no clearing.
     std::string records[JUDGED_RECORD_KINDS];
-    std::bitset<1u << 16> thingTypesJudged, thingFlagsJudged, lineSpecialsJudged, lineFlagsJudged, sectorSpecialsJudged;
+    // Made when the first records are judged: a file without levels
+    // clears none of its 40 KB.
+    std::unique_ptr<JudgedValues> judgedValues;
+
+    JudgedValues& judged() {
+        if (!judgedValues) judgedValues = std::make_unique<JudgedValues>();
+        return *judgedValues;
+    }
 
     void note(PortFamily family, const std::string& reason) {
         size_t index = static_cast<size_t>(family);
@@ -124,16 +136,17 @@ bool isBoomLineSpecial(uint16_t special) {
 }
 
 void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& verdict) {
+    JudgedValues& judged = verdict.judged();
     int scrollers = 0;
     for (size_t at = 0; at + LINEDEF_SIZE <= bytes.size(); at += LINEDEF_SIZE) {
         uint16_t flags = shortAt(bytes, at + LINEDEF_FLAGS_OFFSET);
         uint16_t special = shortAt(bytes, at + LINEDEF_SPECIAL_OFFSET);
         if (special == SCROLLER_SPECIAL) ++scrollers;
-        if (firstJudging(verdict.lineSpecialsJudged, special)) {
+        if (firstJudging(judged.lineSpecials, special)) {
             if (special == 271 || special == 272) verdict.note(PortFamily::Mbf, level + ": linedef special " + std::to_string(special));
             if (isBoomLineSpecial(special)) verdict.note(PortFamily::Boom, level + ": linedef special " + std::to_string(special));
         }
-        if (firstJudging(verdict.lineFlagsJudged, flags) && (flags & FOREIGN_LINE_FLAGS) == 0) {
+        if (firstJudging(judged.lineFlags, flags) && (flags & FOREIGN_LINE_FLAGS) == 0) {
             if (flags & MBF21_LINE_FLAGS)
                 verdict.note(PortFamily::Mbf21, level + ": linedef flag " + hex(firstBitOf(flags, MBF21_LINE_FLAGS)));
             if (flags & BOOM_PASS_USE) verdict.note(PortFamily::Boom, level + ": linedef flag " + hex(BOOM_PASS_USE));
@@ -144,9 +157,10 @@ void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& 
 }
 
 void judgeSectors(const std::string& bytes, const std::string& level, Verdict& verdict) {
+    JudgedValues& judged = verdict.judged();
     for (size_t at = 0; at + SECTOR_SIZE <= bytes.size(); at += SECTOR_SIZE) {
         uint16_t special = shortAt(bytes, at + SECTOR_SPECIAL_OFFSET);
-        if (!firstJudging(verdict.sectorSpecialsJudged, special)) continue;
+        if (!firstJudging(judged.sectorSpecials, special)) continue;
         if (special & MBF21_SECTOR_BITS) verdict.note(PortFamily::Mbf21, level + ": sector special " + std::to_string(special));
         if (special >= FIRST_BOOM_SECTOR_SPECIAL) verdict.note(PortFamily::Boom, level + ": sector special " + std::to_string(special));
     }
@@ -164,6 +178,7 @@ void judgeUnknownThing(uint16_t type, const std::string& level, Verdict& verdict
 }
 
 void judgeThings(const std::string& bytes, const std::string& level, Verdict& verdict) {
+    JudgedValues& judged = verdict.judged();
     // A thing of the type and flags of the one before it notes nothing new:
     // runs of alike things (a row of the same monster) cost one compare each.
     static_assert(THING_OPTIONS_OFFSET == THING_TYPE_OFFSET + 2, "the type and the flags are read as one");
@@ -182,13 +197,13 @@ void judgeThings(const std::string& bytes, const std::string& level, Verdict& ve
         }
         uint16_t type = shortAt(bytes, at + THING_TYPE_OFFSET);
         uint16_t flags = shortAt(bytes, at + THING_OPTIONS_OFFSET);
-        if (firstJudging(verdict.thingTypesJudged, type)) {
+        if (firstJudging(judged.thingTypes, type)) {
             if (type == MBF_DOG) verdict.note(PortFamily::Mbf, level + ": thing type " + std::to_string(type));
             if (type == BOOM_PUSH_POINT || type == BOOM_PULL_POINT)
                 verdict.note(PortFamily::Boom, level + ": thing type " + std::to_string(type));
             judgeUnknownThing(type, level, verdict);
         }
-        if (firstJudging(verdict.thingFlagsJudged, flags) && (flags & THING_RESERVED_FLAG) == 0) {
+        if (firstJudging(judged.thingFlags, flags) && (flags & THING_RESERVED_FLAG) == 0) {
             if (flags & THING_MBF_FRIEND) verdict.note(PortFamily::Mbf, level + ": thing flag " + hex(THING_MBF_FRIEND));
             if (flags & THING_BOOM_FLAGS)
                 verdict.note(PortFamily::Boom, level + ": thing flag " + hex(firstBitOf(flags, THING_BOOM_FLAGS)));
