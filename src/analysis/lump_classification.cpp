@@ -22,6 +22,10 @@ struct NameKey {
     uint64_t mask;
 };
 
+// The first two bytes of a name as one value, the first high: the rows are
+// indexed by them.
+uint16_t keyOfValue(uint64_t name) { return static_cast<uint16_t>((name & 0xFF) << 8 | (name >> 8 & 0xFF)); }
+
 NameKey keyOfPattern(const char* pattern, bool wholeName) {
     size_t length = std::min(std::strlen(pattern), LUMP_NAME_LENGTH);
     uint64_t mask = 0;
@@ -135,28 +139,19 @@ uint64_t lumpNameValue(std::string_view name) {
             value |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
         return value;
     }
-    // A whole field at once: the bytes from the first zero one on are cleared.
-    uint64_t value;
-    std::memcpy(&value, name.data(), LUMP_NAME_LENGTH);
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-    constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
-    // The lowest bit marked is the high bit of the first zero byte (a byte
-    // above it may be marked wrongly, never one below): shifted down to that
-    // byte's low bit, less one, it keeps the bytes before it; with no zero
-    // byte it keeps all.
-    uint64_t zeroBytes = (value - LOW_BITS) & ~value & HIGH_BITS;
-    uint64_t firstZero = zeroBytes & (uint64_t{0} - zeroBytes);
-    return value & ((firstZero >> 7) - 1);
+    return fieldNameValue(name.data());
 }
 
 void classifyLumpName(const char* lumpName, WadFindings& findings, GameFlags& games) {
     classifyLumpNameValue(lumpNameValue(std::string_view(lumpName, strnlen(lumpName, LUMP_NAME_LENGTH))), findings, games);
 }
 
-std::bitset<1u << 16> findKeysOfRows() {
-    std::bitset<1u << 16> keys;
-    for (const IndexedRow& row : rowIndex().rows) keys.set(row.key);
-    return keys;
+RowBeginnings findRowBeginnings() {
+    RowBeginnings beginnings;
+    // A row's key is its first byte, then its second; a name's low 16 bits
+    // hold them the other way round.
+    for (const IndexedRow& row : rowIndex().rows) beginnings.set(static_cast<uint16_t>(row.key >> 8 | row.key << 8));
+    return beginnings;
 }
 
 void classifyNameOfRowKey(uint64_t name, WadFindings& findings, GameFlags& games) {

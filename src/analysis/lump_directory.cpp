@@ -34,10 +34,11 @@ void noteNames(LumpReader& reader, size_t first, size_t count) {
     const uint64_t demoPrefix = lumpNameValue("DEMO");
     const uint8_t* entries = reader.directory.get();
     uint64_t* names = reader.names.get();
+    // The values first, in a loop without a branch; then the lookups.
+    for (size_t index = first; index < first + count; ++index)
+        names[index] = fieldNameValue(reinterpret_cast<const char*>(entries + index * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET));
     for (size_t index = first; index < first + count; ++index) {
-        const char* field = reinterpret_cast<const char*>(entries + index * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET);
-        uint64_t name = lumpNameValue(std::string_view(field, LUMP_NAME_LENGTH));
-        names[index] = name;
+        uint64_t name = names[index];
         uint8_t number = slots.find(name);
         if (number == NOT_IN_SLOTS && (name & FIRST_FOUR_BYTES) == demoPrefix) number = DEMO_NAMES;
         if (number == NOT_IN_SLOTS) continue;

@@ -57,10 +57,11 @@ bool walkDirectory(DosFile* file, const LumpReader& reader, WadAnalysis& analysi
     const size_t walked = std::min<size_t>(claimedCount, LAST_WALKED_ENTRY);
     const size_t read = std::min(walked, lumpCount(reader));
     const uint64_t* names = reader.names.get();
+    const RowBeginnings& beginnings = rowBeginnings();
     for (size_t index = 0; index < walked;) {
         // The names that cannot be a level's, in a loop of their own.
         for (; index < read && !mayBeLevelName(static_cast<char>(names[index] & 0xFF)); ++index)
-            classifyLumpNameValue(names[index], analysis.findings, analysis.games);
+            classifyLumpNameValue(names[index], analysis.findings, analysis.games, beginnings);
         // A name of the walk past those read is one the file ends before.
         if (index >= read) return index >= walked;
         char lumpName[LUMP_NAME_BUFFER_SIZE] = {};
