@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <bit>
 #include <iterator>
 #include <cstring>
 #include <vector>

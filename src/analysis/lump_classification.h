@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/game_flags.h"
 #include "analysis/wad_findings.h"
+#include "analysis/wad_format.h"
 
 #include <bit>
 #include <bitset>
@@ -38,7 +39,7 @@ uint64_t lumpNameValue(std::string_view name);
 // can take several at once.
 inline uint64_t fieldNameValue(const char* field) {
     uint64_t value;
-    std::memcpy(&value, field, 8);
+    std::memcpy(&value, field, LUMP_NAME_LENGTH);
     if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
     constexpr uint64_t LOW_BITS = 0x0101010101010101u, HIGH_BITS = 0x8080808080808080u;
     // The lowest bit marked is the high bit of the first zero byte (a byte

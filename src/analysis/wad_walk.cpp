@@ -35,9 +35,10 @@ void noteLevel(WadAnalysis& analysis, const LevelMap& map) {
     analysis.maps.push_back(map);
 }
 
-uint32_t entriesAfter(int32_t entryNumber, uint32_t lumpCount) {
-    uint32_t lastEntry = std::min<uint32_t>(lumpCount, LAST_WALKED_ENTRY);
-    return lastEntry > static_cast<uint32_t>(entryNumber) ? lastEntry - static_cast<uint32_t>(entryNumber) : 0;
+// How many entries the walk has after the one at that place.
+uint32_t entriesAfter(size_t index, uint32_t lumpCount) {
+    size_t lastEntry = std::min<size_t>(lumpCount, LAST_WALKED_ENTRY);
+    return lastEntry > index + 1 ? static_cast<uint32_t>(lastEntry - index - 1) : 0;
 }
 
 // False when a read came up short: the file ends inside what it describes.
@@ -68,10 +69,10 @@ bool walkDirectory(DosFile* file, const LumpReader& reader, WadAnalysis& analysi
         std::memcpy(lumpName, lumpAt(reader, index).name, LUMP_NAME_LENGTH);
         uint32_t namePosition = directoryOffset + static_cast<uint32_t>(index) * LUMP_ENTRY_SIZE + LUMP_NAME_OFFSET;
         map.markerIndex = static_cast<uint32_t>(index);
-        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(static_cast<int32_t>(index + 1), claimedCount),
+        LevelOutcome level = detectLevel(lumpName, file, namePosition, entriesAfter(index, claimedCount),
                                          analysis.findings, analysis.games, ledger, map);
         if (level == LevelOutcome::NotLevel) {
-            classifyLumpNameValue(names[index], analysis.findings, analysis.games);
+            classifyLumpNameValue(names[index], analysis.findings, analysis.games, beginnings);
             index += 1;
             continue;
         }
@@ -177,21 +178,22 @@ std::string dehackedBesideOf(const std::string& hostPath) {
 }
 
 namespace {
+
 WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file, bool withDetails = false);
-} // namespace
 
 // The DOS name is resolved once: the host path opens the file and is kept.
-WadAnalysis analyseWadFile(const std::string& fileName) {
+WadAnalysis analyseDosFile(const std::string& fileName, bool withDetails) {
     std::string hostPath = hostPathOfDosPath(fileName.c_str());
-    return analyseOpenedFile(hostPath, hostPath.empty() ? nullptr : openHostFile(hostPath, "rb"));
+    return analyseOpenedFile(hostPath, hostPath.empty() ? nullptr : openHostFile(hostPath, "rb"), withDetails);
 }
+
+} // namespace
+
+WadAnalysis analyseWadFile(const std::string& fileName) { return analyseDosFile(fileName, false); }
 
 WadAnalysis analyseHostFile(const std::string& hostPath) { return analyseOpenedFile(hostPath, openHostFile(hostPath, "rb")); }
 
-WadAnalysis analyseWadFileWithDetails(const std::string& fileName) {
-    std::string hostPath = hostPathOfDosPath(fileName.c_str());
-    return analyseOpenedFile(hostPath, hostPath.empty() ? nullptr : openHostFile(hostPath, "rb"), true);
-}
+WadAnalysis analyseWadFileWithDetails(const std::string& fileName) { return analyseDosFile(fileName, true); }
 
 namespace {
 

@@ -296,9 +296,11 @@ LevelGeometry readLevelGeometry(const std::string& hostPath, const LevelMap& lev
         unread.missing = "the file cannot be read";
         return unread;
     }
-    LumpReader reader = startLumpReader(file);
+    // The directory up to the level's last entry is all that is looked at.
+    size_t levelEnd = static_cast<size_t>(level.markerIndex) + level.span;
+    LumpReader reader = startLumpReader(file, levelEnd);
     std::vector<std::string> bytes(NAMES.size());
-    size_t end = std::min<size_t>(lumpCount(reader), static_cast<size_t>(level.markerIndex) + level.span);
+    size_t end = std::min(lumpCount(reader), levelEnd);
     for (size_t index = static_cast<size_t>(level.markerIndex) + 1; index < end; ++index) {
         const LumpInfo lump = lumpAt(reader, index);
         for (size_t name = 0; name < NAMES.size(); ++name)
