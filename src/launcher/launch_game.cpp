@@ -59,8 +59,8 @@ uint8_t readGameChoice() {
     }
 }
 
-// False when Esc was the answer.
-bool askWhichGame() {
+// 1 or 2 as answered, 0 when Esc was the answer.
+int askWhichGame() {
     setTextColor(TextColor::LightGrey);
     setTextPosition(QUESTION_ROW, 1);
     outText(BLANK_ROW);
@@ -72,30 +72,17 @@ bool askWhichGame() {
     writeColored(TextColor::Cyan, " : ");
     discardWaitingKeys();
     uint8_t choice = readGameChoice();
-    if (choice == KEY_ESC_CODE) return false;
+    if (choice == KEY_ESC_CODE) return 0;
     char answer[2] = {static_cast<char>(choice), '\0'};
     outText(answer);
     setTextPosition(ANSWER_ROW, 1);
-    bool doom1 = choice == '1';
-    doom1Possible = doom1 ? GAME_POSSIBLE : GAME_RULED_OUT;
-    doom2Possible = doom1 ? GAME_RULED_OUT : GAME_POSSIBLE;
-    return true;
+    return choice == '1' ? 1 : 2;
 }
 
 void enterDirectory(const std::string& directory) {
     setDrive(driveNumberOfLetter(directory.empty() ? '\0' : directory[0]));
     changeDirectory(directory.c_str());
 }
-
-// Back in the listing directory with the start directory to restore, as
-// before Enter, for the exit that Esc in the list makes.
-void returnToTheList(const std::string& listingDirectory, const std::string& startDirectory) {
-    startupDirectory = static_cast<char*>(std::malloc(startDirectory.size() + 1));
-    if (startupDirectory != nullptr) std::memcpy(startupDirectory, startDirectory.c_str(), startDirectory.size() + 1);
-    enterDirectory(listingDirectory);
-}
-
-LevelChoice choiceOfState() { return {warpLevel, chosenSkill}; }
 
 constexpr char DEMO_CACHE[] = "/kerdal/demos";
 constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
@@ -133,13 +120,6 @@ std::string writeDemoToCache(const std::string& lumpName, const std::string& pat
     return written.ok() ? std::string() : written.failure;
 }
 
-[[noreturn]] void endWithFailure(const std::string& reason) {
-    setTextColor(TextColor::LightGrey);
-    outText(reason.c_str());
-    writeOutput("\n");
-    exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
-}
-
 // Which game Enter starts without asking: the one the flags leave, else
 // the game of every level of the file (an IWAD is its own game); 0 asks.
 int gameWithoutAsking(const LaunchFile& file) {
@@ -147,26 +127,21 @@ int gameWithoutAsking(const LaunchFile& file) {
     return gameOfLevels(file);
 }
 
-// Everything as it stood before Enter: the screen, the start directory to
-// restore, the listing directory current and the game flags of the file.
+// Everything as it stood before Enter: the screen and the listing
+// directory current.
 struct BeforeEnter {
     ScreenSnapshot screen;
     std::string listingDirectory;
-    std::string startDirectory;
-    uint8_t doom1Possible;
-    uint8_t doom2Possible;
 };
 
 // Nothing starts: the screen as it was, the reason over it until a key.
-bool refuseInPlace(uint16_t withoutMouse, const BeforeEnter& before, const std::string& reason) {
-    returnToTheList(before.listingDirectory, before.startDirectory);
-    doom1Possible = before.doom1Possible;
-    doom2Possible = before.doom2Possible;
+EnterOutcome refuseInPlace(uint16_t withoutMouse, const BeforeEnter& before, const std::string& reason) {
+    enterDirectory(before.listingDirectory);
     restoreScreen(before.screen);
     showRefusal(reason);
     restoreScreen(before.screen);
     if (withoutMouse == 0) mouseShow();
-    return true;
+    return {EnterEnd::Refused};
 }
 
 } // namespace
@@ -234,6 +209,9 @@ std::string setRefusal(std::vector<SetFile>& set, int& game) {
 
 } // namespace
 
+
+namespace {
+
 LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1) {
     return launchFileOfAnalysis(dosPath, kind, lastWadAnalysis(), doom1);
 }
@@ -259,6 +237,9 @@ LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelCh
     return request;
 }
 
+// The plan for the request, looked up from the start directory as DOS
+// would enter the game directory from it; the directory current before is
+// current again afterwards.
 Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchRequest& request) {
     std::string before = currentDirectoryText();
     if (!startDirectory.empty()) enterDirectory(startDirectory);
@@ -280,8 +261,6 @@ std::string startText(const LaunchPlan& plan) {
         text += "; " + (warning.rfind(NOTICE_PREFIX, 0) == 0 ? warning.substr(std::strlen(NOTICE_PREFIX)) : warning);
     return text;
 }
-
-namespace {
 
 // What Enter takes: the marked set or the highlighted file, and the game
 // it is for (0 when it must ask), or why it cannot be played.
@@ -318,73 +297,115 @@ LaunchRequest requestOf(Selection& selection, bool doom1, const LevelChoice& cho
     return request;
 }
 
+bool isArchiveEntry(const std::string& dosPath) {
+    std::string hostPath = hostPathOfDosPath(dosPath.c_str());
+    return !unpackedPathOf(hostPath.empty() ? dosPath : hostPath).empty();
+}
+
+void noteSetFiles(const Selection& selection, PlannedStart& start) {
+    if (selection.set.empty()) start.setDosPaths = {selection.wadPath};
+    for (const SetFile& file : selection.set) start.setDosPaths.push_back(file.dosPath);
+    for (const std::string& path : start.setDosPaths) start.setInArchive = start.setInArchive || isArchiveEntry(path);
+}
+
+std::string startDirectoryText() { return startupDirectory != nullptr ? startupDirectory : ""; }
+
+// Puts in place what the start needs before the game runs: the unpacked
+// archive entries, the demo's cache file and the save directory. The
+// reason when one cannot be made.
+std::string prepareTheStart(const PlannedStart& start) {
+    const LaunchPlan& plan = start.plan;
+    for (const std::string& entry : plan.toUnpack)
+        if (Result<std::string> unpacked = unpackArchiveEntry(entry); !unpacked.ok()) return unpacked.failure;
+    if (!plan.demoToWrite.empty())
+        if (std::string failure = writeDemoToCache(start.request.demo, plan.demoToWrite); !failure.empty())
+            return failure;
+    // The only thing Kerdal writes beside its cache: the saves of the WAD.
+    if (!plan.saveDirectory.empty())
+        if (Result<std::string> made = makeDirectories(plan.saveDirectory, SAVE_DIRECTORY_MODE); !made.ok())
+            return made.failure;
+    return {};
+}
+
 } // namespace
 
-std::string launchPreview(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice) {
+int firstPossibleGame() { return doom1Possible == GAME_POSSIBLE ? 1 : 2; }
+
+PlannedStart planStart(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice,
+                       int answer) {
+    PlannedStart start;
     Selection selection = selectionOf(wadPathOf(listingDirectory, baseName));
-    if (!selection.refusal.empty()) return selection.refusal;
-    if (selection.game == 0) return "asks: Play DOOM 1 or 2";
-    LaunchRequest request = requestOf(selection, selection.game == 1, choice);
-    if (std::string refusal = prepareDemo(request); !refusal.empty()) return refusal;
-    Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", request);
-    if (!plan.ok()) return plan.failure;
-    std::string text = startText(*plan);
-    if (request.files.size() > 1) {
+    noteSetFiles(selection, start);
+    if (!selection.refusal.empty()) {
+        start.refusal = selection.refusal;
+        return start;
+    }
+    start.game = selection.game != 0 ? selection.game : answer;
+    if (start.game == 0) {
+        start.asksWhichGame = true;
+        return start;
+    }
+    start.request = requestOf(selection, start.game == 1, choice);
+    start.refusal = prepareDemo(start.request);
+    if (!start.refusal.empty()) return start;
+    Result<LaunchPlan> plan = planFrom(startDirectoryText(), start.request);
+    if (!plan.ok()) start.refusal = plan.failure;
+    else start.plan = std::move(*plan);
+    return start;
+}
+
+std::string startPreview(const PlannedStart& start) {
+    if (!start.refusal.empty()) return start.refusal;
+    if (start.asksWhichGame) return "asks: Play DOOM 1 or 2";
+    std::string text = startText(start.plan);
+    if (start.request.files.size() > 1) {
         std::vector<std::string> names;
-        for (const LaunchFile& file : request.files) names.push_back(escapedForTerminal(file.hostName));
+        for (const LaunchFile& file : start.request.files) names.push_back(escapedForTerminal(file.hostName));
         text += "; files " + joinedList(names, ", ");
     }
     return text;
 }
 
-std::string iwadEnterWouldStart(const std::string& listingDirectory, const char* baseName) {
-    Selection selection = selectionOf(wadPathOf(listingDirectory, baseName));
-    if (!selection.refusal.empty()) return "";
-    // Where Enter would ask which game, the answer it takes first.
-    int game = selection.game != 0 ? selection.game : (doom1Possible == GAME_POSSIBLE ? 1 : 2);
-    Result<LaunchPlan> plan = planFrom(startupDirectory != nullptr ? startupDirectory : "", requestOf(selection, game == 1, LevelChoice{}));
-    return plan.ok() ? plan->iwad : "";
+std::vector<std::string> madeByTheStart(const LaunchPlan& plan) {
+    std::vector<std::string> made;
+    for (const std::string& entry : plan.toUnpack) made.push_back(unpackedPathOf(entry));
+    if (!plan.demoToWrite.empty()) made.push_back(plan.demoToWrite);
+    if (!plan.saveDirectory.empty()) made.push_back(plan.saveDirectory);
+    return made;
 }
 
-bool launchGame(uint16_t withoutMouse, uint16_t selected) { return launchGameAt(withoutMouse, selected, choiceOfState()); }
+EnterOutcome pressEnter(uint16_t withoutMouse, uint16_t selected) {
+    return pressEnterAt(withoutMouse, selected, {warpLevel, chosenSkill});
+}
 
-bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice) {
+EnterOutcome pressEnterAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice) {
     if (withoutMouse == 0) mouseHide();
-    BeforeEnter before{takeScreenSnapshot(), currentDirectoryText(), startupDirectory != nullptr ? startupDirectory : "",
-                       doom1Possible, doom2Possible};
-    restoreStartupDirectory();
+    BeforeEnter before{takeScreenSnapshot(), currentDirectoryText()};
     showTitleScreen();
     writeOutput("\n");
-    if (pageIsEmpty()) {
-        writeOutput("\n");
-        exitProgram(EXIT_STATUS_NOTHING_STARTED);
+    if (pageIsEmpty()) return {EnterEnd::EmptyDirectory};
+    const char* baseName = filePage[selected].name;
+    PlannedStart start = planStart(before.listingDirectory, baseName, choice);
+    if (start.asksWhichGame) {
+        int answer = askWhichGame();
+        if (answer == 0) return {EnterEnd::Cancelled};
+        start = planStart(before.listingDirectory, baseName, choice, answer);
     }
-    Selection selection = selectionOf(wadPathOf(before.listingDirectory, filePage[selected].name));
-    if (!selection.refusal.empty()) return refuseInPlace(withoutMouse, before, selection.refusal);
-    int game = selection.game;
-    if (game == 0) {
-        if (!askWhichGame()) {
-            returnToTheList(before.listingDirectory, before.startDirectory);
-            return false;
-        }
-        game = doom1Possible == GAME_POSSIBLE ? 1 : 2;
-    }
-    LaunchRequest request = requestOf(selection, game == 1, choice);
-    std::string demoRefusal = prepareDemo(request);
-    if (!demoRefusal.empty()) return refuseInPlace(withoutMouse, before, demoRefusal);
-    // Looked up from the start directory; the game directory stays current.
-    Result<LaunchPlan> planned = planLaunch(request, lookUpLaunch(request));
-    if (!planned.ok()) return refuseInPlace(withoutMouse, before, planned.failure);
-    LaunchPlan plan = *planned;
-    for (const std::string& entry : plan.toUnpack)
-        if (Result<std::string> unpacked = unpackArchiveEntry(entry); !unpacked.ok())
-            return refuseInPlace(withoutMouse, before, unpacked.failure);
-    if (!plan.demoToWrite.empty())
-        if (std::string failure = writeDemoToCache(request.demo, plan.demoToWrite); !failure.empty())
-            return refuseInPlace(withoutMouse, before, failure);
-    // The only thing Kerdal writes beside its cache: the saves of the WAD.
-    if (!plan.saveDirectory.empty())
-        if (Result<std::string> made = makeDirectories(plan.saveDirectory, SAVE_DIRECTORY_MODE); !made.ok())
-            dropSaveOption(plan, made.failure);
-    endWithFailure(replaceProgram(plan.command, plan.programName));
+    if (!start.refusal.empty()) return refuseInPlace(withoutMouse, before, start.refusal);
+    if (std::string failure = prepareTheStart(start); !failure.empty())
+        return refuseInPlace(withoutMouse, before, failure);
+    return {EnterEnd::Start, std::move(start.plan)};
+}
+
+void startPlannedGame(const LaunchPlan& plan) {
+    std::string failure = replaceProgram(plan.command, plan.programName);
+    setTextColor(TextColor::LightGrey);
+    outText(failure.c_str());
+    writeOutput("\n");
+    exitProgram(EXIT_STATUS_GAME_NOT_STARTED);
+}
+
+void endWithNothingStarted() {
+    writeOutput("\n");
+    exitProgram(EXIT_STATUS_NOTHING_STARTED);
 }

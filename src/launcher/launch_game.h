@@ -1,11 +1,12 @@
-// Enter: the question which game, then look up, plan and start.
+// Enter: what it would start, worked out one way for every caller, and
+// what it ends in.
 #pragma once
 #include "analysis/wad_needs.h"
 #include "launcher/launch_plan.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 // The level and skill to start at: the file's first level and the skill
 // chosen, unless the level screen chose others.
@@ -16,26 +17,50 @@ struct LevelChoice {
     std::string demo = {}; // a demo lump chosen there to play back, or empty
 };
 
-// Starts DOOM or DOOM 2 on the selected WAD. It returns only when Esc
-// answered the question which game, back in the listing directory; the
-// caller then ends as Esc in the list does.
-bool launchGame(uint16_t withoutMouse, uint16_t selected);
-bool launchGameAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice);
+// What Enter would start on the highlighted file and the marks: the files
+// of the start with the game it is for, and the plan; or why nothing
+// starts; or that it asks which game.
+struct PlannedStart {
+    std::string refusal;         // nothing starts, and why
+    bool asksWhichGame = false;  // the files fit either game and no answer was given
+    int game = 0;                // 1 for DOOM, 2 for DOOM 2, once known
+    std::vector<std::string> setDosPaths; // the files of the start in load order, as DOS paths
+    bool setInArchive = false;   // a file of them is inside an archive
+    LaunchRequest request = {};
+    LaunchPlan plan = {};
+};
 
-// The listing directory, a backslash and the file's name.
-std::string wadPathOf(const std::string& listingDirectory, const char* baseName);
-// The file of that DOS path as the last analysis found it, for the game.
-LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1);
-// What the configuration and the state ask for the file and the game.
-LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelChoice& choice);
-// The plan for the request, looked up from the start directory (none when
-// empty) as Enter does it; the directory current before is current again
-// afterwards.
-Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchRequest& request);
-// What Enter would do for the last analysed file of the listing directory,
-// for the screen: "starts dsda-doom (as doom) with freedoom2.wad" and every
-// warning the start would print, that it asks which game, or why nothing
-// would start.
-std::string launchPreview(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice);
-// The host path of the IWAD that Enter would start the file with, or empty.
-std::string iwadEnterWouldStart(const std::string& listingDirectory, const char* baseName);
+// The one way to what Enter starts, from the start directory: the marked
+// set or the highlighted file of the listing directory, the level choice,
+// and the answer to the question which game (0 for none yet). The current
+// directory is current again afterwards; nothing is written.
+PlannedStart planStart(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice,
+                       int answer = 0);
+// The game Enter takes where it would ask: the first the flags leave.
+int firstPossibleGame();
+
+// "starts dsda-doom (as doom) with freedoom2.wad" and every warning the
+// start would print, that it asks which game, or why nothing would start.
+std::string startPreview(const PlannedStart& start);
+// The files and directories the start makes before the game runs: the
+// unpacked archive entries, the demo's cache file, the save directory.
+std::vector<std::string> madeByTheStart(const LaunchPlan& plan);
+
+// What Enter ends in: nothing (the level screen left as usual), a refusal
+// already shown in place, the question which game cancelled (the program
+// ends as Esc in the list), a start whose files are in place, or nothing
+// to start in an empty directory.
+enum class EnterEnd { None, Refused, Cancelled, Start, EmptyDirectory };
+struct EnterOutcome {
+    EnterEnd end = EnterEnd::None;
+    LaunchPlan plan = {};
+};
+
+EnterOutcome pressEnter(uint16_t withoutMouse, uint16_t selected);
+EnterOutcome pressEnterAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice);
+// Starts the planned game in place of the program, or ends the program
+// with the reason it could not.
+[[noreturn]] void startPlannedGame(const LaunchPlan& plan);
+// Enter on a directory without WAD files ends the program as a start that
+// had nothing to start.
+[[noreturn]] void endWithNothingStarted();

@@ -285,6 +285,9 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     lookUpInstalledPorts(findings);
     findings.iwad = lookUpIwad(request, findings.gameDirectoryHost);
     findings.savesRoot = savesRoot();
+    // Found before the start, so that the plan goes without the option and says why.
+    if (std::string saves = saveDirectoryOf(request, findings.savesRoot); !saves.empty())
+        findings.savesFailure = whyDirectoryCannotBeMade(saves);
     if (std::optional<std::string> dosbox = findHostProgram(DOSBOX_PROGRAM)) findings.dosbox = *dosbox;
     findings.headless = !displayAvailable();
     return findings;

@@ -226,12 +226,10 @@ std::vector<std::string> startWarnings(const LaunchRequest& request, const Chose
 // that takes a save option, unless the words name one or saves are off.
 std::string saveDirectoryFor(const LaunchRequest& request, const std::vector<std::string>& words,
                              const PortCandidate& port, const LaunchFindings& findings) {
-    if (findings.savesRoot.empty() || saveOptionOf(port.name).empty()) return {};
+    if (saveOptionOf(port.name).empty()) return {};
     for (const char* option : SAVE_OPTIONS)
         if (holdsWord(words, {option})) return {};
-    for (const LaunchFile& file : request.files)
-        if (!file.levels.empty()) return joinHostPath(findings.savesRoot, saveDirectoryName(file.hostName));
-    return {};
+    return saveDirectoryOf(request, findings.savesRoot);
 }
 
 // No port loads the DEHACKED beside a WAD by itself: it follows the -file
@@ -283,7 +281,12 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         leadingWords.push_back("-complevel");
         leadingWords.push_back(std::to_string(complevel));
     }
+    std::vector<std::string> warnings = startWarnings(request, chosen);
     std::string saves = saveDirectoryFor(request, words, chosen.port, findings);
+    if (!saves.empty() && !findings.savesFailure.empty()) {
+        warnings.push_back("kerdal: the saves go where the port keeps them: " + escapedForTerminal(findings.savesFailure));
+        saves.clear();
+    }
     if (!saves.empty()) {
         leadingWords.push_back(saveOptionOf(chosen.port.name));
         leadingWords.push_back(saves);
@@ -299,7 +302,7 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
     }
     if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
         command = flatpakCommandOf(chosen.port, command, findings, saves);
-    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, startWarnings(request, chosen), saves, patches,
+    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, std::move(warnings), saves, patches,
                     demoToWrite};
     plan.command.notice = joinedLines(plan.warnings);
     return succeeded(std::move(plan));
@@ -394,21 +397,11 @@ std::string levelRefusal(const LaunchRequest& request) {
 
 const char* gameProgramName(bool doom1) { return doom1 ? "DOOM" : "DOOM2"; }
 
-void dropSaveOption(LaunchPlan& plan, const std::string& why) {
-    std::vector<std::string>& arguments = plan.command.arguments;
-    for (size_t i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i + 1] != plan.saveDirectory) continue;
-        arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
-        break;
-    }
-    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument)
-        if (*argument == "--filesystem=" + plan.saveDirectory) {
-            arguments.erase(argument);
-            break;
-        }
-    plan.warnings.push_back("kerdal: the saves go where the port keeps them: " + escapedForTerminal(why));
-    plan.command.notice = joinedLines(plan.warnings);
-    plan.saveDirectory.clear();
+std::string saveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot) {
+    if (savesRoot.empty()) return {};
+    for (const LaunchFile& file : request.files)
+        if (!file.levels.empty()) return joinHostPath(savesRoot, saveDirectoryName(file.hostName));
+    return {};
 }
 
 int gameOfLevels(const LaunchFile& file) {

@@ -91,6 +91,7 @@ struct LaunchFindings {
     std::string dosbox;                     // empty when it is not installed
     std::string flatpak;                    // likewise
     std::string savesRoot;                  // where each WAD's saves go, below it; empty for nowhere
+    std::string savesFailure;               // why the file's save directory cannot be made, or empty
     // The entries of archives that the start names, each with the cache
     // file it is unpacked to: the port is given that file.
     std::map<std::string, std::string> unpacked;
@@ -107,9 +108,9 @@ struct LaunchPlan {
     std::string demoToWrite = {};            // the cache file the demo lump goes to before the start, or empty
     std::vector<std::string> toUnpack = {};  // the archive entries to unpack before the start
 };
-// The start goes on without the save option when its directory cannot be
-// made, with a warning that says why.
-void dropSaveOption(LaunchPlan& plan, const std::string& why);
+// The save directory of the request's first file that holds levels, below
+// the root; empty when saves are off or no file holds levels.
+std::string saveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot);
 
 // The game's words after its name, as DOS passes them: -warp, -skill, the
 // file and the extra words' slots, empty ones included.

@@ -175,8 +175,8 @@ LevelChoice choiceAtCursor(const LevelScreen& screen) {
 // What Enter would do on the level under the cursor, on as many rows as it
 // takes; the level list gives up rows for it, down to a few.
 void placeEnterText(LevelScreen& screen) {
-    std::string text = cp437OfUtf8(launchPreview(currentDirectoryText(), filePage[selectedIndex].name,
-                                                 choiceAtCursor(screen)));
+    std::string text = cp437OfUtf8(
+        startPreview(planStart(currentDirectoryText(), filePage[selectedIndex].name, choiceAtCursor(screen))));
     screen.enter = wrappedLines(text, static_cast<size_t>(SCREEN_COLUMNS - LABEL_WIDTH));
     int most = LEVEL_ROWS_SHOWN - FEWEST_LEVEL_ROWS;
     if (static_cast<int>(screen.enter.size()) > most + 1) screen.enter.resize(static_cast<size_t>(most + 1));
@@ -322,7 +322,7 @@ Outcome nextOutcome(LevelScreen& screen) {
 
 } // namespace
 
-bool viewLevels(const std::string& wadFileName) {
+EnterOutcome viewLevels(const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
     // On 24 rows the row that names the file stays; the key row gives way.
     hideRowOnShortTerminal(SCREEN_ROWS);
@@ -342,13 +342,14 @@ bool viewLevels(const std::string& wadFileName) {
         if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
         if (outcome == Outcome::Pictures) viewWadPictures(wadFileName);
         // A start that is refused leaves this screen as it was.
-        if (outcome == Outcome::Play && !launchGameAt(mouseAbsent, selectedIndex, choiceAtCursor(screen))) {
-            restoreScreen(before);
-            return false;
-        }
+        if (outcome != Outcome::Play) continue;
+        EnterOutcome entered = pressEnterAt(mouseAbsent, selectedIndex, choiceAtCursor(screen));
+        if (entered.end == EnterEnd::Refused) continue;
+        if (entered.end == EnterEnd::Cancelled) restoreScreen(before);
+        return entered;
     }
     // The skill chosen here holds for Enter on this screen only.
     chosenSkill = fileSkill;
     restoreScreen(before);
-    return true;
+    return {};
 }

@@ -23,7 +23,10 @@ constexpr char KEY_HINT[] = "Left Right  Esc back";
 Palette paletteFor(const WadPictures& pictures) {
     if (pictures.hasPalette) return pictures.palette;
     Palette palette{};
-    std::string iwad = iwadEnterWouldStart(currentDirectoryText(), filePage[selectedIndex].name);
+    // Where Enter would ask which game, the answer it takes first.
+    PlannedStart start =
+        planStart(currentDirectoryText(), filePage[selectedIndex].name, LevelChoice{}, firstPossibleGame());
+    std::string iwad = start.refusal.empty() ? start.plan.iwad : std::string();
     if (!iwad.empty() && readWadPalette(iwad, palette)) return palette;
     return greyRamp();
 }

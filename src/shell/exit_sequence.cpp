@@ -7,7 +7,10 @@
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
+#include "platform/text/escaped_text.h"
+#include "platform/text/split_text.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
 
@@ -18,8 +21,17 @@ namespace {
 constexpr int EXIT_STATUS_AFTER_ESC = 1;
 constexpr int CURSOR_ROW_WITHOUT_HINT = 4;
 
-std::string fileAndParameters(const char* baseName, const char* extraParameters) {
-    return std::string(" -file ") + wadFileNameOf(baseName) + " " + extraParameters;
+// The -file part of the hint: the bare name of a file of the listing
+// directory, the whole DOS path of a marked file elsewhere.
+std::string fileAndParameters(const std::vector<std::string>& dosPaths, const std::string& listingDirectory,
+                              const char* extraParameters) {
+    std::string words = " -file";
+    std::string prefix = listingDirectory + (!listingDirectory.empty() && listingDirectory.back() == '\\' ? "" : "\\");
+    for (const std::string& path : dosPaths)
+        words += " " + (path.rfind(prefix, 0) == 0 && path.find('\\', prefix.size()) == std::string::npos
+                            ? path.substr(prefix.size())
+                            : path);
+    return words + " " + extraParameters;
 }
 
 // "Type : DOOM -warp 2 3 -file MYLEVEL.WAD " with the extra parameters at
@@ -28,19 +40,14 @@ std::string fileAndParameters(const char* baseName, const char* extraParameters)
 // The skill chosen on the level screen, as the launcher passes it.
 std::string skillWords() { return chosenSkill != 0 ? " -skill " + std::to_string(chosenSkill) : ""; }
 
-std::string doom1HintLine(const char* baseName) {
-    std::string line = "Type : DOOM";
-    if (warpLevel[0] != '\0') {
+std::string hintLine(bool doom1, const std::string& files) {
+    std::string line = doom1 ? "Type : DOOM" : "Type : DOOM2";
+    if (warpLevel[0] != '\0' && doom1) {
         Doom1Warp warp = doom1WarpArguments(warpLevel);
         line += " -warp " + warp.episode + " " + warp.mission;
     }
-    return line + skillWords() + fileAndParameters(baseName, config.extraParameters);
-}
-
-std::string doom2HintLine(const char* baseName) {
-    std::string line = "Type : DOOM2";
-    if (warpLevel[0] != '\0') line += " -warp " + doom2WarpArgument(warpLevel);
-    return line + skillWords() + fileAndParameters(baseName, config.extraParameters);
+    if (warpLevel[0] != '\0' && !doom1) line += " -warp " + doom2WarpArgument(warpLevel);
+    return line + skillWords() + files;
 }
 
 void writeHintLine(const std::string& line) {
@@ -48,15 +55,32 @@ void writeHintLine(const std::string& line) {
     writeOutput("\n");
 }
 
-// The host command that Enter would have run for the game, for the shell:
-// worked out from the start directory, as the launcher does it.
-std::string shellLineFor(bool doom1, const std::string& startDirectory, const std::string& wadPath) {
-    WadKind kind = wadKindOf(wadPath);
-    if (kind == WadKind::NotWad) return "# " + notAWadReason(wadPath);
-    LaunchFile file = analysedLaunchFile(wadPath, kind, doom1);
-    LaunchRequest request = launchRequestFor(doom1, file, {warpLevel, chosenSkill});
-    std::string startHostDirectory = hostPathOfCurrentDirectory();
-    return shellLineOf(planFrom(startDirectory, request), startHostDirectory);
+// The host command that Enter would run for the game, for the shell, from
+// the start directory; what the start makes first and is not there yet
+// is named in a comment.
+std::string shellLineFor(const PlannedStart& start, const std::string& startHostDirectory) {
+    if (!start.refusal.empty()) return shellLineOf(failed<LaunchPlan>(start.refusal), startHostDirectory);
+    std::string line = shellLineOf(succeeded(start.plan), startHostDirectory);
+    std::vector<std::string> missing;
+    for (const std::string& path : madeByTheStart(start.plan))
+        if (!somethingAt(path)) missing.push_back(escapedForTerminal(path));
+    if (!missing.empty() && line.rfind('#', 0) != 0)
+        line += "  # Enter makes first, not there yet: " + joinedList(missing, ", ");
+    return line;
+}
+
+// What Enter would start: one start, or where it would ask which game,
+// one for each answer the flags leave open (both when they leave none).
+std::vector<PlannedStart> startsOfEnter(const std::string& listingDirectory, const char* baseName) {
+    LevelChoice choice{warpLevel, chosenSkill};
+    PlannedStart start = planStart(listingDirectory, baseName, choice);
+    if (!start.asksWhichGame) return {start};
+    std::vector<PlannedStart> starts;
+    bool noneOpen = doom1Possible != GAME_POSSIBLE && doom2Possible != GAME_POSSIBLE;
+    for (int game : {1, 2})
+        if (noneOpen || (game == 1 ? doom1Possible : doom2Possible) == GAME_POSSIBLE)
+            starts.push_back(planStart(listingDirectory, baseName, choice, game));
+    return starts;
 }
 
 } // namespace
@@ -64,27 +88,24 @@ std::string shellLineFor(bool doom1, const std::string& startDirectory, const st
 void runExitSequence() {
     if (mouseAbsent == 0) mouseHide();
     std::string listingDirectory = currentDirectoryText();
-    std::string startDirectory = startupDirectory != nullptr ? startupDirectory : "";
+    std::vector<PlannedStart> starts;
+    if (!pageIsEmpty()) starts = startsOfEnter(listingDirectory, filePage[selectedIndex].name);
     restoreStartupDirectory();
     showTitleScreen();
     bool hintWritten = false;
     std::vector<std::string> shellLines;
-    if (!pageIsEmpty()) {
-        const char* baseName = filePage[selectedIndex].name;
+    if (!starts.empty()) {
+        std::string startHostDirectory = hostPathOfCurrentDirectory();
+        for (const PlannedStart& start : starts) shellLines.push_back(shellLineFor(start, startHostDirectory));
         setTextColor(TextColor::DarkGrey);
         setTextPosition(2, 1);
-        std::string wadPath = wadPathOf(listingDirectory, baseName);
-        // A WAD inside an archive is no DOS file: there is no DOS command for it.
-        bool dosFile = !listedFileIsInArchive(wadFileNameOf(baseName).c_str());
-        if (doom1Possible == GAME_POSSIBLE) {
-            if (dosFile) writeHintLine(doom1HintLine(baseName));
-            shellLines.push_back(shellLineFor(true, startDirectory, wadPath));
-            hintWritten = dosFile;
-        }
-        if (doom2Possible == GAME_POSSIBLE) {
-            if (dosFile) writeHintLine(doom2HintLine(baseName));
-            shellLines.push_back(shellLineFor(false, startDirectory, wadPath));
-            hintWritten = dosFile;
+        const PlannedStart& files = starts.front();
+        std::string fileWords = fileAndParameters(files.setDosPaths, listingDirectory, config.extraParameters);
+        for (bool doom1 : {true, false}) {
+            // A WAD inside an archive is no DOS file: there is no DOS command for it.
+            if ((doom1 ? doom1Possible : doom2Possible) != GAME_POSSIBLE || files.setInArchive) continue;
+            writeHintLine(hintLine(doom1, fileWords));
+            hintWritten = true;
         }
         setTextColor(TextColor::LightGrey);
     }

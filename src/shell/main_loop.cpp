@@ -195,7 +195,7 @@ void markSelected() {
     markHighlighted(selectedIndex);
 }
 
-void handleExtendedKey(uint8_t scanCode) {
+EnterOutcome handleExtendedKey(uint8_t scanCode) {
     switch (scanCode) {
     case SCAN_INSERT: markSelected(); break;
     case SCAN_F1:
@@ -236,7 +236,7 @@ void handleExtendedKey(uint8_t scanCode) {
     case SCAN_F3:
         if (pageUsable()) {
             HiddenPointer hidden(PointerMode::KeyboardAction);
-            quitRequested = !viewLevels(wadFileNameOf(filePage[selectedIndex].name));
+            return viewLevels(wadFileNameOf(filePage[selectedIndex].name));
         }
         break;
     case SCAN_F4:
@@ -248,23 +248,26 @@ void handleExtendedKey(uint8_t scanCode) {
     default:
         break;
     }
+    return {};
 }
 
-void handleKey() {
+EnterOutcome handleKey() {
     uint8_t code = readKey();
+    EnterOutcome outcome;
     if (code == KEY_EXTENDED) {
-        handleExtendedKey(readKey());
+        outcome = handleExtendedKey(readKey());
     } else if (code == KEY_ENTER_CODE) {
-        quitRequested = !launchGame(mouseAbsent, selectedIndex);
+        outcome = pressEnter(mouseAbsent, selectedIndex);
     } else if (code == KEY_ESC_CODE) {
-        quitRequested = true;
+        outcome.end = EnterEnd::Cancelled;
     } else if (code == ' ') {
         markSelected();
     } else if (startsFindWord(code)) {
         findTypedFile(code);
-        return;
+        return outcome;
     }
     typedSearch.text.clear();
+    return outcome;
 }
 
 // The wheel over the grid pages as the arrows do; it is never a button.
@@ -306,21 +309,18 @@ void waitForNextPass() {
     waitForInput(now >= arrowHold.nextActionAt ? 0 : static_cast<int>(arrowHold.nextActionAt - now));
 }
 
-void handleMouseSample() {
+EnterOutcome handleMouseSample() {
     turnWheel();
     MouseSample sample = mouseState();
     int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
     int columnIndex = sample.x / MOUSE_PIXELS_PER_CELL;
-    if (sample.buttons & MOUSE_RIGHT) {
-        quitRequested = !launchGame(mouseAbsent, selectedIndex);
-        return;
-    }
+    if (sample.buttons & MOUSE_RIGHT) return pressEnter(mouseAbsent, selectedIndex);
     bool onArrow = onPageArrowColumn(columnIndex) && (row == NEXT_PAGE_ARROW_ROW || row == PREVIOUS_PAGE_ARROW_ROW);
     if (!(sample.buttons & MOUSE_LEFT) || !onArrow) arrowHold = ArrowHold{};
-    if (!(sample.buttons & MOUSE_LEFT)) return;
+    if (!(sample.buttons & MOUSE_LEFT)) return {};
     if (onPageArrowColumn(columnIndex)) {
         if (onArrow) holdArrow(row);
-        return;
+        return {};
     }
     int gridIndex = gridIndexAt(row, columnIndex);
     if (row == PATH_ROW) {
@@ -329,6 +329,7 @@ void handleMouseSample() {
         clickOnGrid(gridIndex);
     }
     waitForAllButtonsReleased();
+    return {};
 }
 
 // The directory of the page the status row was last filled for: the row
@@ -353,20 +354,28 @@ void updateStatusRow() {
     showStatusRow(typedSearch.text);
 }
 
-void runMainLoop() {
+// Enter's refusal is shown in place and the loop goes on; anything else
+// but nothing ends it.
+bool endsTheLoop(const EnterOutcome& outcome) {
+    return outcome.end != EnterEnd::None && outcome.end != EnterEnd::Refused;
+}
+
+EnterOutcome runMainLoop() {
     arrowHold = ArrowHold{};
     typedSearch = TypedSearch{};
     // A terminal that grows to show the status row gets it at once, on any screen.
     setStatusRowFiller(fillStatusRow);
     statusRowDirectory = currentDirectoryText();
     showStatusRow("");
-    while (!quitRequested) {
+    for (;;) {
+        EnterOutcome outcome;
         if (keyWaiting()) {
-            handleKey();
+            outcome = handleKey();
         } else if (mouseAbsent == 0) {
-            handleMouseSample();
+            outcome = handleMouseSample();
         }
-        if (!quitRequested) updateStatusRow();
-        if (!quitRequested) waitForNextPass();
+        if (endsTheLoop(outcome)) return outcome;
+        updateStatusRow();
+        waitForNextPass();
     }
 }

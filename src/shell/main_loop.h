@@ -1,3 +1,6 @@
 #pragma once
+#include "launcher/launch_game.h"
 
-void runMainLoop();
+// Runs until Esc, or until Enter ends in anything but a refusal shown in
+// place; what it ended in.
+EnterOutcome runMainLoop();

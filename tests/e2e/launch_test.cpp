@@ -5,6 +5,7 @@
 #include "recording_game.h"
 #include "temp_tree.h"
 #include "wad_writer/wad_writer.h"
+#include "zip_fixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -184,6 +185,21 @@ std::vector<std::string> shellLinesOf(const std::string& output) {
     return lines;
 }
 
+// The line after Esc that starts a command ("  cd ..." or the program).
+std::string commandLineOf(const std::vector<std::string>& lines, const std::string& program) {
+    for (const std::string& line : lines)
+        if (line.rfind("  cd ", 0) == 0 || line.rfind("  " + program, 0) == 0) return line;
+    return {};
+}
+
+// Runs the line in sh from the directory, as a user pastes it.
+int runPasted(const std::string& line, const std::string& directory, const std::string& record) {
+    std::string quoted;
+    for (char c : line) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    std::string shellCommand = "cd '" + directory + "' && RECORD='" + record + "' sh -c 'eval \"$0\"' '" + quoted + "'";
+    return std::system(shellCommand.c_str());
+}
+
 // Pasted into sh, the command after Esc starts what Enter starts: the same
 // arguments in the same directory, for a name with blanks and a quote.
 TEST_F(RealLaunch, TheShellLineAfterEscStartsWhatEnterStarts) {
@@ -201,24 +217,69 @@ TEST_F(RealLaunch, TheShellLineAfterEscStartsWhatEnterStarts) {
     escaped->send("\033");
     ASSERT_EQ(escaped->waitForExit(), 1);
     std::vector<std::string> lines = shellLinesOf(escaped->output);
-    std::string hint, command;
-    for (const std::string& line : lines) {
+    std::string hint;
+    for (const std::string& line : lines)
         if (line.find("Type : DOOM2") != std::string::npos) hint = line;
-        if (line.rfind("  cd ", 0) == 0) command = line;
-    }
+    std::string command = commandLineOf(lines, "");
     // The hint is longer than a row and still one line.
     EXPECT_GT(hint.size(), 90u) << hint;
     EXPECT_NE(hint.find("-warp-and-some-more-words"), std::string::npos) << hint;
+    ASSERT_EQ(command.rfind("  cd ", 0), 0u) << escaped->output.substr(escaped->output.rfind("\033[?1049l"));
+    std::filesystem::remove(tree.path("record.txt"));
+    ASSERT_EQ(runPasted(command, tree.path("c/start"), tree.path("record.txt")), 0) << command;
+    EXPECT_EQ(record(), byEnter);
+}
+
+// With files marked, the hint and the shell line name the whole set, and
+// the line starts what Enter starts: the set's complevel, every file.
+TEST_F(RealLaunch, TheShellLineAfterEscFollowsTheMarks) {
+    std::vector<WadLump> boom = levelLumps("MAP02", {{THING_PLAYER1}});
+    boom.push_back({"SWITCHES", {}});
+    tree.writeFile("c/wads/BOOM.WAD", buildWad(boom));
+    tree.writeFile("c/wads/PLAIN.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    installGame("bin/woof");
+    tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
+    extraEnvironment = {{"DOOMPORT", tree.path("bin/woof")}, {"DOOMWADDIR", tree.path("iwads")}, {"KERDAL_SAVES", ""}};
+    auto entered = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(entered->waitForText(3, 1, "BOOM"));
+    entered->send(" \033[B\r");
+    ASSERT_EQ(entered->waitForExit(), 0);
+    std::string byEnter = record();
+    EXPECT_NE(byEnter.find("[-complevel]\n[9]\n"), std::string::npos) << byEnter;
+
+    auto escaped = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(escaped->waitForText(3, 1, "BOOM"));
+    escaped->send(" \033[B");
+    ASSERT_TRUE(escaped->waitForText(4, 1, "PLAIN"));
+    escaped->send("\033");
+    ASSERT_EQ(escaped->waitForExit(), 1);
+    std::vector<std::string> lines = shellLinesOf(escaped->output);
+    EXPECT_NE(escaped->output.find("Type : DOOM2 -warp 01 -file BOOM.WAD PLAIN.WAD "), std::string::npos);
+    std::string command = commandLineOf(lines, tree.path("bin/woof"));
     ASSERT_FALSE(command.empty()) << escaped->output.substr(escaped->output.rfind("\033[?1049l"));
     std::filesystem::remove(tree.path("record.txt"));
-    std::string shellCommand = "cd '" + tree.path("c/start") + "' && RECORD='" + tree.path("record.txt") + "' sh -c " +
-                               "'" + std::string("eval \"$0\"") + "' " + "'" + [&] {
-                                   std::string quoted;
-                                   for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-                                   return quoted;
-                               }() + "'";
-    ASSERT_EQ(std::system(shellCommand.c_str()), 0) << shellCommand;
+    ASSERT_EQ(runPasted(command, tree.path("c/start"), tree.path("record.txt")), 0) << command;
     EXPECT_EQ(record(), byEnter);
+}
+
+// A WAD inside a zip is no DOS file: no hint names it, and the shell line
+// says that the file it names is unpacked by Enter first.
+TEST_F(RealLaunch, AnArchiveEntryGetsNoHintAndAShellLineThatSaysWhatEnterUnpacks) {
+    tree.writeFile("c/wads/pack.zip", buildZip({{"INNER.WAD", buildWad(levelLumps("MAP05", {{THING_PLAYER1}}))}}));
+    installGame("bin/woof");
+    tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
+    extraEnvironment = {{"DOOMPORT", tree.path("bin/woof")}, {"DOOMWADDIR", tree.path("iwads")}, {"KERDAL_SAVES", ""},
+                        {"XDG_CACHE_HOME", tree.path("cache")}};
+    auto escaped = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(escaped->waitForText(3, 1, "INNER"));
+    escaped->send("\033");
+    ASSERT_EQ(escaped->waitForExit(), 1);
+    EXPECT_EQ(escaped->output.find("Type :"), std::string::npos);
+    std::string command = commandLineOf(shellLinesOf(escaped->output), tree.path("bin/woof"));
+    size_t comment = command.find("  # Enter makes first, not there yet: " + tree.path("cache/kerdal/archives/pack.zip-"));
+    EXPECT_NE(comment, std::string::npos) << command;
+    EXPECT_NE(command.find("/INNER.WAD", comment), std::string::npos) << command;
+    EXPECT_FALSE(std::filesystem::exists(tree.path("cache/kerdal/archives")));
 }
 
 TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {

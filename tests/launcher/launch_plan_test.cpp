@@ -298,8 +298,10 @@ TEST(Saves, GoToADirectoryOfTheWadForAPortThatTakesTheOption) {
 
 TEST(Saves, ADirectoryThatCannotBeMadeDropsTheOptionWithAWarning) {
     LaunchRequest played = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
-    LaunchPlan plan = *planLaunch(played, withSaves(host({CHOCOLATE})));
-    dropSaveOption(plan, "cannot make /home/p/.local: Permission denied");
+    LaunchFindings found = withSaves(host({CHOCOLATE}));
+    found.savesFailure = "cannot make /home/p/.local: Permission denied";
+    LaunchPlan plan = *planLaunch(played, found);
+    EXPECT_EQ(plan.saveDirectory, "");
     EXPECT_EQ(Words(plan.command.arguments.begin() + 1, plan.command.arguments.end()),
               (Words{"-iwad", IWAD, "-warp", "01", "-file", WAD_HOST}));
     EXPECT_EQ(plan.command.notice, "kerdal: the saves go where the port keeps them: cannot make /home/p/.local: "

@@ -104,6 +104,24 @@ Result<std::string> makeDirectories(const std::string& path, unsigned mode) {
     return succeeded(path);
 }
 
+std::string whyDirectoryCannotBeMade(const std::string& path) {
+    if (path.empty() || path[0] != '/') return path + " is no absolute path";
+    std::string existing = path;
+    std::string lacking; // the outermost directory missing below it
+    for (;;) {
+        struct stat status;
+        if (stat(existing.c_str(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode)) return lacking.empty() ? path + " is not a directory" : "cannot make " + lacking + ": " + std::strerror(ENOTDIR);
+            if (!lacking.empty() && access(existing.c_str(), W_OK | X_OK) != 0) return "cannot make " + lacking + ": " + std::strerror(errno);
+            return {};
+        }
+        if (errno != ENOENT) return "cannot make " + existing + ": " + std::strerror(errno);
+        lacking = existing;
+        size_t slash = existing.find_last_of('/');
+        existing = slash == 0 ? "/" : existing.substr(0, slash);
+    }
+}
+
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes) {
     std::string temporary = path + ".part";
     int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

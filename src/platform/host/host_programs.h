@@ -34,6 +34,9 @@ bool environmentHas(const char* name);
 // Makes the directory and every parent it lacks, each new one with the
 // mode; the reason when it cannot.
 Result<std::string> makeDirectories(const std::string& path, unsigned mode);
+// Why makeDirectories would fail for the path, found without making
+// anything; empty when it would succeed.
+std::string whyDirectoryCannotBeMade(const std::string& path);
 // Writes the bytes under a temporary name beside the path and renames it
 // into place when complete, so that no half-written file ever stands there.
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
