@@ -49,8 +49,8 @@ void listFile(const std::string& directory, const char* dosBase) {
     FindRecord record;
     findFirst((std::string(dosBase) + ".WAD").c_str(), 0, &record);
     *std::strchr(record.name, '.') = '\0';
-    filePage[0] = record;
-    entryCount = 1;
+    testState().page.entries[0] = record;
+    testState().page.entryCount = 1;
     noWadFound = 0;
 }
 
@@ -60,7 +60,7 @@ void analyse(benchmark::State& state, const std::string& directory, const char* 
     // Each round is a new analysis, not the one kept for the unchanged file.
     for (auto _ : state) {
         forgetKeptAnalyses();
-        analyseWad(0);
+        analyseWad(testState(), 0);
     }
 }
 
@@ -255,7 +255,7 @@ void BM_StartupPageTwentyThousand(benchmark::State& state) {
     startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
     for (auto _ : state) {
         utimensat(AT_FDCWD, twentyThousandFiles().c_str(), nullptr, 0);
-        scanPage(0);
+        scanPage(testState(), 0);
     }
 }
 
@@ -273,7 +273,7 @@ void BM_LastPageTwentyThousand(benchmark::State& state) {
     startDosAt("C=" + twentyThousandFiles(), twentyThousandFiles());
     for (auto _ : state) {
         utimensat(AT_FDCWD, twentyThousandFiles().c_str(), nullptr, 0);
-        scanPage(19999 - 160);
+        scanPage(testState(), 19999 - 160);
     }
 }
 
@@ -329,8 +329,8 @@ void BM_ChooserStepHundredThousand(benchmark::State& state) {
 // A column step at entry 90,000: the page scan from the start.
 void BM_PageStepAt90000(benchmark::State& state) {
     startDosAt("C=" + hundredThousandFiles(), hundredThousandFiles());
-    scanPage(90000);
-    for (auto _ : state) scanPage(90000);
+    scanPage(testState(), 90000);
+    for (auto _ : state) scanPage(testState(), 90000);
 }
 
 // A letter typed to find a file, End, and the first screen with its

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> bytes(data, data + size);
     analyseFixture(*tree, bytes);
-    wadDetailsOf(lastWadAnalysis());
+    wadDetailsOf(lastWadAnalysis(testState()));
     tree->writeFile("archive/f.zip", bytes);
     std::string archive = tree->path("archive/f.zip");
     if (Result<std::vector<ArchiveEntry>> entries = listArchive(archive); entries.ok())

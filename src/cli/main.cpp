@@ -4,7 +4,7 @@
 #include "platform/text/escaped_text.h"
 #include "report/wad_report.h"
 #include "shell/run_kerdal.h"
-#include "state/config_state.h"
+#include "state/program_state.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,8 +30,9 @@ int failToList(const std::string& path, const char* why) {
 // A directory, or a WAD file: its directory, with the file highlighted.
 int runScreen(const CommandLine& line) {
     initDosLayer();
+    ProgramState state;
     if (!line.directory.empty()) {
-        switch (listingArgumentOf(line.directory, listingDirectoryArgument, listingFileArgument)) {
+        switch (listingArgumentOf(line.directory, state.setup.arguments.directory, state.setup.arguments.file)) {
         case ListingArgument::Directory:
         case ListingArgument::WadFile: break;
         case ListingArgument::OtherFile: return failToList(line.directory, "is not a directory or a WAD file");
@@ -41,8 +42,7 @@ int runScreen(const CommandLine& line) {
             return EXIT_BAD_USAGE;
         }
     }
-    runKerdal();
-    return 0;
+    runKerdal(state);
 }
 
 // What was written to standard output must have arrived: a full disk is an

@@ -3,9 +3,7 @@
 
 #include "filelist/file_marks.h"
 #include "panel/panel_analysis.h"
-#include "state/navigation_state.h"
 #include "platform/console/console.h"
-#include "state/file_page.h"
 
 namespace {
 
@@ -14,10 +12,10 @@ constexpr int RIGHT_BLANK_COLUMN = 33;
 constexpr char LEFT_BLANKS[] = "                                "; // 32
 constexpr char RIGHT_BLANKS[] = "                              ";  // 30
 
-void writeEntry(uint16_t index, TextColor color) {
-    setTextColor(color);
+void writeEntry(const ProgramState& state, uint16_t index, bool highlighted) {
+    setTextColor(entryColor(state, index, highlighted));
     setTextPosition(gridRowOf(index), gridColumnOf(index));
-    outText(filePage[index].name);
+    outText(state.page.entries[index].name);
 }
 
 void writeAt(int row, int column, const char* text) {
@@ -46,10 +44,10 @@ void blankGridArea() {
     }
 }
 
-void drawGrid() {
-    if (pageIsEmpty()) return;
+void drawGrid(ProgramState& state) {
+    if (pageIsEmpty(state.page)) return;
     blankGridArea();
-    for (uint16_t index = 0; index < entryCount; ++index) writeEntry(index, entryColor(index, false));
+    for (uint16_t index = 0; index < state.page.entryCount; ++index) writeEntry(state, index, false);
 }
 
 void drawPageArrows() {
@@ -57,20 +55,20 @@ void drawPageArrows() {
     writeAt(PREVIOUS_PAGE_ARROW_ROW, PAGE_ARROW_COLUMN, PREVIOUS_PAGE_ARROW);
 }
 
-void markHighlighted(uint16_t index) {
-    if (pageIsEmpty()) return;
-    toggleMark(index);
-    writeEntry(index, entryColor(index, true));
-    ++highlightCount;
+void markHighlighted(ProgramState& state, uint16_t index) {
+    if (pageIsEmpty(state.page)) return;
+    toggleMark(state, index);
+    writeEntry(state, index, true);
+    ++state.navigation.highlightCount;
     hideCursor();
 }
 
-void moveHighlight(uint16_t oldIndex, uint16_t newIndex) {
-    if (!pageIsEmpty()) {
-        writeEntry(oldIndex, entryColor(oldIndex, false));
-        writeEntry(newIndex, entryColor(newIndex, true));
-        analyseWad(newIndex);
+void moveHighlight(ProgramState& state, uint16_t oldIndex, uint16_t newIndex) {
+    if (!pageIsEmpty(state.page)) {
+        writeEntry(state, oldIndex, false);
+        writeEntry(state, newIndex, true);
+        analyseWad(state, newIndex);
     }
-    ++highlightCount;
+    ++state.navigation.highlightCount;
     hideCursor();
 }

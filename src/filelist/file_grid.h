@@ -1,6 +1,8 @@
 // The grid of file names and the page arrows beside it: where they stand
 // on the screen, for drawing and for the mouse alike.
 #pragma once
+#include "state/program_state.h"
+
 #include <cstdint>
 
 constexpr int GRID_FIRST_ROW = 3;
@@ -30,8 +32,8 @@ bool onPageArrowColumn(int columnIndex);
 
 // Clears columns 1 to 62 of rows 3 to 25.
 void blankGridArea();
-void drawGrid();
+void drawGrid(ProgramState& state);
 void drawPageArrows();
-void moveHighlight(uint16_t oldIndex, uint16_t newIndex);
+void moveHighlight(ProgramState& state, uint16_t oldIndex, uint16_t newIndex);
 // Marks the highlighted file to be played with others, or takes the mark away.
-void markHighlighted(uint16_t index);
+void markHighlighted(ProgramState& state, uint16_t index);

@@ -2,15 +2,16 @@
 // file to be played with others, in the order of marking.
 #pragma once
 #include "platform/console/console.h"
+#include "state/program_state.h"
 
 #include <cstdint>
 #include <string>
 
 // The host path of the page entry, in the current directory.
-std::string hostPathOfEntry(uint16_t index);
-bool entryMarked(uint16_t index);
+std::string hostPathOfEntry(const FilePage& page, uint16_t index);
+bool entryMarked(const ProgramState& state, uint16_t index);
 // Marks the entry, or takes its mark away.
-void toggleMark(uint16_t index);
+void toggleMark(ProgramState& state, uint16_t index);
 // The colour of the entry's name: a marked name in yellow, white while
 // highlighted; the others as the grid has them.
-TextColor entryColor(uint16_t index, bool highlighted);
+TextColor entryColor(const ProgramState& state, uint16_t index, bool highlighted);

@@ -4,8 +4,6 @@
 #include "panel/info_panel.h"
 #include "filelist/file_grid.h"
 #include "platform/console/console.h"
-#include "state/file_page.h"
-#include "state/findings_state.h"
 
 #include <cstring>
 
@@ -18,9 +16,9 @@ void cutAtFirstDot(FileEntry& entry) {
     if (char* dot = std::strchr(entry.name, '.')) *dot = '\0';
 }
 
-void showEmptyDirectory() {
-    noWadFound = 1;
-    drawInfoPanel(panelGame);
+void showEmptyDirectory(ProgramState& state) {
+    state.page.noWadFound = true;
+    drawInfoPanel(state.findings.panelGame, state.findings.panelGame);
     blankGridArea();
     setTextColor(TextColor::Blue);
     setTextPosition(GRID_FIRST_ROW, GRID_FIRST_COLUMN);
@@ -29,21 +27,22 @@ void showEmptyDirectory() {
 
 } // namespace
 
-void scanPage(int32_t pageSkip) {
+void scanPage(ProgramState& state, int32_t pageSkip) {
+    FilePage& page = state.page;
     FindRecord record;
     if (findFirst(WAD_PATTERN, 0, &record) != 0) {
-        showEmptyDirectory();
+        showEmptyDirectory(state);
         return;
     }
-    noWadFound = 0;
+    page.noWadFound = false;
     bool standsOnFile = pageSkip <= 0 || skipFound(&record, static_cast<uint32_t>(pageSkip)) == 0;
     if (!standsOnFile) return; // past the last file: the previous page stays
     cutAtFirstDot(record);
-    filePage[0] = record;
+    page.entries[0] = record;
     uint16_t count = 1;
     while (count < PAGE_CAPACITY && findNext(&record) == 0) {
         cutAtFirstDot(record);
-        filePage[count++] = record;
+        page.entries[count++] = record;
     }
-    entryCount = count;
+    page.entryCount = count;
 }

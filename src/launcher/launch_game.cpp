@@ -5,6 +5,7 @@
 #include "platform/archive/archive_cache.h"
 
 #include "panel/panel_analysis.h"
+#include "state/program_state.h"
 #include "launcher/file_needs.h"
 #include "analysis/lump_directory.h"
 #include "launcher/launch_lookup.h"
@@ -18,7 +19,6 @@
 #include "platform/text/split_text.h"
 
 #include <algorithm>
-#include "state/program_state.h"
 #include "title/title_screen.h"
 
 #include <cstdlib>
@@ -90,9 +90,8 @@ constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
 // The demo chosen on the level screen, as the last analysis found it: the
 // family its version needs and the cache file for a port that wants a
 // file; the reason it cannot play, or empty.
-std::string prepareDemo(LaunchRequest& request) {
+std::string prepareDemo(WadAnalysis& analysis, LaunchRequest& request) {
     if (request.demo.empty()) return {};
-    WadAnalysis& analysis = lastWadAnalysis();
     if (analysis.end == WalkEnd::NotOpened) return request.demo + " cannot be read";
     for (const DemoLump& demo : wadDetailsOf(analysis).demos) {
         if (demo.name != request.demo) continue;
@@ -106,10 +105,10 @@ std::string prepareDemo(LaunchRequest& request) {
 }
 
 // Writes the demo lump to the cache, for a port that plays back a file only.
-std::string writeDemoToCache(const std::string& lumpName, const std::string& path) {
+std::string writeDemoToCache(const WadAnalysis& analysis, const std::string& lumpName, const std::string& path) {
     Result<std::string> directory = makeDirectories(hostDirectoryOf(path), CACHE_DIRECTORY_MODE);
     if (!directory.ok()) return directory.failure;
-    DosFile* file = openHostFile(lastWadAnalysis().hostPath, "rb");
+    DosFile* file = openHostFile(analysis.hostPath, "rb");
     if (file == nullptr) return "the WAD cannot be read again";
     LumpReader reader = startLumpReader(file);
     long index = lastLumpNamed(reader, lumpName.c_str());
@@ -122,8 +121,8 @@ std::string writeDemoToCache(const std::string& lumpName, const std::string& pat
 
 // Which game Enter starts without asking: the one the flags leave, else
 // the game of every level of the file (an IWAD is its own game); 0 asks.
-int gameWithoutAsking(const LaunchFile& file) {
-    if (doom1Possible != doom2Possible) return doom1Possible == GAME_POSSIBLE ? 1 : 2;
+int gameWithoutAsking(const Findings& findings, const LaunchFile& file) {
+    if (findings.doom1Possible != findings.doom2Possible) return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2;
     return gameOfLevels(file);
 }
 
@@ -138,7 +137,7 @@ struct BeforeEnter {
 EnterOutcome refuseInPlace(uint16_t withoutMouse, const BeforeEnter& before, const std::string& reason) {
     enterDirectory(before.listingDirectory);
     restoreScreen(before.screen);
-    showRefusal(reason);
+    showRefusal(withoutMouse, reason);
     restoreScreen(before.screen);
     if (withoutMouse == 0) mouseShow();
     return {EnterEnd::Refused};
@@ -166,17 +165,17 @@ struct SetFile {
 
 // The marked files in the order of marking, then the highlighted one when
 // it is not marked; empty when nothing is marked.
-std::vector<SetFile> markedSet(const std::string& highlightedDosPath) {
+std::vector<SetFile> markedSet(ProgramState& state, const std::string& highlightedDosPath) {
     std::vector<SetFile> set;
-    if (markedFiles.empty()) return set;
+    if (state.markedFiles.empty()) return set;
     std::string highlighted = hostPathOfDosPath(highlightedDosPath.c_str());
-    std::vector<std::string> paths = markedFiles;
+    std::vector<std::string> paths = state.markedFiles;
     if (std::find(paths.begin(), paths.end(), highlighted) == paths.end()) paths.push_back(highlighted);
     for (const std::string& path : paths) {
         bool isHighlighted = path == highlighted;
         std::string dosPath = isHighlighted ? highlightedDosPath : dosPathOfHostPath(path);
         WadKind kind = dosPath.empty() ? WadKind::NotWad : wadKindOf(dosPath);
-        set.push_back({dosPath.empty() ? path : dosPath, kind, isHighlighted ? lastWadAnalysis() : analyseHostFile(path)});
+        set.push_back({dosPath.empty() ? path : dosPath, kind, isHighlighted ? lastWadAnalysis(state) : analyseHostFile(path)});
     }
     return set;
 }
@@ -212,8 +211,8 @@ std::string setRefusal(std::vector<SetFile>& set, int& game) {
 
 namespace {
 
-LaunchFile analysedLaunchFile(const std::string& dosPath, WadKind kind, bool doom1) {
-    return launchFileOfAnalysis(dosPath, kind, lastWadAnalysis(), doom1);
+LaunchFile analysedLaunchFile(ProgramState& state, const std::string& dosPath, WadKind kind, bool doom1) {
+    return launchFileOfAnalysis(dosPath, kind, lastWadAnalysis(state), doom1);
 }
 
 std::string wadPathOf(const std::string& listingDirectory, const char* baseName) {
@@ -222,7 +221,8 @@ std::string wadPathOf(const std::string& listingDirectory, const char* baseName)
     return path + wadFileNameOf(baseName);
 }
 
-LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelChoice& choice) {
+LaunchRequest launchRequestFor(const Setup& setup, bool doom1, const LaunchFile& file, const LevelChoice& choice) {
+    const Config& config = setup.config;
     LaunchRequest request;
     request.files = {file};
     request.doom1 = doom1;
@@ -230,8 +230,8 @@ LaunchRequest launchRequestFor(bool doom1, const LaunchFile& file, const LevelCh
     request.skill = choice.skill;
     request.gameDirectory = doom1 ? config.doom1Directory : config.doom2Directory;
     request.extraParameters = config.extraParameters;
-    request.usersOwnConfiguration = userConfigurationRead;
-    request.extraWordsOfStartDirectory = configurationFileFound && !userConfigurationRead;
+    request.usersOwnConfiguration = setup.userConfigurationRead;
+    request.extraWordsOfStartDirectory = setup.configurationFileFound && !setup.userConfigurationRead;
     request.levelChosen = choice.chosen;
     request.demo = choice.demo;
     return request;
@@ -272,24 +272,24 @@ struct Selection {
     std::string refusal;
 };
 
-Selection selectionOf(const std::string& wadPath) {
+Selection selectionOf(ProgramState& state, const std::string& wadPath) {
     Selection selection;
     selection.wadPath = wadPath;
     selection.kind = wadKindOf(wadPath);
-    selection.set = markedSet(wadPath);
+    selection.set = markedSet(state, wadPath);
     if (!selection.set.empty()) {
         selection.refusal = setRefusal(selection.set, selection.game);
     } else if (selection.kind == WadKind::NotWad) {
         selection.refusal = notAWadReason(wadPath);
     } else {
-        selection.game = gameWithoutAsking(analysedLaunchFile(wadPath, selection.kind, true));
+        selection.game = gameWithoutAsking(state.findings, analysedLaunchFile(state, wadPath, selection.kind, true));
     }
     return selection;
 }
 
-LaunchRequest requestOf(Selection& selection, bool doom1, const LevelChoice& choice) {
+LaunchRequest requestOf(ProgramState& state, Selection& selection, bool doom1, const LevelChoice& choice) {
     LaunchRequest request =
-        launchRequestFor(doom1, analysedLaunchFile(selection.wadPath, selection.kind, doom1), choice);
+        launchRequestFor(state.setup, doom1, analysedLaunchFile(state, selection.wadPath, selection.kind, doom1), choice);
     if (selection.set.empty()) return request;
     request.files.clear();
     for (SetFile& file : selection.set)
@@ -308,17 +308,15 @@ void noteSetFiles(const Selection& selection, PlannedStart& start) {
     for (const std::string& path : start.setDosPaths) start.setInArchive = start.setInArchive || isArchiveEntry(path);
 }
 
-std::string startDirectoryText() { return startupDirectory != nullptr ? startupDirectory : ""; }
-
 // Puts in place what the start needs before the game runs: the unpacked
 // archive entries, the demo's cache file and the save directory. The
 // reason when one cannot be made.
-std::string prepareTheStart(const PlannedStart& start) {
+std::string prepareTheStart(const WadAnalysis& analysis, const PlannedStart& start) {
     const LaunchPlan& plan = start.plan;
     for (const std::string& entry : plan.toUnpack)
         if (Result<std::string> unpacked = unpackArchiveEntry(entry); !unpacked.ok()) return unpacked.failure;
     if (!plan.demoToWrite.empty())
-        if (std::string failure = writeDemoToCache(start.request.demo, plan.demoToWrite); !failure.empty())
+        if (std::string failure = writeDemoToCache(analysis, start.request.demo, plan.demoToWrite); !failure.empty())
             return failure;
     // The only thing Kerdal writes beside its cache: the saves of the WAD.
     if (!plan.saveDirectory.empty())
@@ -329,12 +327,12 @@ std::string prepareTheStart(const PlannedStart& start) {
 
 } // namespace
 
-int firstPossibleGame() { return doom1Possible == GAME_POSSIBLE ? 1 : 2; }
+int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }
 
-PlannedStart planStart(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice,
+PlannedStart planStart(ProgramState& state, const std::string& listingDirectory, const LevelChoice& choice,
                        int answer) {
     PlannedStart start;
-    Selection selection = selectionOf(wadPathOf(listingDirectory, baseName));
+    Selection selection = selectionOf(state, wadPathOf(listingDirectory, highlightedEntry(state).name));
     noteSetFiles(selection, start);
     if (!selection.refusal.empty()) {
         start.refusal = selection.refusal;
@@ -345,10 +343,10 @@ PlannedStart planStart(const std::string& listingDirectory, const char* baseName
         start.asksWhichGame = true;
         return start;
     }
-    start.request = requestOf(selection, start.game == 1, choice);
-    start.refusal = prepareDemo(start.request);
+    start.request = requestOf(state, selection, start.game == 1, choice);
+    start.refusal = prepareDemo(lastWadAnalysis(state), start.request);
     if (!start.refusal.empty()) return start;
-    Result<LaunchPlan> plan = planFrom(startDirectoryText(), start.request);
+    Result<LaunchPlan> plan = planFrom(state.setup.startupDirectory, start.request);
     if (!plan.ok()) start.refusal = plan.failure;
     else start.plan = std::move(*plan);
     return start;
@@ -374,25 +372,25 @@ std::vector<std::string> madeByTheStart(const LaunchPlan& plan) {
     return made;
 }
 
-EnterOutcome pressEnter(uint16_t withoutMouse, uint16_t selected) {
-    return pressEnterAt(withoutMouse, selected, {warpLevel, chosenSkill});
-}
+LevelChoice choiceOfFindings(const Findings& findings) { return {findings.warpLevel, findings.chosenSkill}; }
 
-EnterOutcome pressEnterAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice) {
+EnterOutcome pressEnter(ProgramState& state) { return pressEnterAt(state, choiceOfFindings(state.findings)); }
+
+EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice) {
+    uint16_t withoutMouse = state.setup.mouseAbsent;
     if (withoutMouse == 0) mouseHide();
     BeforeEnter before{takeScreenSnapshot(), currentDirectoryText()};
     showTitleScreen();
     writeOutput("\n");
-    if (pageIsEmpty()) return {EnterEnd::EmptyDirectory};
-    const char* baseName = filePage[selected].name;
-    PlannedStart start = planStart(before.listingDirectory, baseName, choice);
+    if (pageIsEmpty(state.page)) return {EnterEnd::EmptyDirectory};
+    PlannedStart start = planStart(state, before.listingDirectory, choice);
     if (start.asksWhichGame) {
         int answer = askWhichGame();
         if (answer == 0) return {EnterEnd::Cancelled};
-        start = planStart(before.listingDirectory, baseName, choice, answer);
+        start = planStart(state, before.listingDirectory, choice, answer);
     }
     if (!start.refusal.empty()) return refuseInPlace(withoutMouse, before, start.refusal);
-    if (std::string failure = prepareTheStart(start); !failure.empty())
+    if (std::string failure = prepareTheStart(lastWadAnalysis(state), start); !failure.empty())
         return refuseInPlace(withoutMouse, before, failure);
     return {EnterEnd::Start, std::move(start.plan)};
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "analysis/wad_needs.h"
 #include "launcher/launch_plan.h"
+#include "state/program_state.h"
 
 #include <cstdint>
 #include <string>
@@ -34,10 +35,13 @@ struct PlannedStart {
 // set or the highlighted file of the listing directory, the level choice,
 // and the answer to the question which game (0 for none yet). The current
 // directory is current again afterwards; nothing is written.
-PlannedStart planStart(const std::string& listingDirectory, const char* baseName, const LevelChoice& choice,
+PlannedStart planStart(ProgramState& state, const std::string& listingDirectory, const LevelChoice& choice,
                        int answer = 0);
 // The game Enter takes where it would ask: the first the flags leave.
-int firstPossibleGame();
+int firstPossibleGame(const Findings& findings);
+// The level and skill Enter starts at from the list: the file's first
+// level and the skill chosen.
+LevelChoice choiceOfFindings(const Findings& findings);
 
 // "starts dsda-doom (as doom) with freedoom2.wad" and every warning the
 // start would print, that it asks which game, or why nothing would start.
@@ -56,8 +60,8 @@ struct EnterOutcome {
     LaunchPlan plan = {};
 };
 
-EnterOutcome pressEnter(uint16_t withoutMouse, uint16_t selected);
-EnterOutcome pressEnterAt(uint16_t withoutMouse, uint16_t selected, const LevelChoice& choice);
+EnterOutcome pressEnter(ProgramState& state);
+EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice);
 // Starts the planned game in place of the program, or ends the program
 // with the reason it could not.
 [[noreturn]] void startPlannedGame(const LaunchPlan& plan);

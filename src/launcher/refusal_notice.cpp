@@ -3,7 +3,6 @@
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
 #include "platform/text/split_text.h"
-#include "state/config_state.h"
 
 #include <algorithm>
 
@@ -29,18 +28,18 @@ void drawFrameRow(int row, char left, char fill, char right, const char* label) 
     if (label != nullptr) writeTextAt(row, TEXT_COLUMN, TextColor::LightRed, label);
 }
 
-bool buttonHeld() { return mouseAbsent == 0 && mouseState().buttons != 0; }
+bool buttonHeld(uint16_t withoutMouse) { return withoutMouse == 0 && mouseState().buttons != 0; }
 
 // A button still held from the click that asked for the start is no answer.
-void waitForKeyOrClick() {
-    while (buttonHeld()) waitForMouseEvent(-1);
+void waitForKeyOrClick(uint16_t withoutMouse) {
+    while (buttonHeld(withoutMouse)) waitForMouseEvent(-1);
     for (;;) {
         if (keyWaiting()) {
             if (readKey() == KEY_EXTENDED) readKey();
             return;
         }
-        if (buttonHeld()) {
-            while (buttonHeld()) waitForMouseEvent(-1);
+        if (buttonHeld(withoutMouse)) {
+            while (buttonHeld(withoutMouse)) waitForMouseEvent(-1);
             return;
         }
         takeWheelSteps();
@@ -50,7 +49,7 @@ void waitForKeyOrClick() {
 
 } // namespace
 
-void showRefusal(const std::string& reason) {
+void showRefusal(uint16_t withoutMouse, const std::string& reason) {
     std::vector<std::string> lines = wrappedLines(cp437OfUtf8(reason), TEXT_WIDTH);
     int rows = std::min(static_cast<int>(lines.size()), LAST_TEXT_ROW - FIRST_FRAME_ROW);
     drawFrameRow(FIRST_FRAME_ROW, TOP_LEFT, HORIZONTAL, TOP_RIGHT, HEADING);
@@ -63,5 +62,5 @@ void showRefusal(const std::string& reason) {
     writeTextAt(FIRST_FRAME_ROW + 1 + rows, SCREEN_COLUMNS - static_cast<int>(sizeof(KEY_HINT)), TextColor::DarkGrey,
                 KEY_HINT);
     hideCursor();
-    waitForKeyOrClick();
+    waitForKeyOrClick(withoutMouse);
 }

@@ -1,8 +1,9 @@
 // Why Enter starts nothing, shown over the screen until the next key.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Draws the whole reason in a frame over the screen, wrapped to its width,
 // and waits for a key or a click, which does nothing else; the caller
-// puts the screen back.
-void showRefusal(const std::string& reason);
+// puts the screen back. A mouse, when there is one, may answer too.
+void showRefusal(uint16_t withoutMouse, const std::string& reason);

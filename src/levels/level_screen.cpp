@@ -12,11 +12,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/text/split_text.h"
 #include "platform/dos/dos.h"
-#include "state/config_state.h"
-#include "state/file_page.h"
-#include "state/findings_state.h"
-#include "state/marks_state.h"
-#include "state/navigation_state.h"
+#include "state/program_state.h"
 #include "analysis/text_title.h"
 
 #include <algorithm>
@@ -82,7 +78,7 @@ struct LevelScreen {
 };
 
 void placeCursor(LevelScreen& screen, long wanted);
-void placeEnterText(LevelScreen& screen);
+void placeEnterText(ProgramState& state, LevelScreen& screen);
 
 void writeLabelled(int row, const char* label, const std::string& value) {
     writeTextAt(row, 1, TextColor::DarkGrey, label);
@@ -129,8 +125,8 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
 // The levels of the marked set, each row naming its file in the author's
 // column: the marked files in the order of marking, the highlighted one
 // last; a later file's level replaces an earlier one's, as in the game.
-std::vector<LevelRow> levelRowsOfTheSet(WadAnalysis& highlighted) {
-    std::vector<std::string> paths = markedFiles;
+std::vector<LevelRow> levelRowsOfTheSet(const MarkedFiles& marked, WadAnalysis& highlighted) {
+    std::vector<std::string> paths = marked;
     if (std::find(paths.begin(), paths.end(), highlighted.hostPath) == paths.end()) paths.push_back(highlighted.hostPath);
     std::vector<LevelRow> rows;
     for (const std::string& path : paths) {
@@ -148,9 +144,9 @@ std::vector<LevelRow> levelRowsOfTheSet(WadAnalysis& highlighted) {
     return rows;
 }
 
-LevelScreen readLevelScreen(const std::string& wadFileName) {
+LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName) {
     LevelScreen screen;
-    WadAnalysis& analysis = lastWadAnalysis();
+    WadAnalysis& analysis = lastWadAnalysis(state);
     std::string hostName = hostNameOfListedFile(wadFileName.c_str());
     screen.hostName = cp437OfUtf8(hostName.empty() ? wadFileName : hostName);
     TextTitle text = readTextTitle(wadFileName);
@@ -158,25 +154,26 @@ LevelScreen readLevelScreen(const std::string& wadFileName) {
     screen.author = cp437OfUtf8(text.author);
     const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = analysis.wadSignature ? needsText(details.needs) : readFailureText(analysis, "not a WAD file");
-    screen.ofTheSet = !markedFiles.empty();
-    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(analysis) : levelRows(details, analysis.hostPath);
-    placeEnterText(screen);
+    screen.ofTheSet = !state.markedFiles.empty();
+    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state.markedFiles, analysis) : levelRows(details, analysis.hostPath);
+    placeEnterText(state, screen);
     return screen;
 }
 
-LevelChoice choiceAtCursor(const LevelScreen& screen) {
-    LevelChoice choice{warpLevel, chosenSkill, false};
+LevelChoice choiceAtCursor(const Findings& findings, const LevelScreen& screen) {
+    LevelChoice choice = choiceOfFindings(findings);
     if (screen.levels.empty()) return choice;
     const LevelRow& row = screen.levels[screen.cursor];
-    if (row.demo) return {warpLevel, chosenSkill, false, row.level};
-    return {row.level, chosenSkill, true};
+    if (row.demo) choice.demo = row.level;
+    else choice = {row.level, findings.chosenSkill, true};
+    return choice;
 }
 
 // What Enter would do on the level under the cursor, on as many rows as it
 // takes; the level list gives up rows for it, down to a few.
-void placeEnterText(LevelScreen& screen) {
-    std::string text = cp437OfUtf8(
-        startPreview(planStart(currentDirectoryText(), filePage[selectedIndex].name, choiceAtCursor(screen))));
+void placeEnterText(ProgramState& state, LevelScreen& screen) {
+    std::string text =
+        cp437OfUtf8(startPreview(planStart(state, currentDirectoryText(), choiceAtCursor(state.findings, screen))));
     screen.enter = wrappedLines(text, static_cast<size_t>(SCREEN_COLUMNS - LABEL_WIDTH));
     int most = LEVEL_ROWS_SHOWN - FEWEST_LEVEL_ROWS;
     if (static_cast<int>(screen.enter.size()) > most + 1) screen.enter.resize(static_cast<size_t>(most + 1));
@@ -184,8 +181,8 @@ void placeEnterText(LevelScreen& screen) {
     placeCursor(screen, static_cast<long>(screen.cursor));
 }
 
-std::string skillText() {
-    return chosenSkill == 0 ? std::string("the port's default") : std::to_string(chosenSkill);
+std::string skillText(uint8_t skill) {
+    return skill == 0 ? std::string("the port's default") : std::to_string(skill);
 }
 
 std::string positionText(const LevelScreen& screen) {
@@ -203,7 +200,7 @@ void drawLevelRow(const LevelScreen& screen, size_t index, int row) {
     writeTextAt(row, STARTS_COLUMN, color, level.starts);
 }
 
-void drawLevelScreen(const LevelScreen& screen) {
+void drawLevelScreen(const Findings& findings, const LevelScreen& screen) {
     setTextColor(TextColor::LightGrey);
     clearScreen();
     writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
@@ -224,7 +221,7 @@ void drawLevelScreen(const LevelScreen& screen) {
     writeLabelled(ENTER_ROW, "Enter", screen.enter.empty() ? std::string() : screen.enter[0]);
     for (size_t i = 1; i < screen.enter.size(); ++i)
         writeTextAt(ENTER_ROW + static_cast<int>(i), LABEL_WIDTH + 1, TextColor::LightGrey, screen.enter[i]);
-    writeLabelled(screen.skillRow(), "Skill", skillText());
+    writeLabelled(screen.skillRow(), "Skill", skillText(findings.chosenSkill));
     int heading = screen.headingRow();
     writeTextAt(heading, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
     writeTextAt(heading, NAME_COLUMN, TextColor::DarkGrey, "Name");
@@ -279,14 +276,14 @@ Outcome handleExtendedKey(LevelScreen& screen, uint8_t scanCode) {
     return Outcome::Redraw;
 }
 
-Outcome handleKey(LevelScreen& screen) {
+Outcome handleKey(Findings& findings, LevelScreen& screen) {
     uint8_t code = readKey();
     if (code == KEY_EXTENDED) return handleExtendedKey(screen, readKey());
     if (code == KEY_ESC_CODE) return Outcome::Leave;
     if (code == KEY_ENTER_CODE) return Outcome::Play;
     if (code == ' ') return Outcome::Map;
     if (code >= '1' && code <= '0' + HIGHEST_SKILL) {
-        chosenSkill = static_cast<uint8_t>(code - '0');
+        findings.chosenSkill = static_cast<uint8_t>(code - '0');
         return Outcome::Redraw;
     }
     return Outcome::Stay;
@@ -306,9 +303,9 @@ Outcome handleClick(LevelScreen& screen) {
     return Outcome::Redraw;
 }
 
-Outcome nextOutcome(LevelScreen& screen) {
-    if (keyWaiting()) return handleKey(screen);
-    if (mouseAbsent == 0) {
+Outcome nextOutcome(ProgramState& state, LevelScreen& screen) {
+    if (keyWaiting()) return handleKey(state.findings, screen);
+    if (state.setup.mouseAbsent == 0) {
         Outcome click = handleClick(screen);
         if (click != Outcome::Stay) return click;
     }
@@ -322,34 +319,34 @@ Outcome nextOutcome(LevelScreen& screen) {
 
 } // namespace
 
-EnterOutcome viewLevels(const std::string& wadFileName) {
+EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
     // On 24 rows the row that names the file stays; the key row gives way.
     hideRowOnShortTerminal(SCREEN_ROWS);
-    uint8_t fileSkill = chosenSkill;
-    LevelScreen screen = readLevelScreen(wadFileName);
-    drawLevelScreen(screen);
+    uint8_t fileSkill = state.findings.chosenSkill;
+    LevelScreen screen = readLevelScreen(state, wadFileName);
+    drawLevelScreen(state.findings, screen);
     for (;;) {
         size_t cursor = screen.cursor;
-        Outcome outcome = nextOutcome(screen);
+        Outcome outcome = nextOutcome(state, screen);
         if (outcome == Outcome::Redraw) {
-            if (screen.cursor != cursor) placeEnterText(screen);
-            drawLevelScreen(screen);
+            if (screen.cursor != cursor) placeEnterText(state, screen);
+            drawLevelScreen(state.findings, screen);
         }
         if (outcome == Outcome::Leave) break;
         std::vector<MapChoice> maps;
         size_t mapIndex = 0;
         if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
-        if (outcome == Outcome::Pictures) viewWadPictures(wadFileName);
+        if (outcome == Outcome::Pictures) viewWadPictures(state, wadFileName);
         // A start that is refused leaves this screen as it was.
         if (outcome != Outcome::Play) continue;
-        EnterOutcome entered = pressEnterAt(mouseAbsent, selectedIndex, choiceAtCursor(screen));
+        EnterOutcome entered = pressEnterAt(state, choiceAtCursor(state.findings, screen));
         if (entered.end == EnterEnd::Refused) continue;
         if (entered.end == EnterEnd::Cancelled) restoreScreen(before);
         return entered;
     }
     // The skill chosen here holds for Enter on this screen only.
-    chosenSkill = fileSkill;
+    state.findings.chosenSkill = fileSkill;
     restoreScreen(before);
     return {};
 }

@@ -10,4 +10,4 @@
 // which the last analysis read, until Esc or F3 put the screen back cell
 // by cell, or Enter starts the game. What Enter ended in when it ends the
 // screen (a start, or Esc at the question which game), else nothing.
-EnterOutcome viewLevels(const std::string& wadFileName);
+EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName);

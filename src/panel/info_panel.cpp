@@ -52,7 +52,7 @@ void writeCount(int row, const char* label, uint8_t count) {
 
 } // namespace
 
-void drawInfoPanel(uint8_t game) {
+void drawInfoPanel(uint8_t& panelGame, uint8_t game) {
     setTextColor(TextColor::DarkGrey);
     bool gameChanged = game != panelGame;
     panelGame = game;
@@ -67,10 +67,10 @@ void drawInfoPanel(uint8_t game) {
     setTextColor(TextColor::LightGrey);
 }
 
-void markLevel(const char* level) {
+void markLevel(uint8_t& panelGame, const char* level) {
     LevelCell cell;
     if (!levelCellOf(level, cell)) return;
-    if (panelGame != cell.game) drawInfoPanel(cell.game);
+    if (panelGame != cell.game) drawInfoPanel(panelGame, cell.game);
     writeAt(LEVEL_GRID_FIRST_ROW + cell.line, PANEL_COLUMN + LEVEL_GRID_COLUMN_WIDTH * cell.column, level);
 }
 

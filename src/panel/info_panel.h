@@ -24,8 +24,8 @@ constexpr int FILE_SIZE_ROW = 23;
 constexpr int FILE_DATE_ROW = 24;
 constexpr int FILE_TIME_ROW = 25;
 
-void drawInfoPanel(uint8_t game);
+void drawInfoPanel(uint8_t& panelGame, uint8_t game);
 // Marks the level in the grid, switching the grid to the level's game first.
-void markLevel(const char* level);
+void markLevel(uint8_t& panelGame, const char* level);
 void showFindings(const WadFindings& findings);
 void showVerdict(const GameFlags& games);

@@ -7,7 +7,6 @@
 #include "panel/info_panel.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
-#include "state/findings_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,74 +21,60 @@ namespace {
 // last one shown is the kept one itself, so the details worked out for it
 // stay with it, and a key copies nothing.
 constexpr size_t KEPT_ANALYSES = 64;
-struct KeptAnalysis {
-    FileIdentity identity;
-    std::shared_ptr<WadAnalysis> analysis;
-    uint64_t lastUse = 0;
-};
-std::vector<KeptAnalysis> keptAnalyses;
-uint64_t useCounter = 0;
-std::shared_ptr<WadAnalysis> lastAnalysis = std::make_shared<WadAnalysis>();
 
-KeptAnalysis* keptAnalysisOf(const std::string& hostPath, const FileIdentity& identity) {
-    for (KeptAnalysis& kept : keptAnalyses)
+KeptAnalysis* keptAnalysisOf(Analyses& analyses, const std::string& hostPath, const FileIdentity& identity) {
+    for (KeptAnalysis& kept : analyses.kept)
         if (kept.analysis->hostPath == hostPath && kept.identity == identity) return &kept;
     return nullptr;
 }
 
-void keepAnalysis(const FileIdentity& identity, const std::shared_ptr<WadAnalysis>& analysis) {
-    if (keptAnalyses.size() < KEPT_ANALYSES) {
-        keptAnalyses.push_back({identity, analysis, ++useCounter});
+void keepAnalysis(Analyses& analyses, const FileIdentity& identity, const std::shared_ptr<WadAnalysis>& analysis) {
+    if (analyses.kept.size() < KEPT_ANALYSES) {
+        analyses.kept.push_back({identity, analysis, ++analyses.useCounter});
         return;
     }
-    auto oldest = std::min_element(keptAnalyses.begin(), keptAnalyses.end(),
+    auto oldest = std::min_element(analyses.kept.begin(), analyses.kept.end(),
                                    [](const KeptAnalysis& a, const KeptAnalysis& b) { return a.lastUse < b.lastUse; });
-    *oldest = {identity, analysis, ++useCounter};
+    *oldest = {identity, analysis, ++analyses.useCounter};
 }
 
-std::shared_ptr<WadAnalysis> analysisOfListedFile(const std::string& dosName) {
+std::shared_ptr<WadAnalysis> analysisOfListedFile(Analyses& analyses, const std::string& dosName) {
     std::string hostPath = hostPathOfDosPath(dosName.c_str());
     FileIdentity identity;
     if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return std::make_shared<WadAnalysis>(analyseWadFile(dosName));
-    if (KeptAnalysis* kept = keptAnalysisOf(hostPath, identity)) {
-        kept->lastUse = ++useCounter;
+    if (KeptAnalysis* kept = keptAnalysisOf(analyses, hostPath, identity)) {
+        kept->lastUse = ++analyses.useCounter;
         return kept->analysis;
     }
     auto analysis = std::make_shared<WadAnalysis>(analyseHostFile(hostPath));
-    keepAnalysis(identity, analysis);
+    keepAnalysis(analyses, identity, analysis);
     return analysis;
 }
 
-void publishGameFlags(const GameFlags& games) {
-    doom1Possible = games.doom1Possible;
-    doom2Possible = games.doom2Possible;
-    std::strncpy(warpLevel, games.warpLevel.c_str(), WARP_LEVEL_SIZE - 1);
-    warpLevel[WARP_LEVEL_SIZE - 1] = '\0';
+void publishGameFlags(Findings& findings, const GameFlags& games) {
+    findings.doom1Possible = games.doom1Possible;
+    findings.doom2Possible = games.doom2Possible;
+    std::strncpy(findings.warpLevel, games.warpLevel.c_str(), WARP_LEVEL_SIZE - 1);
+    findings.warpLevel[WARP_LEVEL_SIZE - 1] = '\0';
 }
 
 } // namespace
 
-void showAnalysis(const FileEntry& entry, const WadAnalysis& analysis) {
-    drawInfoPanel(panelGame);
+void showAnalysis(uint8_t& panelGame, const FileEntry& entry, const WadAnalysis& analysis) {
+    drawInfoPanel(panelGame, panelGame);
     printFileInformation(entry);
     setTextColor(TextColor::LightGrey);
-    for (const LevelMap& map : analysis.maps) markLevel(map.level.c_str());
+    for (const LevelMap& map : analysis.maps) markLevel(panelGame, map.level.c_str());
     showFindings(analysis.findings);
     showVerdict(analysis.games);
 }
 
-void analyseWad(uint16_t index) {
-    lastAnalysis = analysisOfListedFile(wadFileNameOf(filePage[index].name));
-    publishGameFlags(lastAnalysis->games);
-    chosenSkill = 0;
-    showAnalysis(filePage[index], *lastAnalysis);
-}
-
-WadAnalysis& lastWadAnalysis() { return *lastAnalysis; }
-
-void forgetKeptAnalyses() {
-    keptAnalyses.clear();
-    lastAnalysis = std::make_shared<WadAnalysis>();
+void analyseWad(ProgramState& state, uint16_t index) {
+    const FileEntry& entry = state.page.entries[index];
+    state.analyses.last = analysisOfListedFile(state.analyses, wadFileNameOf(entry.name));
+    publishGameFlags(state.findings, state.analyses.last->games);
+    state.findings.chosenSkill = 0;
+    showAnalysis(state.findings.panelGame, entry, *state.analyses.last);
 }
 
 std::string readFailureText(const WadAnalysis& analysis, const std::string& notAWad) {

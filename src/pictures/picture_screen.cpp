@@ -8,7 +8,7 @@
 #include "platform/console/picture_layer.h"
 #include "platform/dos/dos.h"
 #include "platform/text/cp437.h"
-#include "state/file_page.h"
+#include "state/program_state.h"
 #include "state/navigation_state.h"
 
 #include <algorithm>
@@ -20,12 +20,12 @@ constexpr char KEY_HINT[] = "Left Right  Esc back";
 
 // The file's own palette, else that of the IWAD Enter would start it with,
 // else a grey ramp.
-Palette paletteFor(const WadPictures& pictures) {
+Palette paletteFor(ProgramState& state, const WadPictures& pictures) {
     if (pictures.hasPalette) return pictures.palette;
     Palette palette{};
     // Where Enter would ask which game, the answer it takes first.
     PlannedStart start =
-        planStart(currentDirectoryText(), filePage[selectedIndex].name, LevelChoice{}, firstPossibleGame());
+        planStart(state, currentDirectoryText(), LevelChoice{}, firstPossibleGame(state.findings));
     std::string iwad = start.refusal.empty() ? start.plan.iwad : std::string();
     if (!iwad.empty() && readWadPalette(iwad, palette)) return palette;
     return greyRamp();
@@ -69,11 +69,11 @@ void showPictureAt(const WadPictures& pictures, const Palette& palette, const Pi
 
 } // namespace
 
-void viewWadPictures(const std::string& wadFileName) {
+void viewWadPictures(ProgramState& state, const std::string& wadFileName) {
     ScreenSnapshot before = enterPictureScreen();
     std::string hostName = hostNameOfListedFile(wadFileName.c_str());
     std::string shownName = cp437OfUtf8(hostName.empty() ? wadFileName : hostName);
-    WadPictures pictures = readWadPictures(lastWadAnalysis().hostPath);
+    WadPictures pictures = readWadPictures(lastWadAnalysis(state).hostPath);
     if (pictures.pictures.empty()) {
         writePictureTitle(shownName, "", "", "Esc back");
         showPicture(messagePicture(shownName + " has no full-screen pictures", TextColor::LightGrey));
@@ -82,7 +82,7 @@ void viewWadPictures(const std::string& wadFileName) {
         leavePictureScreen(before);
         return;
     }
-    Palette palette = paletteFor(pictures);
+    Palette palette = paletteFor(state, pictures);
     PictureTarget target = terminalTarget();
     size_t index = 0;
     do {

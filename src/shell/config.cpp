@@ -75,20 +75,22 @@ DosFile* openConfigurationFile(bool& userPlace) {
 
 } // namespace
 
-void readConfiguration() {
+void readConfiguration(Setup& setup) {
+    Config& config = setup.config;
     config = Config{};
-    configurationFileFound = false;
-    userConfigurationRead = false;
+    setup.configurationFileFound = false;
+    setup.userConfigurationRead = false;
     bool userPlace = false;
     DosFile* file = openConfigurationFile(userPlace);
     if (file == nullptr) {
-        copyField(config.listingDirectory, startupDirectory);
-        copyField(config.doom1Directory, startupDirectory);
-        copyField(config.doom2Directory, startupDirectory);
+        const char* start = setup.startupDirectory.c_str();
+        copyField(config.listingDirectory, start);
+        copyField(config.doom1Directory, start);
+        copyField(config.doom2Directory, start);
         return;
     }
-    configurationFileFound = true;
-    userConfigurationRead = userPlace;
+    setup.configurationFileFound = true;
+    setup.userConfigurationRead = userPlace;
     readField(config.listingDirectory, file, 1);
     readField(config.doom1Directory, file, 2);
     readField(config.doom2Directory, file, 3);

@@ -1,7 +1,8 @@
 #pragma once
+#include "state/config_state.h"
 
 // Reads KERDAL.CFG from the current directory or, when it has none, from
-// the user's configuration directory into config, or takes the defaults:
+// the user's configuration directory into the setup, or takes the defaults:
 // all three directories the start directory. A leading "~" on the three
 // directory lines stands for the home directory.
-void readConfiguration();
+void readConfiguration(Setup& setup);

@@ -38,16 +38,17 @@ std::string fileAndParameters(const std::vector<std::string>& dosPaths, const st
 // the end. The level digits are those the launcher passes; a file without
 // levels has no -warp, as the launcher starts it without one.
 // The skill chosen on the level screen, as the launcher passes it.
-std::string skillWords() { return chosenSkill != 0 ? " -skill " + std::to_string(chosenSkill) : ""; }
+std::string skillWords(uint8_t skill) { return skill != 0 ? " -skill " + std::to_string(skill) : ""; }
 
-std::string hintLine(bool doom1, const std::string& files) {
+std::string hintLine(const Findings& findings, bool doom1, const std::string& files) {
     std::string line = doom1 ? "Type : DOOM" : "Type : DOOM2";
+    const char* warpLevel = findings.warpLevel;
     if (warpLevel[0] != '\0' && doom1) {
         Doom1Warp warp = doom1WarpArguments(warpLevel);
         line += " -warp " + warp.episode + " " + warp.mission;
     }
     if (warpLevel[0] != '\0' && !doom1) line += " -warp " + doom2WarpArgument(warpLevel);
-    return line + skillWords() + files;
+    return line + skillWords(findings.chosenSkill) + files;
 }
 
 void writeHintLine(const std::string& line) {
@@ -71,26 +72,30 @@ std::string shellLineFor(const PlannedStart& start, const std::string& startHost
 
 // What Enter would start: one start, or where it would ask which game,
 // one for each answer the flags leave open (both when they leave none).
-std::vector<PlannedStart> startsOfEnter(const std::string& listingDirectory, const char* baseName) {
-    LevelChoice choice{warpLevel, chosenSkill};
-    PlannedStart start = planStart(listingDirectory, baseName, choice);
+bool gamePossible(const Findings& findings, int game) {
+    return (game == 1 ? findings.doom1Possible : findings.doom2Possible) == GAME_POSSIBLE;
+}
+
+std::vector<PlannedStart> startsOfEnter(ProgramState& state, const std::string& listingDirectory) {
+    LevelChoice choice = choiceOfFindings(state.findings);
+    PlannedStart start = planStart(state, listingDirectory, choice);
     if (!start.asksWhichGame) return {start};
     std::vector<PlannedStart> starts;
-    bool noneOpen = doom1Possible != GAME_POSSIBLE && doom2Possible != GAME_POSSIBLE;
+    bool noneOpen = !gamePossible(state.findings, 1) && !gamePossible(state.findings, 2);
     for (int game : {1, 2})
-        if (noneOpen || (game == 1 ? doom1Possible : doom2Possible) == GAME_POSSIBLE)
-            starts.push_back(planStart(listingDirectory, baseName, choice, game));
+        if (noneOpen || gamePossible(state.findings, game))
+            starts.push_back(planStart(state, listingDirectory, choice, game));
     return starts;
 }
 
 } // namespace
 
-void runExitSequence() {
-    if (mouseAbsent == 0) mouseHide();
+void runExitSequence(ProgramState& state) {
+    if (state.setup.mouseAbsent == 0) mouseHide();
     std::string listingDirectory = currentDirectoryText();
     std::vector<PlannedStart> starts;
-    if (!pageIsEmpty()) starts = startsOfEnter(listingDirectory, filePage[selectedIndex].name);
-    restoreStartupDirectory();
+    if (!pageIsEmpty(state.page)) starts = startsOfEnter(state, listingDirectory);
+    restoreStartupDirectory(state.setup);
     showTitleScreen();
     bool hintWritten = false;
     std::vector<std::string> shellLines;
@@ -100,11 +105,12 @@ void runExitSequence() {
         setTextColor(TextColor::DarkGrey);
         setTextPosition(2, 1);
         const PlannedStart& files = starts.front();
-        std::string fileWords = fileAndParameters(files.setDosPaths, listingDirectory, config.extraParameters);
-        for (bool doom1 : {true, false}) {
+        std::string fileWords =
+            fileAndParameters(files.setDosPaths, listingDirectory, state.setup.config.extraParameters);
+        for (int game : {1, 2}) {
             // A WAD inside an archive is no DOS file: there is no DOS command for it.
-            if ((doom1 ? doom1Possible : doom2Possible) != GAME_POSSIBLE || files.setInArchive) continue;
-            writeHintLine(hintLine(doom1, fileWords));
+            if (!gamePossible(state.findings, game) || files.setInArchive) continue;
+            writeHintLine(hintLine(state.findings, game == 1, fileWords));
             hintWritten = true;
         }
         setTextColor(TextColor::LightGrey);

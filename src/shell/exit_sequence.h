@@ -1,5 +1,7 @@
 #pragma once
+#include "state/program_state.h"
+
 
 // Restores the start directory, prints the command hint and ends the
 // program with exit status 1.
-[[noreturn]] void runExitSequence();
+[[noreturn]] void runExitSequence(ProgramState& state);

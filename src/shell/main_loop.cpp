@@ -10,9 +10,6 @@
 #include "filelist/page_scan.h"
 #include "launcher/launch_game.h"
 #include "platform/console/console.h"
-#include "state/config_state.h"
-#include "state/file_page.h"
-#include "state/navigation_state.h"
 #include "levels/level_screen.h"
 #include "pictures/picture_screen.h"
 #include "platform/dos/dos.h"
@@ -31,13 +28,7 @@ constexpr char WAD_PATTERN[] = "*.WAD";
 // on it, repeats as a held key does: after a delay, then at a steady rate.
 constexpr uint64_t ARROW_REPEAT_DELAY_MS = 400;
 constexpr uint64_t ARROW_REPEAT_INTERVAL_MS = 100;
-
-struct ArrowHold {
-    int row = 0; // the arrow's row while the button is held on it, else 0
-    uint64_t nextActionAt = 0;
-};
-
-ArrowHold arrowHold;
+constexpr uint64_t TYPING_PAUSE_MS = 1000;
 
 enum class PointerMode { KeyboardAction, MouseAction };
 
@@ -45,7 +36,8 @@ enum class PointerMode { KeyboardAction, MouseAction };
 // touch the pointer when there is a mouse.
 struct HiddenPointer {
     bool touches;
-    explicit HiddenPointer(PointerMode mode) : touches(mode == PointerMode::MouseAction || mouseAbsent == 0) {
+    HiddenPointer(const ProgramState& state, PointerMode mode)
+        : touches(mode == PointerMode::MouseAction || state.setup.mouseAbsent == 0) {
         if (touches) mouseHide();
     }
     ~HiddenPointer() {
@@ -55,303 +47,292 @@ struct HiddenPointer {
     HiddenPointer& operator=(const HiddenPointer&) = delete;
 };
 
-bool pageUsable() { return !pageIsEmpty(); }
+bool pageUsable(const ProgramState& state) { return !pageIsEmpty(state.page); }
 
-void moveTo(uint16_t index, PointerMode mode) {
-    HiddenPointer hidden(mode);
-    moveHighlight(selectedIndex, index);
-    selectedIndex = index;
+void moveTo(ProgramState& state, uint16_t index, PointerMode mode) {
+    HiddenPointer hidden(state, mode);
+    moveHighlight(state, state.navigation.selectedIndex, index);
+    state.navigation.selectedIndex = index;
 }
 
-void refreshPage(PointerMode mode, bool lowerSelection) {
-    HiddenPointer hidden(mode);
-    scanPage(pageSkip);
-    drawGrid();
-    if (lowerSelection && selectedIndex > entryCount - 1) selectedIndex = static_cast<uint16_t>(entryCount - 1);
-    moveHighlight(selectedIndex, selectedIndex);
+void refreshPage(ProgramState& state, PointerMode mode, bool lowerSelection) {
+    HiddenPointer hidden(state, mode);
+    Navigation& at = state.navigation;
+    scanPage(state, at.pageSkip);
+    drawGrid(state);
+    if (lowerSelection && at.selectedIndex > state.page.entryCount - 1)
+        at.selectedIndex = static_cast<uint16_t>(state.page.entryCount - 1);
+    moveHighlight(state, at.selectedIndex, at.selectedIndex);
 }
 
-void stepPageBack(int32_t step) { pageSkip = pageSkip - step < 0 ? 0 : pageSkip - step; }
+void stepPageBack(Navigation& at, int32_t step) { at.pageSkip = at.pageSkip - step < 0 ? 0 : at.pageSkip - step; }
 
 // Holding the button on ">" past the last page keeps adding; the count
 // stops short of the largest 32-bit value rather than overflow.
-void stepPageOn(int32_t step) {
-    if (pageSkip <= std::numeric_limits<int32_t>::max() - step) pageSkip += step;
+void stepPageOn(Navigation& at, int32_t step) {
+    if (at.pageSkip <= std::numeric_limits<int32_t>::max() - step) at.pageSkip += step;
 }
 
-void chooseAndListFirstPage(PointerMode mode) {
-    HiddenPointer hidden(mode);
+void chooseAndListFirstPage(ProgramState& state, PointerMode mode) {
+    HiddenPointer hidden(state, mode);
     chooseDirectory();
-    selectedIndex = 0;
-    pageSkip = 0;
-    scanPage(pageSkip);
-    drawGrid();
-    moveHighlight(selectedIndex, selectedIndex);
+    state.navigation.selectedIndex = 0;
+    state.navigation.pageSkip = 0;
+    scanPage(state, 0);
+    drawGrid(state);
+    moveHighlight(state, 0, 0);
 }
 
-void columnLeft() {
-    if (selectedIndex >= COLUMN_STEP && pageUsable()) {
-        moveTo(static_cast<uint16_t>(selectedIndex - COLUMN_STEP), PointerMode::KeyboardAction);
-    } else if (pageSkip > 0 && pageUsable()) {
-        stepPageBack(COLUMN_STEP);
-        refreshPage(PointerMode::KeyboardAction, false);
+void columnLeft(ProgramState& state) {
+    Navigation& at = state.navigation;
+    if (at.selectedIndex >= COLUMN_STEP && pageUsable(state)) {
+        moveTo(state, static_cast<uint16_t>(at.selectedIndex - COLUMN_STEP), PointerMode::KeyboardAction);
+    } else if (at.pageSkip > 0 && pageUsable(state)) {
+        stepPageBack(at, COLUMN_STEP);
+        refreshPage(state, PointerMode::KeyboardAction, false);
     }
 }
 
-void columnRight() {
-    if (selectedIndex + COLUMN_STEP < entryCount && pageUsable()) {
-        moveTo(static_cast<uint16_t>(selectedIndex + COLUMN_STEP), PointerMode::KeyboardAction);
-    } else if (entryCount == PAGE_CAPACITY && pageUsable()) {
-        stepPageOn(COLUMN_STEP);
-        refreshPage(PointerMode::KeyboardAction, true);
+void columnRight(ProgramState& state) {
+    Navigation& at = state.navigation;
+    uint16_t entryCount = state.page.entryCount;
+    if (at.selectedIndex + COLUMN_STEP < entryCount && pageUsable(state)) {
+        moveTo(state, static_cast<uint16_t>(at.selectedIndex + COLUMN_STEP), PointerMode::KeyboardAction);
+    } else if (entryCount == PAGE_CAPACITY && pageUsable(state)) {
+        stepPageOn(at, COLUMN_STEP);
+        refreshPage(state, PointerMode::KeyboardAction, true);
     }
 }
 
-void nextPageArrow(PointerMode mode) {
+void nextPageArrow(ProgramState& state, PointerMode mode) {
+    Navigation& at = state.navigation;
+    uint16_t entryCount = state.page.entryCount;
     uint16_t lastColumnStart = static_cast<uint16_t>(entryCount - COLUMN_STEP); // wraps below 23 entries
-    if (entryCount == PAGE_CAPACITY && pageUsable()) {
-        stepPageOn(PAGE_STEP);
-        refreshPage(mode, true);
-    } else if (pageUsable() && lastColumnStart > selectedIndex) {
-        uint16_t target = selectedIndex + COLUMN_STEP > entryCount ? static_cast<uint16_t>(entryCount - 1)
-                                                                   : static_cast<uint16_t>(selectedIndex + COLUMN_STEP);
-        moveTo(target, mode);
+    if (entryCount == PAGE_CAPACITY && pageUsable(state)) {
+        stepPageOn(at, PAGE_STEP);
+        refreshPage(state, mode, true);
+    } else if (pageUsable(state) && lastColumnStart > at.selectedIndex) {
+        uint16_t target = at.selectedIndex + COLUMN_STEP > entryCount
+                              ? static_cast<uint16_t>(entryCount - 1)
+                              : static_cast<uint16_t>(at.selectedIndex + COLUMN_STEP);
+        moveTo(state, target, mode);
     }
 }
 
-void previousPageArrow(PointerMode mode) {
-    if (pageSkip > 0 && pageUsable()) {
-        stepPageBack(PAGE_STEP);
-        refreshPage(mode, false);
-    } else if (pageUsable()) {
-        moveTo(selectedIndex < COLUMN_STEP ? 0 : static_cast<uint16_t>(selectedIndex - COLUMN_STEP), mode);
+void previousPageArrow(ProgramState& state, PointerMode mode) {
+    Navigation& at = state.navigation;
+    if (at.pageSkip > 0 && pageUsable(state)) {
+        stepPageBack(at, PAGE_STEP);
+        refreshPage(state, mode, false);
+    } else if (pageUsable(state)) {
+        moveTo(state, at.selectedIndex < COLUMN_STEP ? 0 : static_cast<uint16_t>(at.selectedIndex - COLUMN_STEP), mode);
     }
 }
 
 // A file of the directory, by its place in the listing: on the page when
 // it stands there, else with the page moved by whole columns to it.
-void showListedFile(int32_t index) {
-    if (index >= pageSkip && index < pageSkip + entryCount) {
-        moveTo(static_cast<uint16_t>(index - pageSkip), PointerMode::KeyboardAction);
+void showListedFile(ProgramState& state, int32_t index) {
+    Navigation& at = state.navigation;
+    if (index >= at.pageSkip && index < at.pageSkip + state.page.entryCount) {
+        moveTo(state, static_cast<uint16_t>(index - at.pageSkip), PointerMode::KeyboardAction);
         return;
     }
-    pageSkip = index < PAGE_CAPACITY ? 0 : index / COLUMN_STEP * COLUMN_STEP;
-    selectedIndex = static_cast<uint16_t>(index - pageSkip);
-    refreshPage(PointerMode::KeyboardAction, false);
+    at.pageSkip = index < PAGE_CAPACITY ? 0 : index / COLUMN_STEP * COLUMN_STEP;
+    at.selectedIndex = static_cast<uint16_t>(index - at.pageSkip);
+    refreshPage(state, PointerMode::KeyboardAction, false);
 }
 
-void showFirstFile() {
-    if (pageUsable()) showListedFile(0);
+void showFirstFile(ProgramState& state) {
+    if (pageUsable(state)) showListedFile(state, 0);
 }
 
 // The last page that ends with the directory's last file, as column
 // steps reach it.
-void showLastFile() {
-    if (!pageUsable()) return;
+void showLastFile(ProgramState& state) {
+    if (!pageUsable(state)) return;
     int32_t count = static_cast<int32_t>(listedFileNames(WAD_PATTERN).size());
     if (count == 0) return;
+    Navigation& at = state.navigation;
     int32_t last = count - 1;
-    if (last >= pageSkip && last < pageSkip + entryCount) return showListedFile(last);
+    if (last >= at.pageSkip && last < at.pageSkip + state.page.entryCount) return showListedFile(state, last);
     int32_t beyondOnePage = count - PAGE_CAPACITY;
-    pageSkip = beyondOnePage <= 0 ? 0 : (beyondOnePage + COLUMN_STEP - 1) / COLUMN_STEP * COLUMN_STEP;
-    selectedIndex = static_cast<uint16_t>(last - pageSkip);
-    refreshPage(PointerMode::KeyboardAction, false);
+    at.pageSkip = beyondOnePage <= 0 ? 0 : (beyondOnePage + COLUMN_STEP - 1) / COLUMN_STEP * COLUMN_STEP;
+    at.selectedIndex = static_cast<uint16_t>(last - at.pageSkip);
+    refreshPage(state, PointerMode::KeyboardAction, false);
 }
-
-// Typing jumps to the next file, from the highlighted one on and round to
-// the first, whose name begins with what was typed within the last second.
-struct TypedSearch {
-    std::string text;
-    uint64_t lastAt = 0;
-};
-
-TypedSearch typedSearch;
-constexpr uint64_t TYPING_PAUSE_MS = 1000;
 
 bool startsFindWord(uint8_t code) {
     return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
            code == '-' || code == '_' || code == '.';
 }
 
-void findTypedFile(uint8_t code) {
+// Typing jumps to the next file, from the highlighted one on and round to
+// the first, whose name begins with what was typed within the last second.
+void findTypedFile(ProgramState& state, uint8_t code) {
+    TypedSearch& typed = state.loop.typedSearch;
     uint64_t now = consoleMilliseconds();
-    if (now - typedSearch.lastAt > TYPING_PAUSE_MS) typedSearch.text.clear();
-    typedSearch.lastAt = now;
-    typedSearch.text += lowerCaseAscii(std::string(1, static_cast<char>(code)));
-    if (!pageUsable()) return;
+    if (now - typed.lastAt > TYPING_PAUSE_MS) typed.text.clear();
+    typed.lastAt = now;
+    typed.text += lowerCaseAscii(std::string(1, static_cast<char>(code)));
+    if (!pageUsable(state)) return;
     std::vector<ListedName> names = listedFileNames(WAD_PATTERN);
     int32_t count = static_cast<int32_t>(names.size());
-    int32_t start = pageSkip + selectedIndex;
+    int32_t start = state.navigation.pageSkip + state.navigation.selectedIndex;
     for (int32_t step = 0; step < count; ++step) {
         int32_t index = (start + step) % count;
-        if (startsWithLetters(names[index].hostName, typedSearch.text) ||
-            startsWithLetters(names[index].dosName, typedSearch.text))
-            return showListedFile(index);
+        if (startsWithLetters(names[index].hostName, typed.text) || startsWithLetters(names[index].dosName, typed.text))
+            return showListedFile(state, index);
     }
 }
 
-void markSelected() {
-    HiddenPointer hidden(PointerMode::KeyboardAction);
-    markHighlighted(selectedIndex);
+void markSelected(ProgramState& state) {
+    HiddenPointer hidden(state, PointerMode::KeyboardAction);
+    markHighlighted(state, state.navigation.selectedIndex);
 }
 
-EnterOutcome handleExtendedKey(uint8_t scanCode) {
+std::string highlightedWadName(const ProgramState& state) { return wadFileNameOf(highlightedEntry(state).name); }
+
+EnterOutcome handleExtendedKey(ProgramState& state, uint8_t scanCode) {
+    Navigation& at = state.navigation;
     switch (scanCode) {
-    case SCAN_INSERT: markSelected(); break;
-    case SCAN_F1:
-        chooseAndListFirstPage(PointerMode::KeyboardAction);
-        break;
+    case SCAN_INSERT: markSelected(state); break;
+    case SCAN_F1: chooseAndListFirstPage(state, PointerMode::KeyboardAction); break;
     case SCAN_F2:
-        if (pageUsable()) {
-            HiddenPointer hidden(PointerMode::KeyboardAction);
-            viewCompanionText(wadFileNameOf(filePage[selectedIndex].name));
+        if (pageUsable(state)) {
+            HiddenPointer hidden(state, PointerMode::KeyboardAction);
+            viewCompanionText(highlightedWadName(state));
         }
         break;
     case SCAN_UP:
-        if (selectedIndex > 0 && pageUsable())
-            moveTo(static_cast<uint16_t>(selectedIndex - 1), PointerMode::KeyboardAction);
+        if (at.selectedIndex > 0 && pageUsable(state))
+            moveTo(state, static_cast<uint16_t>(at.selectedIndex - 1), PointerMode::KeyboardAction);
         break;
     case SCAN_DOWN:
-        if (selectedIndex < entryCount - 1 && pageUsable())
-            moveTo(static_cast<uint16_t>(selectedIndex + 1), PointerMode::KeyboardAction);
+        if (at.selectedIndex < state.page.entryCount - 1 && pageUsable(state))
+            moveTo(state, static_cast<uint16_t>(at.selectedIndex + 1), PointerMode::KeyboardAction);
         break;
-    case SCAN_LEFT:
-        columnLeft();
-        break;
-    case SCAN_RIGHT:
-        columnRight();
-        break;
-    case SCAN_PAGE_DOWN:
-        nextPageArrow(PointerMode::KeyboardAction);
-        break;
-    case SCAN_PAGE_UP:
-        previousPageArrow(PointerMode::KeyboardAction);
-        break;
-    case SCAN_HOME:
-        showFirstFile();
-        break;
-    case SCAN_END:
-        showLastFile();
-        break;
+    case SCAN_LEFT: columnLeft(state); break;
+    case SCAN_RIGHT: columnRight(state); break;
+    case SCAN_PAGE_DOWN: nextPageArrow(state, PointerMode::KeyboardAction); break;
+    case SCAN_PAGE_UP: previousPageArrow(state, PointerMode::KeyboardAction); break;
+    case SCAN_HOME: showFirstFile(state); break;
+    case SCAN_END: showLastFile(state); break;
     case SCAN_F3:
-        if (pageUsable()) {
-            HiddenPointer hidden(PointerMode::KeyboardAction);
-            return viewLevels(wadFileNameOf(filePage[selectedIndex].name));
+        if (pageUsable(state)) {
+            HiddenPointer hidden(state, PointerMode::KeyboardAction);
+            return viewLevels(state, highlightedWadName(state));
         }
         break;
     case SCAN_F4:
-        if (pageUsable()) {
-            HiddenPointer hidden(PointerMode::KeyboardAction);
-            viewWadPictures(wadFileNameOf(filePage[selectedIndex].name));
+        if (pageUsable(state)) {
+            HiddenPointer hidden(state, PointerMode::KeyboardAction);
+            viewWadPictures(state, highlightedWadName(state));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return {};
 }
 
-EnterOutcome handleKey() {
+EnterOutcome handleKey(ProgramState& state) {
     uint8_t code = readKey();
     EnterOutcome outcome;
     if (code == KEY_EXTENDED) {
-        outcome = handleExtendedKey(readKey());
+        outcome = handleExtendedKey(state, readKey());
     } else if (code == KEY_ENTER_CODE) {
-        outcome = pressEnter(mouseAbsent, selectedIndex);
+        outcome = pressEnter(state);
     } else if (code == KEY_ESC_CODE) {
         outcome.end = EnterEnd::Cancelled;
     } else if (code == ' ') {
-        markSelected();
+        markSelected(state);
     } else if (startsFindWord(code)) {
-        findTypedFile(code);
+        findTypedFile(state, code);
         return outcome;
     }
-    typedSearch.text.clear();
+    state.loop.typedSearch.text.clear();
     return outcome;
 }
 
 // The wheel over the grid pages as the arrows do; it is never a button.
-void turnWheel() {
+void turnWheel(ProgramState& state) {
     for (int steps = takeWheelSteps(); steps != 0; steps += steps > 0 ? -1 : 1) {
-        if (steps > 0) nextPageArrow(PointerMode::MouseAction);
-        else previousPageArrow(PointerMode::MouseAction);
+        if (steps > 0) nextPageArrow(state, PointerMode::MouseAction);
+        else previousPageArrow(state, PointerMode::MouseAction);
     }
 }
 
-void clickOnGrid(int index) {
-    if (index < entryCount) moveTo(static_cast<uint16_t>(index), PointerMode::MouseAction);
+void clickOnGrid(ProgramState& state, int index) {
+    if (index < state.page.entryCount) moveTo(state, static_cast<uint16_t>(index), PointerMode::MouseAction);
 }
 
 void waitForAllButtonsReleased() {
     while (mouseState().buttons != 0) waitForMouseEvent(-1);
 }
 
-void actOnArrow(int row) {
-    if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow(PointerMode::MouseAction);
-    if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow(PointerMode::MouseAction);
+void actOnArrow(ProgramState& state, int row) {
+    if (row == NEXT_PAGE_ARROW_ROW) nextPageArrow(state, PointerMode::MouseAction);
+    if (row == PREVIOUS_PAGE_ARROW_ROW) previousPageArrow(state, PointerMode::MouseAction);
 }
 
-void holdArrow(int row) {
+void holdArrow(ProgramState& state, int row) {
+    ArrowHold& hold = state.loop.arrowHold;
     uint64_t now = consoleMilliseconds();
-    if (arrowHold.row != row) {
-        arrowHold = ArrowHold{row, now + ARROW_REPEAT_DELAY_MS};
-        actOnArrow(row);
-    } else if (now >= arrowHold.nextActionAt) {
-        arrowHold.nextActionAt = now + ARROW_REPEAT_INTERVAL_MS;
-        actOnArrow(row);
+    if (hold.row != row) {
+        hold = ArrowHold{row, now + ARROW_REPEAT_DELAY_MS};
+        actOnArrow(state, row);
+    } else if (now >= hold.nextActionAt) {
+        hold.nextActionAt = now + ARROW_REPEAT_INTERVAL_MS;
+        actOnArrow(state, row);
     }
 }
 
 // Sleeps until the next input, or until a held arrow is due to repeat.
-void waitForNextPass() {
-    if (arrowHold.row == 0) return waitForInput(-1);
+void waitForNextPass(const ArrowHold& hold) {
+    if (hold.row == 0) return waitForInput(-1);
     uint64_t now = consoleMilliseconds();
-    waitForInput(now >= arrowHold.nextActionAt ? 0 : static_cast<int>(arrowHold.nextActionAt - now));
+    waitForInput(now >= hold.nextActionAt ? 0 : static_cast<int>(hold.nextActionAt - now));
 }
 
-EnterOutcome handleMouseSample() {
-    turnWheel();
+EnterOutcome handleMouseSample(ProgramState& state) {
+    turnWheel(state);
     MouseSample sample = mouseState();
     int row = sample.y / MOUSE_PIXELS_PER_CELL + 1;
     int columnIndex = sample.x / MOUSE_PIXELS_PER_CELL;
-    if (sample.buttons & MOUSE_RIGHT) return pressEnter(mouseAbsent, selectedIndex);
+    if (sample.buttons & MOUSE_RIGHT) return pressEnter(state);
     bool onArrow = onPageArrowColumn(columnIndex) && (row == NEXT_PAGE_ARROW_ROW || row == PREVIOUS_PAGE_ARROW_ROW);
-    if (!(sample.buttons & MOUSE_LEFT) || !onArrow) arrowHold = ArrowHold{};
+    if (!(sample.buttons & MOUSE_LEFT) || !onArrow) state.loop.arrowHold = ArrowHold{};
     if (!(sample.buttons & MOUSE_LEFT)) return {};
     if (onPageArrowColumn(columnIndex)) {
-        if (onArrow) holdArrow(row);
+        if (onArrow) holdArrow(state, row);
         return {};
     }
     int gridIndex = gridIndexAt(row, columnIndex);
     if (row == PATH_ROW) {
-        chooseAndListFirstPage(PointerMode::MouseAction);
-    } else if (gridIndex >= 0 && pageUsable()) {
-        clickOnGrid(gridIndex);
+        chooseAndListFirstPage(state, PointerMode::MouseAction);
+    } else if (gridIndex >= 0 && pageUsable(state)) {
+        clickOnGrid(state, gridIndex);
     }
     waitForAllButtonsReleased();
     return {};
 }
 
-// The directory of the page the status row was last filled for: the row
-// names a file of it, so a screen that made another one current (the path
-// line, browsing) does not fill it.
-std::string statusRowDirectory;
-
-void fillStatusRow() {
-    if (currentDirectoryText() == statusRowDirectory) showStatusRow(typedSearch.text);
+// The status row names a file of the page it was last filled for, so a
+// screen that made another directory current (the path line, browsing)
+// does not fill it.
+void fillStatusRow(void* context) {
+    ProgramState& state = *static_cast<ProgramState*>(context);
+    if (currentDirectoryText() == state.loop.statusRow.directory) showStatusRow(state, state.loop.typedSearch.text);
 }
 
-} // namespace
-
 // Row 26 follows the highlight, and what was typed to find a file.
-void updateStatusRow() {
-    static uint32_t shownHighlight = 0;
-    static std::string shownTyped;
-    if (shownHighlight == highlightCount && shownTyped == typedSearch.text) return;
-    shownHighlight = highlightCount;
-    shownTyped = typedSearch.text;
-    statusRowDirectory = currentDirectoryText();
-    showStatusRow(typedSearch.text);
+void updateStatusRow(ProgramState& state) {
+    StatusRowShown& shown = state.loop.statusRow;
+    const std::string& typed = state.loop.typedSearch.text;
+    if (shown.highlight == state.navigation.highlightCount && shown.typed == typed) return;
+    shown.highlight = state.navigation.highlightCount;
+    shown.typed = typed;
+    shown.directory = currentDirectoryText();
+    showStatusRow(state, typed);
 }
 
 // Enter's refusal is shown in place and the loop goes on; anything else
@@ -360,22 +341,26 @@ bool endsTheLoop(const EnterOutcome& outcome) {
     return outcome.end != EnterEnd::None && outcome.end != EnterEnd::Refused;
 }
 
-EnterOutcome runMainLoop() {
-    arrowHold = ArrowHold{};
-    typedSearch = TypedSearch{};
+} // namespace
+
+EnterOutcome runMainLoop(ProgramState& state) {
+    state.loop = MainLoopState{};
     // A terminal that grows to show the status row gets it at once, on any screen.
-    setStatusRowFiller(fillStatusRow);
-    statusRowDirectory = currentDirectoryText();
-    showStatusRow("");
+    setStatusRowFiller(fillStatusRow, &state);
+    state.loop.statusRow.directory = currentDirectoryText();
+    showStatusRow(state, "");
     for (;;) {
         EnterOutcome outcome;
         if (keyWaiting()) {
-            outcome = handleKey();
-        } else if (mouseAbsent == 0) {
-            outcome = handleMouseSample();
+            outcome = handleKey(state);
+        } else if (state.setup.mouseAbsent == 0) {
+            outcome = handleMouseSample(state);
         }
-        if (endsTheLoop(outcome)) return outcome;
-        updateStatusRow();
-        waitForNextPass();
+        if (endsTheLoop(outcome)) {
+            setStatusRowFiller(nullptr, nullptr);
+            return outcome;
+        }
+        updateStatusRow(state);
+        waitForNextPass(state.loop.arrowHold);
     }
 }

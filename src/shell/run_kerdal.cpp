@@ -5,10 +5,10 @@
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 
-void runKerdal() {
-    startUp();
-    EnterOutcome outcome = runMainLoop();
+void runKerdal(ProgramState& state) {
+    startUp(state);
+    EnterOutcome outcome = runMainLoop(state);
     if (outcome.end == EnterEnd::Start) startPlannedGame(outcome.plan);
     if (outcome.end == EnterEnd::EmptyDirectory) endWithNothingStarted();
-    runExitSequence();
+    runExitSequence(state);
 }

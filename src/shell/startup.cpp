@@ -18,8 +18,9 @@ constexpr int HINT_COLUMN = 1;
 constexpr int POINTER_START_X = 0;
 constexpr int POINTER_START_Y = 1;
 
-void enterListingDirectory() {
-    const char* listing = listingDirectoryArgument.empty() ? config.listingDirectory : listingDirectoryArgument.c_str();
+void enterListingDirectory(const Setup& setup) {
+    const std::string& argument = setup.arguments.directory;
+    const char* listing = argument.empty() ? setup.config.listingDirectory : argument.c_str();
     if (listing[0] >= 'A' && listing[0] <= 'Z') setDrive(driveNumberOfLetter(listing[0]));
     if (listing[0] != '\0') changeDirectory(listing);
 }
@@ -27,14 +28,14 @@ void enterListingDirectory() {
 // The place of the file named on the command line in the directory's
 // listing: on the first page when it fits there, else at the top of a
 // column, as paging by columns reaches it.
-void placeFileArgument() {
-    if (listingFileArgument.empty()) return;
+void placeFileArgument(const std::string& fileArgument, Navigation& at) {
+    if (fileArgument.empty()) return;
     FindRecord record;
     int32_t index = 0;
     for (int status = findFirst("*.WAD", 0, &record); status == 0; status = findNext(&record), ++index) {
-        if (listingFileArgument != record.name) continue;
-        pageSkip = index < PAGE_CAPACITY ? 0 : index / GRID_ROWS * GRID_ROWS;
-        selectedIndex = static_cast<uint16_t>(index - pageSkip);
+        if (fileArgument != record.name) continue;
+        at.pageSkip = index < PAGE_CAPACITY ? 0 : index / GRID_ROWS * GRID_ROWS;
+        at.selectedIndex = static_cast<uint16_t>(index - at.pageSkip);
         return;
     }
 }
@@ -55,20 +56,24 @@ void drawHeader(uint16_t withoutMouse) {
     if (withoutMouse == 0) drawPageArrows();
 }
 
-void startUp() {
-    resetProgramState();
-    startupDirectory = currentDirectory(nullptr, 0);
-    readConfiguration();
-    enterListingDirectory();
-    mouseAbsent = mouseReset() == 0 ? 1 : 0;
+void startUp(ProgramState& state) {
+    Setup& setup = state.setup;
+    if (char* start = currentDirectory(nullptr, 0)) {
+        setup.startupDirectory = start;
+        releaseText(start);
+    }
+    readConfiguration(setup);
+    enterListingDirectory(setup);
+    setup.mouseAbsent = mouseReset() == 0 ? 1 : 0;
     setTextMode();
-    drawHeader(mouseAbsent);
+    drawHeader(setup.mouseAbsent);
     showCurrentPath();
-    placeFileArgument();
-    scanPage(pageSkip);
-    drawGrid();
-    moveHighlight(selectedIndex, selectedIndex);
-    if (mouseAbsent == 0) {
+    Navigation& at = state.navigation;
+    placeFileArgument(setup.arguments.file, at);
+    scanPage(state, at.pageSkip);
+    drawGrid(state);
+    moveHighlight(state, at.selectedIndex, at.selectedIndex);
+    if (setup.mouseAbsent == 0) {
         mouseMoveTo(POINTER_START_X, POINTER_START_Y);
         mouseShow();
     }

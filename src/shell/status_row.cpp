@@ -4,10 +4,6 @@
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
 #include "platform/dos/dos.h"
-#include "state/file_page.h"
-#include "state/findings_state.h"
-#include "state/marks_state.h"
-#include "state/navigation_state.h"
 #include "analysis/text_title.h"
 
 #include <cstring>
@@ -19,26 +15,25 @@ constexpr char SEPARATOR[] = " \xfa "; // a middle dot in code page 437
 constexpr char FIND_LABEL[] = "Find: ";
 constexpr int GAP_BEFORE_KEYS = 2;
 
-std::string verdictText() {
-    WadAnalysis& analysis = lastWadAnalysis();
+std::string verdictText(WadAnalysis& analysis) {
     if (!analysis.wadSignature) return readFailureText(analysis, "not a WAD");
     return needsSummary(wadDetailsOf(analysis).needs);
 }
 
 } // namespace
 
-void showStatusRow(const std::string& typedText) {
+void showStatusRow(ProgramState& state, const std::string& typedText) {
     if (!statusRowShown()) return;
     clearStatusRow();
-    if (pageIsEmpty()) return;
-    std::string fileName = wadFileNameOf(filePage[selectedIndex].name);
+    if (pageIsEmpty(state.page)) return;
+    std::string fileName = wadFileNameOf(highlightedEntry(state).name);
     std::string hostName = hostNameOfListedFile(fileName.c_str());
     std::string name = cp437OfUtf8(hostName.empty() ? fileName : hostName);
     std::string rest;
     std::string title = readTextTitle(fileName).title;
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
-    rest += SEPARATOR + verdictText();
-    if (!markedFiles.empty()) rest += SEPARATOR + std::to_string(markedFiles.size()) + " marked";
+    rest += SEPARATOR + verdictText(lastWadAnalysis(state));
+    if (!state.markedFiles.empty()) rest += SEPARATOR + std::to_string(state.markedFiles.size()) + " marked";
     writeStatusText(1, name.c_str(), TextColor::LightGrey);
     writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
     int used = static_cast<int>(name.size() + rest.size());

@@ -7,29 +7,34 @@
 constexpr size_t CONFIG_FIELD_SIZE = 255; // 254 characters and the NUL
 
 struct Config {
-    char listingDirectory[CONFIG_FIELD_SIZE];
-    char doom1Directory[CONFIG_FIELD_SIZE];
-    char doom2Directory[CONFIG_FIELD_SIZE];
-    char extraParameters[CONFIG_FIELD_SIZE];
+    char listingDirectory[CONFIG_FIELD_SIZE] = "";
+    char doom1Directory[CONFIG_FIELD_SIZE] = "";
+    char doom2Directory[CONFIG_FIELD_SIZE] = "";
+    char extraParameters[CONFIG_FIELD_SIZE] = "";
 };
 
-extern Config config;
-// True when a KERDAL.CFG was read, so that its directories are the user's own.
-extern bool configurationFileFound;
-// The file read was the user's own, in the XDG configuration place, which
-// no unpacked archive can plant; only its game directories may hold a host
-// program that Enter runs.
-extern bool userConfigurationRead;
-// The directory named on the command line, as a DOS path; listed at start
-// in place of the first line of KERDAL.CFG. Empty when none was named.
-extern std::string listingDirectoryArgument;
-// The DOS name of a WAD file named on the command line, highlighted at
-// start in its directory, or empty.
-extern std::string listingFileArgument;
-// The drive and directory current at start; restored before the program ends.
-extern char* startupDirectory;
-// 1 when no mouse answered at start-up: every mouse operation is skipped.
-extern uint16_t mouseAbsent;
+// What the command line names to list at start.
+struct ListingArguments {
+    // The directory named, as a DOS path; listed in place of the first line
+    // of KERDAL.CFG. Empty when none was named.
+    std::string directory;
+    // The DOS name of a WAD file named, highlighted at start in its
+    // directory, or empty.
+    std::string file;
+};
 
-// Makes startupDirectory current again and releases it.
-void restoreStartupDirectory();
+struct Setup {
+    Config config;
+    // A KERDAL.CFG was read, so that its directories are the user's own.
+    bool configurationFileFound = false;
+    // The file read was the user's own, in the XDG configuration place, which
+    // no unpacked archive can plant; only its game directories may hold a host
+    // program that Enter runs.
+    bool userConfigurationRead = false;
+    ListingArguments arguments;
+    // The drive and directory current at start; restored before the program
+    // ends, and empty once it has been.
+    std::string startupDirectory;
+    // 1 when no mouse answered at start-up: every mouse operation is skipped.
+    uint16_t mouseAbsent = 1;
+};

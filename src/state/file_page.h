@@ -12,12 +12,14 @@ constexpr size_t SHORT_FILE_BASE_LENGTH = 8;
 // the base name remains.
 using FileEntry = FindRecord;
 
-extern FileEntry filePage[PAGE_CAPACITY];
-extern uint16_t entryCount;
-// Set when the listing directory holds no WAD file.
-extern uint8_t noWadFound;
+struct FilePage {
+    FileEntry entries[PAGE_CAPACITY] = {};
+    uint16_t entryCount = 0;
+    // The listing directory holds no WAD file.
+    bool noWadFound = false;
+};
 
-inline bool pageIsEmpty() { return noWadFound != 0; }
+inline bool pageIsEmpty(const FilePage& page) { return page.noWadFound; }
 
 // "NAME.WAD" for the base name of a page entry.
 inline std::string wadFileNameOf(const char* baseName) { return std::string(baseName) + ".WAD"; }

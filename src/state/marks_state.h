@@ -4,4 +4,4 @@
 #include <vector>
 
 // Host paths, so that a mark holds when the page or the directory changes.
-extern std::vector<std::string> markedFiles;
+using MarkedFiles = std::vector<std::string>;

@@ -1,11 +1,28 @@
-// The program-wide state, all of it in one place.
+// The program's state, owned by the one who runs it and passed to what
+// uses it; a new run starts from ProgramState{}.
 #pragma once
+#include "state/analyses_state.h"
 #include "state/config_state.h"
 #include "state/file_page.h"
 #include "state/findings_state.h"
 #include "state/marks_state.h"
 #include "state/navigation_state.h"
 
-// Puts every program-wide variable back to its value at program start,
-// releasing startupDirectory when it is held.
-void resetProgramState();
+struct ProgramState {
+    Setup setup;
+    FilePage page;
+    Navigation navigation;
+    Findings findings;
+    MarkedFiles markedFiles;
+    Analyses analyses;
+    MainLoopState loop;
+};
+
+// Makes the start directory current again and forgets it.
+void restoreStartupDirectory(Setup& setup);
+// The page entry that is highlighted.
+inline const FileEntry& highlightedEntry(const ProgramState& state) {
+    return state.page.entries[state.navigation.selectedIndex];
+}
+// What the last analysis of the highlighted file found.
+inline WadAnalysis& lastWadAnalysis(ProgramState& state) { return *state.analyses.last; }

@@ -37,7 +37,7 @@ class ArchiveEntries : public testing::Test {
     void run(const std::vector<ScriptStep>& script) {
         resetTestRun();
         setScript(script);
-        runUntilEnd([] { runKerdal(); });
+        runUntilEnd([] { runKerdal(testState()); });
     }
 };
 
@@ -91,10 +91,10 @@ TEST_F(ArchiveEntries, InfoNamesTheArchiveAndTheEntryAndAnArchiveStandsForItsWad
 
 TEST_F(ArchiveEntries, AnArchiveOnTheCommandLineListsItsDirectoryWithItsFirstWadHighlighted) {
     resetTestRun();
-    ASSERT_EQ(listingArgumentOf(tree.path("c/wads/b-pack.zip"), listingDirectoryArgument, listingFileArgument),
+    ASSERT_EQ(listingArgumentOf(tree.path("c/wads/b-pack.zip"), testState().setup.arguments.directory, testState().setup.arguments.file),
               ListingArgument::WadFile);
     setScript({});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(colorAt(6, 1), TextColor::LightCyan);
     EXPECT_EQ(screenText(6, 1, 4), "GATE");
 }
@@ -145,7 +145,7 @@ TEST_F(ArchiveEntries, APk3IsOneEntryWhoseLevelsAreTheWadsOfItsMapsFolder) {
     resetTestRun();
     setenv("DOOMPORT", tree.path("bin/gzdoom").c_str(), 1);
     setScript({DOWN, DOWN, DOWN, DOWN, key(KEY_ENTER_CODE)});
-    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    RunOutcome outcome = runUntilEnd([] { runKerdal(testState()); });
     ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
     std::vector<std::string>& arguments = outcome.command.arguments;
     auto file = std::find(arguments.begin(), arguments.end(), "-file");
@@ -162,7 +162,7 @@ TEST_F(ArchiveEntries, ADosGameIsNotGivenAFileInsideAnArchive) {
     EXPECT_NE(refusalShown().find("a DOS game cannot read a file inside an archive"), std::string::npos) << refusalShown();
     resetTestRun();
     setScript({DOWN, DOWN, DOWN, key(KEY_ESC_CODE)});
-    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    RunOutcome outcome = runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(outcome.end, RunOutcome::End::Exited);
     EXPECT_EQ(screenText(2, 1, 6), "      "); // no "Type : DOOM2 -file GATE.WAD"
 }

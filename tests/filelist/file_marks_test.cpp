@@ -16,16 +16,16 @@ TEST(FileMarks, AMarkedNameHasItsOwnColourAndTheStatusRowCountsThem) {
     startDosAt("C=" + tree.path("c"), tree.path("c"));
     setTestTerminalRows(26);
     setScript({key(' '), extendedKey(SCAN_DOWN), extendedKey(SCAN_INSERT), extendedKey(SCAN_DOWN)});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(colorAt(3, 1), TextColor::Yellow);
     EXPECT_EQ(colorAt(4, 1), TextColor::Yellow);
     EXPECT_EQ(colorAt(5, 1), TextColor::LightGrey);
-    EXPECT_EQ(markedFiles, (std::vector<std::string>{tree.path("c/A.WAD"), tree.path("c/B.WAD")}));
+    EXPECT_EQ(testState().markedFiles, (std::vector<std::string>{tree.path("c/A.WAD"), tree.path("c/B.WAD")}));
     EXPECT_NE(statusText(1, 80).find("\xfa 2 marked"), std::string::npos) << statusText(1, 80);
     // Space again takes the mark away; the highlighted marked name is white.
     resetTestRun();
     setScript({key(' '), extendedKey(SCAN_DOWN), key(' '), key(' '), extendedKey(SCAN_UP)});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(colorAt(3, 1), TextColor::White);
     EXPECT_EQ(colorAt(4, 1), TextColor::DarkGrey);
 }

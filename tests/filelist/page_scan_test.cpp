@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::string> pageNames() {
     std::vector<std::string> names;
-    for (uint16_t i = 0; i < entryCount; ++i) names.push_back(filePage[i].name);
+    for (uint16_t i = 0; i < testState().page.entryCount; ++i) names.push_back(testState().page.entries[i].name);
     return names;
 }
 
@@ -20,10 +20,10 @@ TEST(PageScan, SkipsTheFilesBeforeThePageAndCutsEachNameAtItsPoint) {
     for (const char* name : {"c/B.WAD", "c/a.wad", "c/C.TXT", "c/My Level.wad"}) tree.writeFile(name, "PWAD");
     tree.makeDirectory("c/D.WAD");
     startDosAt("C=" + tree.path("c"), tree.path("c"));
-    scanPage(0);
+    scanPage(testState(), 0);
     EXPECT_EQ(pageNames(), (std::vector<std::string>{"A", "B", "MYLEVE~1"}));
-    EXPECT_EQ(noWadFound, 0);
-    scanPage(2);
+    EXPECT_EQ(testState().page.noWadFound, false);
+    scanPage(testState(), 2);
     EXPECT_EQ(pageNames(), (std::vector<std::string>{"MYLEVE~1"}));
 }
 
@@ -32,8 +32,8 @@ TEST(PageScan, ADirectoryWithoutWadFilesSaysSo) {
     TempTree tree;
     tree.writeFile("c/README.TXT", "");
     startDosAt("C=" + tree.path("c"), tree.path("c"));
-    scanPage(0);
-    EXPECT_EQ(noWadFound, 1);
+    scanPage(testState(), 0);
+    EXPECT_EQ(testState().page.noWadFound, true);
     EXPECT_EQ(screenText(3, 1, 19), "No WAD-File found !");
 }
 

@@ -61,7 +61,7 @@ class SourcePort : public testing::Test {
             setenv("DOOMPORT", port.c_str(), 1);
         }
         setScript(script);
-        return runUntilEnd([] { runKerdal(); });
+        return runUntilEnd([] { runKerdal(testState()); });
     }
     // As run, with the host's fixed places that the test set.
     RunOutcome runWithPlaces(const std::vector<uint8_t>& wad) {
@@ -69,7 +69,7 @@ class SourcePort : public testing::Test {
         startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
         unsetenv("DOOMPORT");
         setScript({ENTER});
-        return runUntilEnd([] { runKerdal(); });
+        return runUntilEnd([] { runKerdal(testState()); });
     }
     Arguments argumentsOf(const RunOutcome& outcome) {
         EXPECT_EQ(outcome.end, RunOutcome::End::Replaced) << screenRow(2) << screenRow(3);
@@ -260,7 +260,7 @@ TEST_F(SourcePort, ADemoLumpGoesToTheCacheForAPortThatWantsAFile) {
     setenv("XDG_CACHE_HOME", tree.path("home/cache").c_str(), 1);
     unsetenv("DOOMPORT");
     setScript({extendedKey(SCAN_F3), extendedKey(SCAN_DOWN), ENTER});
-    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    RunOutcome outcome = runUntilEnd([] { runKerdal(testState()); });
     ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
     std::string cached = tree.path("home/cache/kerdal/demos/T-DEMO1.lmp");
     EXPECT_EQ(outcome.command.arguments.back(), cached);
@@ -397,7 +397,7 @@ TEST_F(SourcePort, AFileThatIsNoWadStartsNothing) {
     startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
     resetTestRun();
     setScript({ENTER});
-    RunOutcome outcome = runUntilEnd([] { runKerdal(); });
+    RunOutcome outcome = runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
     EXPECT_EQ(refusalShown(), "README.WAD is not a WAD file: it does not start with IWAD or PWAD");
 }

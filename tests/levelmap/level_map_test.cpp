@@ -124,7 +124,7 @@ class LevelMapScreen : public testing::Test {
     void run(const std::vector<ScriptStep>& script) {
         resetTestRun();
         setScript(script);
-        runUntilEnd([] { runKerdal(); });
+        runUntilEnd([] { runKerdal(testState()); });
     }
 };
 
@@ -184,7 +184,7 @@ TEST_F(LevelMapScreen, WithoutUtf8TheLinesAreAsciiStrokesInTheSameColours) {
     resetTestRun();
     setTestTerminalPictures(false, ColorDepth::Sixteen, TerminalGraphics{});
     setScript({F3, SPACE});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(pictureRowText(2, 18, 21), U"----");
     EXPECT_EQ(pictureRowText(10, 17, 17), U"|");
     EXPECT_EQ(pictureRowText(14, 41, 41), U"@");

@@ -40,7 +40,7 @@ class LevelScreen : public testing::Test {
         resetTestRun();
         unsetenv("DOOMPORT");
         setScript(script);
-        return runUntilEnd([] { runKerdal(); });
+        return runUntilEnd([] { runKerdal(testState()); });
     }
 };
 

@@ -27,7 +27,7 @@ const char* const DOOM2_FRAME[] = {
 
 TEST(InfoPanel, DoomOneFrameIsDarkGreyEverywhere) {
     resetTestRun();
-    drawInfoPanel(GAME_DOOM1);
+    drawInfoPanel(testState().findings.panelGame, GAME_DOOM1);
     for (int row = 3; row <= 25; ++row) {
         EXPECT_EQ(screenText(row, 66, 15), DOOM1_FRAME[row - 3]) << "row " << row;
         std::string text = DOOM1_FRAME[row - 3];
@@ -42,10 +42,10 @@ TEST(InfoPanel, DoomOneFrameIsDarkGreyEverywhere) {
 
 TEST(InfoPanel, DoomTwoFrameAndBackErasesTheLastRows) {
     resetTestRun();
-    drawInfoPanel(GAME_DOOM2);
+    drawInfoPanel(testState().findings.panelGame, GAME_DOOM2);
     for (int row = 3; row <= 14; ++row) EXPECT_EQ(screenText(row, 66, 15), DOOM2_FRAME[row - 3]) << "row " << row;
     EXPECT_EQ(screenColors(14, 66, 10), "8888888888");
-    drawInfoPanel(GAME_DOOM1);
+    drawInfoPanel(testState().findings.panelGame, GAME_DOOM1);
     EXPECT_EQ(screenText(13, 66, 15), std::string(15, ' '));
     EXPECT_EQ(screenText(14, 66, 15), std::string(15, ' '));
 }
@@ -82,7 +82,7 @@ TEST_P(RealWads, AnalyseAsTheirGame) {
     analyseListedFile("/usr/share/games/doom", GetParam().dosName);
     EXPECT_EQ(verdictText(), GetParam().verdict);
     EXPECT_EQ(litLevels().size(), GetParam().levelCount);
-    EXPECT_STREQ(warpLevel, GetParam().firstLevel);
+    EXPECT_STREQ(testState().findings.warpLevel, GetParam().firstLevel);
     EXPECT_EQ(litPanelText(15), "Single Player");
     EXPECT_EQ(litPanelText(19), "New Graphic");
     EXPECT_EQ(litPanelText(20), "New SoundFX");
@@ -109,12 +109,12 @@ TEST(KeptAnalyses, AFileChangedOnDiskIsReadAgain) {
     startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
     resetTestRun();
     setScript({extendedKey(SCAN_DOWN), extendedKey(SCAN_UP)});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(colorAt(4, 66), TextColor::LightGrey); // MAP01 lit
     // Same size: MAP01 becomes MAP03.
     tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("MAP03", {{THING_PLAYER1}})));
     setScript({extendedKey(SCAN_DOWN), extendedKey(SCAN_UP)});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(colorAt(4, 66), TextColor::DarkGrey);
     EXPECT_EQ(colorAt(6, 66), TextColor::LightGrey); // MAP03 lit
 }

@@ -34,29 +34,29 @@ class WadAnalysis : public testing::Test {
 
 TEST_F(WadAnalysis, DoomTwoLevelsInDirectoryOrder) {
     analyseFixture(tree, wadOf({levelLumps("MAP05", starts({1})), levelLumps("MAP02", starts({1}))}));
-    EXPECT_STREQ(warpLevel, "MAP05");
+    EXPECT_STREQ(testState().findings.warpLevel, "MAP05");
     EXPECT_EQ(litLevels(), (Levels{"MAP02", "MAP05"}));
-    EXPECT_EQ(doom1Possible, GAME_RULED_OUT);
-    EXPECT_EQ(doom2Possible, GAME_POSSIBLE);
+    EXPECT_EQ(testState().findings.doom1Possible, GAME_RULED_OUT);
+    EXPECT_EQ(testState().findings.doom2Possible, GAME_POSSIBLE);
     EXPECT_EQ(verdictText(), " DOOM 2 ");
     EXPECT_EQ(screenColors(3, 69, 8), "77777777");
 }
 
 TEST_F(WadAnalysis, GridSwitchesForEveryLevelOfTheOtherGame) {
     analyseFixture(tree, wadOf({levelLumps("MAP01", {}), levelLumps("E1M1", {}), levelLumps("MAP02", {})}));
-    EXPECT_EQ(panelGame, GAME_DOOM2);
+    EXPECT_EQ(testState().findings.panelGame, GAME_DOOM2);
     EXPECT_EQ(litLevels(), (Levels{"MAP02"}));
-    EXPECT_STREQ(warpLevel, "MAP01");
+    EXPECT_STREQ(testState().findings.warpLevel, "MAP01");
     EXPECT_EQ(verdictText(), " DOOM ? ");
     analyseFixture(tree, wadOf({levelLumps("E1M1", {}), levelLumps("MAP01", {})}));
     EXPECT_EQ(litLevels(), (Levels{"MAP01"}));
-    EXPECT_STREQ(warpLevel, "E1M1");
+    EXPECT_STREQ(testState().findings.warpLevel, "E1M1");
 }
 
 TEST_F(WadAnalysis, SwitchKeepsTheFileInformationLines) {
-    panelGame = GAME_DOOM2;
+    testState().findings.panelGame = GAME_DOOM2;
     analyseFixture(tree, wadOf({levelLumps("E2M3", {})}));
-    EXPECT_EQ(panelGame, GAME_DOOM1);
+    EXPECT_EQ(testState().findings.panelGame, GAME_DOOM1);
     EXPECT_EQ(screenText(13, 66, 15), std::string(15, ' '));
     EXPECT_EQ(screenText(14, 66, 10), std::string(10, ' '));
     EXPECT_EQ(screenText(23, 66, 9), "224 Byte "); // header, 36 bytes of map lumps, 11 entries
@@ -67,9 +67,9 @@ TEST_F(WadAnalysis, SwitchKeepsTheFileInformationLines) {
 TEST_F(WadAnalysis, FileWithoutLevelsKeepsThePreviousGridUnlit) {
     analyseFixture(tree, wadOf({levelLumps("MAP07", {})}));
     analyseFixture(tree, buildWad({{"DSPISTOL", {1}}, {"INTERPIC", {1}}}), "U");
-    EXPECT_EQ(panelGame, GAME_DOOM2);
+    EXPECT_EQ(testState().findings.panelGame, GAME_DOOM2);
     EXPECT_EQ(litLevels(), Levels{});
-    EXPECT_STREQ(warpLevel, "");
+    EXPECT_STREQ(testState().findings.warpLevel, "");
     EXPECT_EQ(verdictText(), " DOOM 2 ");
     EXPECT_EQ(litPanelText(19), "New Graphic");
     EXPECT_EQ(litPanelText(20), "New SoundFX");
@@ -215,7 +215,7 @@ TEST_F(WadAnalysis, MissingFileShowsItsLinesAndNoGame) {
     analyseFixture(tree, buildWad({}));
     tree.writeFile("c/T.WAD", "");
     std::remove(tree.path("c/T.WAD").c_str());
-    analyseWad(0);
+    analyseWad(testState(), 0);
     EXPECT_EQ(verdictText(), " DOOM ? ");
     EXPECT_EQ(screenText(23, 66, 7), "12 Byte");
 }

@@ -91,7 +91,7 @@ class WadPictureScreen : public testing::Test {
         resetTestRun();
         setTestTerminalPictures(true, depth, graphics);
         setScript(script);
-        runUntilEnd([] { runKerdal(); });
+        runUntilEnd([] { runKerdal(testState()); });
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(WadPictureScreen, WithoutAPaletteOfItsOwnTheIwadsElseGrey) {
     resetTestRun();
     unsetenv("DOOMPORT");
     setScript({F4});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_TRUE(cellShowsOnly(pictureCell(10, 20), rgbColor(RED)));
     unsetenv("DOOMWADDIR");
 }
@@ -248,12 +248,12 @@ TEST_F(WadPictureScreen, OnTwentyFourRowsTheTitleRowStays) {
     resetTestRun();
     setTestTerminalRows(24);
     setScript({F4});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(rowHiddenOnShortTerminal(), SCREEN_ROWS);
     resetTestRun();
     setTestTerminalRows(24);
     setScript({F4, F4});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(rowHiddenOnShortTerminal(), 1);
 }
 

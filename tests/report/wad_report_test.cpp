@@ -169,7 +169,7 @@ void expectReportsMatchPanels(const std::vector<std::string>& paths) {
         resetTestRun();
         std::vector<ReportEntry> again = reportOn({entry.path});
         ASSERT_EQ(again.size(), 1u);
-        showAnalysis(FileEntry{}, again[0].analysis);
+        showAnalysis(testState().findings.panelGame, FileEntry{}, again[0].analysis);
         expectReportMatchesPanel(again[0]);
     }
 }

@@ -33,26 +33,26 @@ class BigFolder : public testing::Test {
         startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
     }
     // The place in the directory of the highlighted file.
-    int32_t highlighted() const { return pageSkip + selectedIndex; }
-    std::string highlightedHostName() { return hostNameOfListedFile(wadFileNameOf(filePage[selectedIndex].name).c_str()); }
+    int32_t highlighted() const { return testState().navigation.pageSkip + testState().navigation.selectedIndex; }
+    std::string highlightedHostName() { return hostNameOfListedFile(wadFileNameOf(testState().page.entries[testState().navigation.selectedIndex].name).c_str()); }
 };
 
 TEST_F(BigFolder, PageKeysHomeEndAndTheWheelMoveAcrossPages) {
     runKerdalWith({PAGE_DOWN});
-    EXPECT_EQ(pageSkip, 161);
+    EXPECT_EQ(testState().navigation.pageSkip, 161);
     runKerdalWith({PAGE_DOWN, PAGE_DOWN, PAGE_UP});
-    EXPECT_EQ(pageSkip, 161);
+    EXPECT_EQ(testState().navigation.pageSkip, 161);
     runKerdalWith({END});
     EXPECT_EQ(highlighted(), 401);
-    EXPECT_EQ(pageSkip % 23, 0);
+    EXPECT_EQ(testState().navigation.pageSkip % 23, 0);
     EXPECT_EQ(highlightedHostName(), "zebra.wad");
     runKerdalWith({END, HOME});
     EXPECT_EQ(highlighted(), 0);
-    EXPECT_EQ(pageSkip, 0);
+    EXPECT_EQ(testState().navigation.pageSkip, 0);
     runKerdalWith({wheel(2)});
-    EXPECT_EQ(pageSkip, 322);
+    EXPECT_EQ(testState().navigation.pageSkip, 322);
     runKerdalWith({PAGE_DOWN, idle(), wheel(-1)});
-    EXPECT_EQ(pageSkip, 0);
+    EXPECT_EQ(testState().navigation.pageSkip, 0);
     EXPECT_EQ(colorAt(3, 64), TextColor::DarkGrey) << "the wheel is no button";
 }
 
@@ -87,7 +87,7 @@ TEST_F(BigFolder, TheStatusRowShowsTheHighlightedFile) {
     resetTestRun();
     setTestTerminalRows(26);
     setScript(typed("zebra"));
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     std::string expected = "zebra.wad \xfa The Zebra \xfa Vanilla (complevel 2)";
     EXPECT_EQ(statusText(1, static_cast<int>(expected.size())), expected);
     EXPECT_EQ(statusColorAt(1), TextColor::LightGrey);
@@ -96,12 +96,12 @@ TEST_F(BigFolder, TheStatusRowShowsTheHighlightedFile) {
     // The keys stand at the right end while the row has room for them.
     tree.writeFile("c/wads/A.WAD", buildWad({}));
     setScript({HOME});
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(statusText(1, 30), "A.WAD \xfa Vanilla (complevel 2) ");
     EXPECT_EQ(statusText(32, 49), "F1 path  F2 text  F3 levels  Enter play  Esc quit");
     resetTestRun();
     setScript(typed("zebra"));
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(statusText(1, 80), std::string(80, ' '));
 }
 

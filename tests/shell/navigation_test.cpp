@@ -82,8 +82,8 @@ class Paging : public Navigation, public testing::WithParamInterface<PagingCase>
 TEST_P(Paging, MovesTheHighlightAndThePageAsTheRulesSay) {
     makeDirectory(GetParam().files);
     run(GetParam().script);
-    EXPECT_EQ(selectedIndex, GetParam().selected) << GetParam().what;
-    EXPECT_EQ(pageSkip, GetParam().skip) << GetParam().what;
+    EXPECT_EQ(testState().navigation.selectedIndex, GetParam().selected) << GetParam().what;
+    EXPECT_EQ(testState().navigation.pageSkip, GetParam().skip) << GetParam().what;
     EXPECT_EQ(screenText(3, 1, 4), GetParam().firstName) << GetParam().what;
     EXPECT_EQ(screenColors(gridRowOf(static_cast<uint16_t>(GetParam().selected)), gridColumnOf(static_cast<uint16_t>(GetParam().selected)), 1), "7")
         << GetParam().what;
@@ -170,7 +170,7 @@ TEST_P(EmptyDirectory, ShowsTheMessageAndBlocksEveryMove) {
     EXPECT_EQ(screenColors(3, 1, 19), std::string(19, '1'));
     EXPECT_EQ(screenText(3, 69, 8), " DOOM 1 ");
     EXPECT_EQ(screenColors(3, 69, 8), "88888888");
-    EXPECT_EQ(noWadFound, 1);
+    EXPECT_EQ(testState().page.noWadFound, true);
     EXPECT_EQ(screenText(4, 1, 62), std::string(62, ' '));
     RunOutcome outcome = run({key(KEY_ENTER_CODE)});
     ASSERT_EQ(outcome.end, RunOutcome::End::Exited) << GetParam().what;

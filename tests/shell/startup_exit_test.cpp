@@ -34,10 +34,10 @@ TEST_P(Configuration, ReadsFourLinesWithoutValidation) {
     if (GetParam().present) tree.writeFile("c/start/KERDAL.CFG", GetParam().content);
     startDosAt("C=" + tree.path("c"), tree.path("c/start"));
     runKerdalWith({});
-    EXPECT_EQ(config.listingDirectory, GetParam().listing) << GetParam().what;
-    EXPECT_EQ(config.doom1Directory, GetParam().doom1) << GetParam().what;
-    EXPECT_EQ(config.doom2Directory, GetParam().doom2) << GetParam().what;
-    EXPECT_EQ(config.extraParameters, GetParam().extra) << GetParam().what;
+    EXPECT_EQ(testState().setup.config.listingDirectory, GetParam().listing) << GetParam().what;
+    EXPECT_EQ(testState().setup.config.doom1Directory, GetParam().doom1) << GetParam().what;
+    EXPECT_EQ(testState().setup.config.doom2Directory, GetParam().doom2) << GetParam().what;
+    EXPECT_EQ(testState().setup.config.extraParameters, GetParam().extra) << GetParam().what;
 }
 
 const std::string LONG_LINE(300, 'p');
@@ -64,7 +64,7 @@ TEST(ConfigurationNote, NamesTheLineThatWasCut) {
     runKerdalWith({});
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "kerdal: KERDAL.CFG: line 4 is longer than 254 characters; the rest of it is ignored\n");
-    EXPECT_EQ(std::string(config.extraParameters), std::string(254, 'w'));
+    EXPECT_EQ(std::string(testState().setup.config.extraParameters), std::string(254, 'w'));
 }
 
 class StartDirectory : public testing::Test {
@@ -97,26 +97,26 @@ TEST_F(StartDirectory, TheUsersConfigurationAndTheHomeDirectory) {
     startDosAt("C=" + tree.root, tree.path("c/start"));
     resetTestRun();
     setenv("XDG_CONFIG_HOME", tree.path("home/config").c_str(), 1);
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(screenText(2, 4, 12), "C:\\HOME\\WADS");
     EXPECT_EQ(screenText(3, 1, 2), "H ");
-    EXPECT_STREQ(config.doom1Directory, "C:\\HOME");
-    EXPECT_EQ(std::string(config.doom2Directory), tree.path("home/nowhere")) << "kept as the host path it names";
-    EXPECT_STREQ(config.extraParameters, "-fast");
+    EXPECT_STREQ(testState().setup.config.doom1Directory, "C:\\HOME");
+    EXPECT_EQ(std::string(testState().setup.config.doom2Directory), tree.path("home/nowhere")) << "kept as the host path it names";
+    EXPECT_STREQ(testState().setup.config.extraParameters, "-fast");
     // KERDAL.CFG in the start directory comes first.
     tree.writeFile("c/start/KERDAL.CFG", "C:\\C\\WADS\n");
     startDosAt("C=" + tree.root, tree.path("c/start"));
-    runUntilEnd([] { runKerdal(); });
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(screenText(2, 4, 10), "C:\\C\\WADS ");
 }
 
 TEST_F(StartDirectory, TheCommandLinesDirectoryStandsForTheFirstLine) {
     startWith("C:\\WADS\nC:\\G1\nC:\\G2\n-x\n");
     resetTestRun();
-    listingDirectoryArgument = "D:\\MORE";
-    runUntilEnd([] { runKerdal(); });
+    testState().setup.arguments.directory = "D:\\MORE";
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(screenText(2, 4, 9), "D:\\MORE  ");
-    EXPECT_STREQ(config.doom1Directory, "C:\\G1");
+    EXPECT_STREQ(testState().setup.config.doom1Directory, "C:\\G1");
 }
 
 TEST_F(StartDirectory, LowerCaseDriveLetterSelectsNoDrive) {

@@ -1,7 +1,6 @@
 #include "analysis_fixture.h"
 
 #include "panel/panel_analysis.h"
-#include "state/file_page.h"
 #include "kerdal_harness.h"
 #include "platform/console/console.h"
 
@@ -24,10 +23,11 @@ void analyseListedFile(const std::string& hostDirectory, const std::string& dosB
     FindRecord record;
     if (findFirst((dosBaseName + ".WAD").c_str(), 0, &record) != 0) throw std::runtime_error("fixture not listed");
     *std::strchr(record.name, '.') = '\0';
-    filePage[0] = record;
-    entryCount = 1;
-    noWadFound = 0;
-    analyseWad(0);
+    ProgramState& state = testState();
+    state.page.entries[0] = record;
+    state.page.entryCount = 1;
+    state.page.noWadFound = false;
+    analyseWad(state, 0);
 }
 
 std::string litPanelText(int row) {

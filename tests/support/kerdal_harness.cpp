@@ -1,6 +1,5 @@
 #include "kerdal_harness.h"
 
-#include "panel/panel_analysis.h"
 #include "platform/archive/zip_archive.h"
 
 #include "test_game_places.h"
@@ -27,7 +26,10 @@ namespace {
 // The XDG configuration home of the runs; a test's own tree once it writes
 // one, which goes away with the tree.
 std::string userConfigurationHome = "/nonexistent/kerdal-test-config";
+ProgramState state;
 } // namespace
+
+ProgramState& testState() { return state; }
 
 void writeUserConfiguration(const TempTree& tree, const std::string& content) {
     tree.writeFile("xdg-config/kerdal/KERDAL.CFG", content);
@@ -38,13 +40,10 @@ void writeUserConfiguration(const TempTree& tree, const std::string& content) {
 void resetTestRun() {
     resetTestConsole();
     setProgramStartSucceeds(true);
-    resetProgramState();
-    forgetKeptAnalyses();
+    state = ProgramState{};
     forgetArchiveEntries();
     closeEveryFile();
     trustListings(false); // a run that ended inside a batch of trusted work leaves none behind
-    listingDirectoryArgument.clear();
-    listingFileArgument.clear();
     // The user's own configuration never reaches a test.
     setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);
     setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
@@ -59,5 +58,5 @@ RunOutcome runKerdalWith(const std::vector<ScriptStep>& script, bool withMouse) 
     resetTestRun();
     setTestMouse(withMouse);
     setScript(script);
-    return runUntilEnd([] { runKerdal(); });
+    return runUntilEnd([] { runKerdal(state); });
 }

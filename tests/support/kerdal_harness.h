@@ -1,6 +1,7 @@
 // Runs the whole program on the test console in a temporary directory tree.
 #pragma once
 #include "platform/host/process_backend.h"
+#include "state/program_state.h"
 #include "temp_tree.h"
 #include "test_console.h"
 
@@ -10,8 +11,9 @@
 
 // Maps the drives and starts the DOS layer in a host directory.
 void startDosAt(const std::string& driveMap, const std::string& hostDirectory);
-// The test console and process backend cleared, and every program-wide
-// variable back to its value at program start.
+// The program's state of the runs, read by the tests after a run.
+ProgramState& testState();
+// The test console and process backend cleared, and a fresh program state.
 void resetTestRun();
 // Writes the user's own KERDAL.CFG, in the XDG configuration place below
 // the tree, and lets the runs that follow read it.

@@ -220,13 +220,17 @@ void hideRowOnShortTerminal(int row) {
 int rowHiddenOnShortTerminal() { return shortTerminalHiddenRow; }
 
 namespace {
-void (*statusRowFiller)() = nullptr;
+void (*statusRowFiller)(void*) = nullptr;
+void* statusRowContext = nullptr;
 } // namespace
 
-void setStatusRowFiller(void (*fill)()) { statusRowFiller = fill; }
+void setStatusRowFiller(void (*fill)(void* context), void* context) {
+    statusRowFiller = fill;
+    statusRowContext = context;
+}
 
 void statusRowAppeared() {
-    if (statusRowFiller != nullptr) statusRowFiller();
+    if (statusRowFiller != nullptr) statusRowFiller(statusRowContext);
 }
 
 void clearStatusRow() {

@@ -110,8 +110,8 @@ constexpr int STATUS_ROW = SCREEN_ROWS + 1;
 // Whether the terminal shows it: work for it is spent only then.
 bool statusRowShown();
 // What fills the status row when the terminal grows to show it, on
-// whatever screen stands then; none by default.
-void setStatusRowFiller(void (*fill)());
+// whatever screen stands then, given the context; none by default.
+void setStatusRowFiller(void (*fill)(void* context), void* context);
 // The row a terminal of 24 rows leaves out: the title row of the list
 // screen by default; a screen that names its file on row 1 leaves out its
 // last row instead, and puts the default back when it ends.
