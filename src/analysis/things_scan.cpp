@@ -109,10 +109,9 @@ uint16_t littleShortAt(const uint8_t* bytes) { return static_cast<uint16_t>(byte
 // lumps are one read, past the read windows, straight into the block.
 constexpr size_t THINGS_BLOCK_SIZE = 256 * 1024;
 
-// The block, kept off the stack: one scan runs at a time.
-uint8_t* thingsBlock() {
-    static const std::unique_ptr<uint8_t[]> block = std::make_unique_for_overwrite<uint8_t[]>(THINGS_BLOCK_SIZE);
-    return block.get();
+uint8_t* thingsBlock(ThingsLedger& ledger) {
+    if (!ledger.block) ledger.block = std::make_unique_for_overwrite<uint8_t[]>(THINGS_BLOCK_SIZE);
+    return ledger.block.get();
 }
 
 // How many records begin their type before the lump's end.
@@ -207,9 +206,10 @@ uint8_t wantedSigns(bool skillKnown, bool watchVanilla) {
 // thing is vanilla.
 template <const RecordLayout& layout>
 bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStarts& starts,
-                 WadFindings& findings, uint32_t& recordsLeft) {
+                 WadFindings& findings, ThingsLedger& ledger) {
     const uint32_t optionsAfterType = layout.optionsOffset - layout.typeOffset;
-    uint8_t* block = thingsBlock();
+    uint8_t* block = thingsBlock(ledger);
+    uint32_t& recordsLeft = ledger.recordsLeft;
     const size_t recordsPerBlock = THINGS_BLOCK_SIZE / layout.size;
     bool vanilla = &layout == &DOOM_RECORD;
     uint64_t blockStart = lumpStart;
@@ -270,16 +270,12 @@ bool countUdmfThing(const UdmfThing& thing, void* context) {
     return false;
 }
 
-// Room for a TEXTMAP, kept from one analysis to the next: a fresh block
-// of megabytes would cost a page fault for every page.
-char* textBuffer(size_t size) {
-    static std::unique_ptr<char[]> buffer;
-    static size_t capacity = 0;
-    if (capacity < size) {
-        buffer.reset(new char[size]);
-        capacity = size;
+char* textBuffer(ThingsLedger& ledger, size_t size) {
+    if (ledger.textCapacity < size) {
+        ledger.text = std::make_unique_for_overwrite<char[]>(size);
+        ledger.textCapacity = size;
     }
-    return buffer.get();
+    return ledger.text.get();
 }
 
 // Reads the TEXTMAP within the byte budget and counts its things; false
@@ -287,7 +283,7 @@ char* textBuffer(size_t size) {
 bool scanTextmap(DosFile* file, uint32_t lumpStart, uint32_t lumpSize, LevelStarts& starts, WadFindings& findings,
                  ThingsLedger& ledger, std::string& nameSpace) {
     uint32_t wanted = std::min(lumpSize, ledger.textBytesLeft);
-    char* text = textBuffer(wanted);
+    char* text = textBuffer(ledger, wanted);
     size_t got = 0;
     if (wanted > 0 && seekFile(file, lumpStart) == 0) got = readRecords(text, 1, wanted, file);
     ledger.textBytesLeft -= static_cast<uint32_t>(got);
@@ -313,12 +309,12 @@ bool scanLump(DosFile* file, MapFormat format, uint32_t lumpStart, uint32_t lump
     uint64_t lumpEnd = uint64_t{lumpStart} + lumpSize;
     switch (format) {
     case MapFormat::Doom: {
-        bool complete = scanRecords<DOOM_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+        bool complete = scanRecords<DOOM_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger);
         starts.thingsPosition = lumpStart;
         starts.thingsSize = lumpSize;
         return complete;
     }
-    case MapFormat::Hexen: return scanRecords<HEXEN_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger.recordsLeft);
+    case MapFormat::Hexen: return scanRecords<HEXEN_RECORD>(file, lumpStart, lumpEnd, starts, findings, ledger);
     case MapFormat::Udmf: return scanTextmap(file, lumpStart, lumpSize, starts, findings, ledger, nameSpace);
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,11 @@ struct ThingsLedger {
     uint32_t textBytesLeft;
     // by position, size and format of the lump
     std::unordered_map<uint64_t, ScannedLump> scanned[MAP_FORMAT_COUNT];
+    // Room for the records read a block at a time, and for a TEXTMAP; made
+    // when first needed and kept for the analysis's other levels.
+    std::unique_ptr<uint8_t[]> block = {};
+    std::unique_ptr<char[]> text = {};
+    size_t textCapacity = 0;
 };
 
 void startThingsLedger(ThingsLedger& ledger);
