@@ -12,6 +12,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "analysis/text_lines.h"
+#include "platform/text/host_paths.h"
 
 #include <algorithm>
 #include <cstring>

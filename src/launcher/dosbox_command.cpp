@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
+#include "platform/text/host_paths.h"
 
 namespace {
 

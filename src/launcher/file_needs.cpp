@@ -5,6 +5,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/text/escaped_text.h"
+#include "platform/text/host_paths.h"
 
 #include <cstring>
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include "title/title_screen.h"
+#include "platform/text/host_paths.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -15,6 +15,7 @@
 #include "platform/host/game_places.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
+#include "platform/text/host_paths.h"
 
 #include <cstring>
 

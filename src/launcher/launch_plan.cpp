@@ -7,11 +7,10 @@
 #include "launcher/dosbox_command.h"
 #include "launcher/extra_words.h"
 #include "launcher/warp_arguments.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/dos_directory.h"
-#include "platform/dos/dos_names.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/escaped_text.h"
 #include "platform/text/split_text.h"
+#include "platform/text/host_paths.h"
 
 #include <algorithm>
 #include <cstdio>

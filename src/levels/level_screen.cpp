@@ -14,6 +14,7 @@
 #include "platform/dos/dos.h"
 #include "state/program_state.h"
 #include "analysis/text_title.h"
+#include "platform/text/host_paths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
 #include "platform/text/escaped_text.h"

@@ -100,6 +100,10 @@ void putConsoleByte(uint8_t byte) {
     putCharacter(byte);
 }
 
+void writeOutput(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) putConsoleByte(static_cast<uint8_t>(*p));
+}
+
 bool rowWrapsOn(int row) { return wrapsOn[row - 1]; }
 
 bool screenChanged() { return changed; }

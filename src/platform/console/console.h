@@ -64,6 +64,9 @@ void clearScreen();
 void setTextColor(TextColor color);
 void setTextPosition(int row, int column);
 void outText(const char* text);
+// Text written as a program's standard output reaches the console: at the
+// cursor, a line break moving to the start of the next row.
+void writeOutput(const char* text);
 // The text at the position in the colour, cut at the screen's right edge;
 // byte 0 shows as a blank.
 void writeTextAt(int row, int column, TextColor color, const std::string& text);

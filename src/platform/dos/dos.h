@@ -155,10 +155,6 @@ void closeEveryFile();
 uint64_t fileLength(DosFile* file);
 char* readLine(char* buffer, int size, DosFile* file);
 
-void writeOutput(const char* text);
 // A note for the user on standard error, "kerdal: " and the text, its
 // control bytes escaped; for notes made before the screen opens.
 void writeNote(const std::string& text);
-// Ends the program; the shell lines follow the final screen on standard
-// output, never on the screen.
-[[noreturn]] void exitProgram(int code, const std::vector<std::string>& shellLines = {});

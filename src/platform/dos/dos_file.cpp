@@ -6,6 +6,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/text/host_paths.h"
 
 #include <algorithm>
 #include <cerrno>

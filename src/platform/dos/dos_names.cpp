@@ -60,10 +60,6 @@ bool isAsciiLetter(unsigned char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
 
-char upperAscii(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
-}
-
 namespace {
 
 constexpr std::array<bool, 256> shortNameCharacterTable() {
@@ -102,25 +98,6 @@ bool isValidShortName(std::string_view name) {
     return true;
 }
 
-std::string upperCaseAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = upperAscii(c);
-    return result;
-}
-
-std::string lowerCaseAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
-
-bool equalInAnyCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
 
 namespace {
 

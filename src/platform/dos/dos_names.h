@@ -1,6 +1,8 @@
 // DOS 8.3 names: validity, the short aliases of long host names, and the
 // wildcard match of the directory search.
 #pragma once
+#include "platform/text/ascii_case.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,14 +13,9 @@ constexpr size_t SHORT_EXTENSION_LENGTH = 3;
 
 // Character classes of DOS names: ASCII only, whatever the locale.
 bool isAsciiLetter(unsigned char character);
-char upperAscii(char character);
 bool isShortNameCharacter(unsigned char character);
 // A host name that DOS could hold as it is (in either case).
 bool isValidShortName(std::string_view name);
-std::string upperCaseAscii(std::string_view text);
-std::string lowerCaseAscii(std::string_view text);
-// Equal but for the case of ASCII letters.
-bool equalInAnyCase(std::string_view a, std::string_view b);
 
 // The parts a short alias is made of: upper case, spaces and leading dots
 // dropped, characters DOS does not allow replaced by "_".

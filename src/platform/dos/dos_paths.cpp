@@ -6,6 +6,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/text/escaped_text.h"
 #include "platform/text/split_text.h"
+#include "platform/text/host_paths.h"
 
 #include <climits>
 #include <cstdio>
@@ -229,3 +230,5 @@ void setDriveCurrentDirectory(const DosLocation& location) { drives[location.dri
 void selectDrive(int driveIndex) {
     if (driveMapped(driveIndex)) currentIndex = driveIndex;
 }
+
+std::string hostPathOfCurrentDirectory() { return hostPathOf(driveCurrentDirectory(currentDriveIndex())); }

@@ -38,6 +38,8 @@ std::string hostPathOfDosName(const std::string& path);
 void splitLastComponent(const std::string& path, std::string& directory, std::string& last);
 
 std::string hostPathOf(const DosLocation& location);
+// The host path of the current drive's current directory.
+std::string hostPathOfCurrentDirectory();
 std::string dosPathOf(const DosLocation& location);
 void setDriveCurrentDirectory(const DosLocation& location);
 void selectDrive(int driveIndex);

@@ -3,6 +3,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/text/host_paths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/text/escaped_text.h"
+#include "platform/text/host_paths.h"
 
 #include <cerrno>
 #include <cstdio>

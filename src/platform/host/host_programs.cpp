@@ -1,10 +1,10 @@
 #include "platform/host/host_programs.h"
 
-#include "platform/dos/dos_directory.h"
+#include "platform/text/ascii_case.h"
 #include "platform/host/host_places.h"
-#include "platform/dos/dos_names.h"
 #include "platform/host/game_places.h"
 #include "platform/text/split_text.h"
+#include "platform/text/host_paths.h"
 
 #include <cerrno>
 #include <climits>
