@@ -1,6 +1,7 @@
 // The kerdal command: the screen, or the help, the version or the report.
 #include "cli/command_line.h"
 #include "platform/dos/dos.h"
+#include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
 #include "report/wad_report.h"
 #include "shell/run_kerdal.h"
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     case RunMode::Help: std::fputs(usageText(), stdout); return withOutputWritten(0);
     case RunMode::Version: std::puts(versionText().c_str()); return withOutputWritten(0);
     case RunMode::BadUsage: return failWithUsage(line.problem);
-    case RunMode::Report: return withOutputWritten(printReport(reportOn(line.paths), line.json, isatty(STDOUT_FILENO) == 1));
+    case RunMode::Report: return withOutputWritten(printReport(reportOn(line.paths), line.json, outputIsTerminal()));
     case RunMode::Screen: return runScreen(line);
     }
     return 0;

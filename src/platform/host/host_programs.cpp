@@ -148,3 +148,5 @@ std::string cacheHome() {
 }
 
 bool displayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
+bool outputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

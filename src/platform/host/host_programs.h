@@ -42,5 +42,7 @@ std::string whyDirectoryCannotBeMade(const std::string& path);
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
 // $XDG_CACHE_HOME, by default ~/.cache.
 std::string cacheHome();
+// Whether standard output is a terminal.
+bool outputIsTerminal();
 // Whether a graphical display is there for a game's window.
 bool displayAvailable();
