@@ -34,7 +34,6 @@ constexpr uint32_t HEXEN_LINEDEF_SIZE = 16;
 constexpr uint32_t SUBSECTOR_SIZE = 4;
 constexpr uint32_t NODE_SIZE = 28;
 constexpr uint32_t MOST_VANILLA_RECORDS = 32767;
-constexpr int MOST_VANILLA_SCROLLERS = 64;
 constexpr uint16_t SCROLLER_SPECIAL = 48;
 // The whole lump is wanted for records; the reader's budget still holds.
 constexpr uint32_t WHOLE_LUMP = UINT32_MAX;
@@ -44,10 +43,45 @@ constexpr uint16_t BOOM_PASS_USE = 0x200;
 // Editors of other games set these bits; with them the lower bits mean something else.
 constexpr uint16_t FOREIGN_LINE_FLAGS = 0x4000 | 0x8000;
 constexpr uint16_t MBF21_SECTOR_BITS = 0x1000 | 0x2000;
-constexpr uint16_t FIRST_BOOM_SECTOR_SPECIAL = 32;
 constexpr uint16_t MBF_DOG = 888;
 constexpr uint16_t BOOM_PUSH_POINT = 5001;
 constexpr uint16_t BOOM_PULL_POINT = 5002;
+
+// The lumps whose name alone tells the family a WAD needs.
+struct NamedSignal {
+    const char* name;
+    PortFamily family;
+};
+
+constexpr NamedSignal LUMP_SIGNALS[] = {
+    {"DECORATE", PortFamily::Zdoom},  {"ZSCRIPT", PortFamily::Zdoom},   {"LOADACS", PortFamily::Zdoom},
+    {"A_START", PortFamily::Zdoom},   {"EMAPINFO", PortFamily::Eternity}, {"EDFROOT", PortFamily::Eternity},
+    {"TEXTURES", PortFamily::Zdoom},  {"TX_START", PortFamily::Zdoom},
+    {"OPTIONS", PortFamily::Mbf},     {"SWITCHES", PortFamily::Boom},   {"ANIMATED", PortFamily::Boom},
+    {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
+};
+
+// What of a map a value rule reads.
+enum class MapValue { LineSpecial, SectorSpecial, ScrollerCount };
+
+// The values from..to (both included) that only ports of the family know.
+struct ValueRule {
+    MapValue what;
+    uint32_t from;
+    uint32_t to;
+    PortFamily family;
+};
+
+constexpr ValueRule VALUE_RULES[] = {
+    {MapValue::LineSpecial, 78, 78, PortFamily::Boom},       // change texture and effect
+    {MapValue::LineSpecial, 85, 85, PortFamily::Boom},       // scroll right
+    {MapValue::LineSpecial, 142, 269, PortFamily::Boom},     // Boom's own specials
+    {MapValue::LineSpecial, 271, 272, PortFamily::Mbf},      // sky transfers
+    {MapValue::LineSpecial, 0x2F80, 0x7FFF, PortFamily::Boom}, // generalised specials
+    {MapValue::SectorSpecial, 32, 0xFFFF, PortFamily::Boom}, // generalised sector bits
+    // Vanilla DOOM stops on more scrolling walls than its table holds.
+    {MapValue::ScrollerCount, 65, UINT32_MAX, PortFamily::LimitRemoving},
+};
 
 constexpr char HEXEN_FORMAT_REASON[] = ": Hexen-format map";
 
@@ -131,29 +165,29 @@ std::string hex(unsigned value) {
 
 uint16_t firstBitOf(uint16_t flags, uint16_t bits) { return static_cast<uint16_t>(flags & bits & -(flags & bits)); }
 
-bool isBoomLineSpecial(uint16_t special) {
-    return special == 78 || special == 85 || (special >= 142 && special <= 269) || (special >= 0x2F80 && special <= 0x7FFF);
+// Notes the family of every rule for what that holds the value.
+void noteValueRules(MapValue what, uint32_t value, const std::string& reason, Verdict& verdict) {
+    for (const ValueRule& rule : VALUE_RULES)
+        if (rule.what == what && value >= rule.from && value <= rule.to) verdict.note(rule.family, reason);
 }
 
 void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& verdict) {
     JudgedValues& judged = verdict.judged();
-    int scrollers = 0;
+    uint32_t scrollers = 0;
     for (size_t at = 0; at + LINEDEF_SIZE <= bytes.size(); at += LINEDEF_SIZE) {
         uint16_t flags = shortAt(bytes, at + LINEDEF_FLAGS_OFFSET);
         uint16_t special = shortAt(bytes, at + LINEDEF_SPECIAL_OFFSET);
         if (special == SCROLLER_SPECIAL) ++scrollers;
-        if (firstJudging(judged.lineSpecials, special)) {
-            if (special == 271 || special == 272) verdict.note(PortFamily::Mbf, level + ": linedef special " + std::to_string(special));
-            if (isBoomLineSpecial(special)) verdict.note(PortFamily::Boom, level + ": linedef special " + std::to_string(special));
-        }
+        if (firstJudging(judged.lineSpecials, special))
+            noteValueRules(MapValue::LineSpecial, special, level + ": linedef special " + std::to_string(special), verdict);
         if (firstJudging(judged.lineFlags, flags) && (flags & FOREIGN_LINE_FLAGS) == 0) {
             if (flags & MBF21_LINE_FLAGS)
                 verdict.note(PortFamily::Mbf21, level + ": linedef flag " + hex(firstBitOf(flags, MBF21_LINE_FLAGS)));
             if (flags & BOOM_PASS_USE) verdict.note(PortFamily::Boom, level + ": linedef flag " + hex(BOOM_PASS_USE));
         }
     }
-    if (scrollers > MOST_VANILLA_SCROLLERS)
-        verdict.note(PortFamily::LimitRemoving, level + ": " + std::to_string(scrollers) + " linedefs of special 48");
+    noteValueRules(MapValue::ScrollerCount, scrollers, level + ": " + std::to_string(scrollers) + " linedefs of special 48",
+                   verdict);
 }
 
 void judgeSectors(const std::string& bytes, const std::string& level, Verdict& verdict) {
@@ -162,7 +196,7 @@ void judgeSectors(const std::string& bytes, const std::string& level, Verdict& v
         uint16_t special = shortAt(bytes, at + SECTOR_SPECIAL_OFFSET);
         if (!firstJudging(judged.sectorSpecials, special)) continue;
         if (special & MBF21_SECTOR_BITS) verdict.note(PortFamily::Mbf21, level + ": sector special " + std::to_string(special));
-        if (special >= FIRST_BOOM_SECTOR_SPECIAL) verdict.note(PortFamily::Boom, level + ": sector special " + std::to_string(special));
+        noteValueRules(MapValue::SectorSpecial, special, level + ": sector special " + std::to_string(special), verdict);
     }
 }
 
@@ -361,19 +395,6 @@ void judgeDehacked(const DehackedFacts& facts, Verdict& verdict) {
     if (!facts.mbfSignal.empty()) verdict.note(PortFamily::Mbf, facts.mbfSignal);
     if (facts.codePointers) verdict.note(PortFamily::Boom, "DEHACKED: [CODEPTR]");
 }
-
-struct NamedSignal {
-    const char* name;
-    PortFamily family;
-};
-
-constexpr NamedSignal LUMP_SIGNALS[] = {
-    {"DECORATE", PortFamily::Zdoom},  {"ZSCRIPT", PortFamily::Zdoom},   {"LOADACS", PortFamily::Zdoom},
-    {"A_START", PortFamily::Zdoom},   {"EMAPINFO", PortFamily::Eternity}, {"EDFROOT", PortFamily::Eternity},
-    {"TEXTURES", PortFamily::Zdoom},  {"TX_START", PortFamily::Zdoom},
-    {"OPTIONS", PortFamily::Mbf},     {"SWITCHES", PortFamily::Boom},   {"ANIMATED", PortFamily::Boom},
-    {"TRANMAP", PortFamily::Boom},    {"C_START", PortFamily::Boom},
-};
 
 constexpr uint8_t DEHACKED_SIGNAL = std::size(LUMP_SIGNALS);
 constexpr uint8_t NOT_A_SIGNAL = 0xFF;

@@ -17,6 +17,8 @@ void putShort(Bytes& bytes, size_t at, uint16_t value) {
 
 Bytes text(const std::string& characters) { return Bytes(characters.begin(), characters.end()); }
 
+void appendBytes(Bytes& bytes, const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+
 struct Line {
     uint16_t flags;
     uint16_t special;
@@ -238,6 +240,46 @@ INSTANTIATE_TEST_SUITE_P(
         NeedsCase{"E4 is DOOM's own", joined({doomLevel("E1M1"), doomLevel("E4M1")}), "vanilla", 3, ""},
         NeedsCase{"MAP33", joined({doomLevel("MAP01"), doomLevel("MAP33")}), "boom", 9, "MAP33: level beyond MAP32"},
         NeedsCase{"E5M1", joined({doomLevel("E1M1"), doomLevel("E5M1")}), "boom", 9, "E5M1: level beyond episode 4"}));
+
+// Each edge of the value rules: the value at the edge and the one beyond it.
+struct BoundaryCase {
+    const char* name;
+    std::vector<WadLump> lumps;
+    const char* family;
+};
+
+std::vector<WadLump> lineSpecial(uint16_t special) { return doomLevel("MAP01", "LINEDEFS", linedefs({{0, special}})); }
+std::vector<WadLump> sectorSpecial(uint16_t special) { return doomLevel("MAP01", "SECTORS", sectors({special})); }
+std::vector<WadLump> scrollers(size_t count) {
+    Bytes lines;
+    for (size_t i = 0; i < count; ++i) appendBytes(lines, linedefs({{0, 48}}));
+    return doomLevel("MAP01", "LINEDEFS", lines);
+}
+
+class ValueBoundary : public Fixture, public testing::WithParamInterface<BoundaryCase> {};
+
+TEST_P(ValueBoundary, FallsOnTheRightSide) {
+    EXPECT_STREQ(familyName(report(GetParam().lumps).details.needs.family), GetParam().family);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ValueBoundary,
+    testing::Values(BoundaryCase{"Line77", lineSpecial(77), "vanilla"}, BoundaryCase{"Line78", lineSpecial(78), "boom"},
+                    BoundaryCase{"Line79", lineSpecial(79), "vanilla"}, BoundaryCase{"Line84", lineSpecial(84), "vanilla"},
+                    BoundaryCase{"Line85", lineSpecial(85), "boom"}, BoundaryCase{"Line86", lineSpecial(86), "vanilla"},
+                    BoundaryCase{"Line141", lineSpecial(141), "vanilla"}, BoundaryCase{"Line142", lineSpecial(142), "boom"},
+                    BoundaryCase{"Line269", lineSpecial(269), "boom"}, BoundaryCase{"Line270", lineSpecial(270), "vanilla"},
+                    BoundaryCase{"Line271", lineSpecial(271), "mbf"}, BoundaryCase{"Line272", lineSpecial(272), "mbf"},
+                    BoundaryCase{"Line273", lineSpecial(273), "vanilla"},
+                    BoundaryCase{"Line0x2F7F", lineSpecial(0x2F7F), "vanilla"},
+                    BoundaryCase{"Line0x2F80", lineSpecial(0x2F80), "boom"},
+                    BoundaryCase{"Line0x7FFF", lineSpecial(0x7FFF), "boom"},
+                    BoundaryCase{"Line0x8000", lineSpecial(0x8000), "vanilla"},
+                    BoundaryCase{"Sector31", sectorSpecial(31), "vanilla"}, BoundaryCase{"Sector32", sectorSpecial(32), "boom"},
+                    BoundaryCase{"Sector0xFFF", sectorSpecial(0xFFF), "boom"},
+                    BoundaryCase{"Scrollers64", scrollers(64), "vanilla"},
+                    BoundaryCase{"Scrollers65", scrollers(65), "limit-removing"}),
+    [](const testing::TestParamInfo<BoundaryCase>& info) { return std::string(info.param.name); });
 
 struct WordCase {
     const char* word;
