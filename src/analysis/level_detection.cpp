@@ -63,6 +63,12 @@ bool isWiderLevelName(std::string_view name) {
            isDigitIn(name[4], 0, 9) && !(name[3] == '0' && name[4] == '0');
 }
 
+LevelName parseLevelName(std::string_view name) {
+    if (!isWiderLevelName(name)) return {};
+    if (name[0] == 'E') return {1, name[1] - '0', name[3] - '0'};
+    return {2, 0, (name[3] - '0') * 10 + (name[4] - '0')};
+}
+
 bool isMarkerName(const std::string& name) {
     if (name.empty() || name.size() > LUMP_NAME_LENGTH) return false;
     for (char c : name)

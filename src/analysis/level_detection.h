@@ -42,6 +42,14 @@ inline bool mayBeLevelName(char firstByte) { return firstByte == 'E' || firstByt
 // ExMy for x and y of 1 to 9, MAPnn for 01 to 99: every level a port plays
 // by its standard name, the 59 of the grid among them.
 bool isWiderLevelName(std::string_view name);
+// A standard level name taken apart: DOOM's ExMy is game 1, episode x and
+// map y; DOOM 2's MAPnn is game 2, episode 0 and map nn.
+struct LevelName {
+    int game = 0; // 0 for a name that is no standard level name
+    int episode = 0;
+    int map = 0;
+};
+LevelName parseLevelName(std::string_view name);
 // A name that a map list can give a level's marker: one to eight
 // characters of those a lump name holds.
 bool isMarkerName(const std::string& name);

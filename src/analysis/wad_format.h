@@ -23,3 +23,6 @@ constexpr uint32_t HEXEN_THING_OPTIONS_OFFSET = 12;
 // lumps with Hexen's larger records and its BEHAVIOR, or UDMF text.
 enum class MapFormat : uint8_t { Doom, Hexen, Udmf };
 constexpr size_t MAP_FORMAT_COUNT = 3;
+
+// What the first four bytes make of a file: "IWAD", "PWAD", or neither.
+enum class WadKind { NotWad, Iwad, Pwad };

@@ -24,10 +24,12 @@ constexpr size_t SIGNATURE_LENGTH = 4;
 // The signed 16-bit entry counter of the walk ends it at this entry.
 constexpr int32_t LAST_WALKED_ENTRY = 32767;
 
-bool hasWadSignature(DosFile* file) {
+WadKind wadKindOfSignature(DosFile* file) {
     char signature[SIGNATURE_LENGTH];
-    if (seekFile(file, 0) != 0 || readRecords(signature, SIGNATURE_LENGTH, 1, file) != 1) return false;
-    return std::memcmp(signature, "IWAD", SIGNATURE_LENGTH) == 0 || std::memcmp(signature, "PWAD", SIGNATURE_LENGTH) == 0;
+    if (seekFile(file, 0) != 0 || readRecords(signature, SIGNATURE_LENGTH, 1, file) != 1) return WadKind::NotWad;
+    if (std::memcmp(signature, "IWAD", SIGNATURE_LENGTH) == 0) return WadKind::Iwad;
+    if (std::memcmp(signature, "PWAD", SIGNATURE_LENGTH) == 0) return WadKind::Pwad;
+    return WadKind::NotWad;
 }
 
 void noteLevel(WadAnalysis& analysis, const LevelMap& map) {
@@ -226,7 +228,7 @@ WadAnalysis analysePk3(const std::string& hostPath) {
         return analysis;
     }
     analysis.end = WalkEnd::Complete;
-    analysis.wadSignature = true;
+    analysis.kind = WadKind::Pwad;
     constexpr std::string_view MAPS_FOLDER = "maps/";
     for (const ArchiveEntry& entry : *entries) {
         std::string name = entry.name;
@@ -238,7 +240,7 @@ WadAnalysis analysePk3(const std::string& hostPath) {
         if (isWiderLevelName(level)) foldPk3Level(analysis, level, hostPath + "/" + name);
     }
     bool doom1 = false, doom2 = false;
-    for (const std::string& level : analysis.levels) (level[0] == 'E' ? doom1 : doom2) = true;
+    for (const std::string& level : analysis.levels) (parseLevelName(level).game == 1 ? doom1 : doom2) = true;
     analysis.games.doom1Possible = doom2 ? GAME_RULED_OUT : GAME_POSSIBLE;
     analysis.games.doom2Possible = doom1 ? GAME_RULED_OUT : GAME_POSSIBLE;
     if (!analysis.levels.empty()) analysis.games.warpLevel = analysis.levels.front();
@@ -253,7 +255,7 @@ WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file, bool w
     if (isPk3Name(hostPath) && file != nullptr) {
         closeFile(file);
         WadAnalysis pk3 = analysePk3(hostPath);
-        if (withDetails && pk3.wadSignature) wadDetailsOf(pk3);
+        if (withDetails && hasWadSignature(pk3)) wadDetailsOf(pk3);
         return pk3;
     }
     WadAnalysis analysis;
@@ -262,7 +264,7 @@ WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file, bool w
     // The walk stops at its last entry; the details read every one.
     LumpReader reader = startLumpReader(file, withDetails ? MOST_DIRECTORY_ENTRIES : LAST_WALKED_ENTRY);
     if (file != nullptr) {
-        analysis.wadSignature = hasWadSignature(file);
+        analysis.kind = wadKindOfSignature(file);
         analysis.end = walkDirectory(file, reader, analysis) ? WalkEnd::Complete : WalkEnd::ShortRead;
     }
     if (analysis.end != WalkEnd::Complete) {
@@ -270,7 +272,7 @@ WadAnalysis analyseOpenedFile(const std::string& hostPath, DosFile* file, bool w
         analysis.games.doom1Possible = GAME_RULED_OUT;
         analysis.games.doom2Possible = GAME_RULED_OUT;
     }
-    if (withDetails && file != nullptr && analysis.wadSignature) analysis.details = detailsOfOpenFile(analysis, file, reader);
+    if (withDetails && file != nullptr && hasWadSignature(analysis)) analysis.details = detailsOfOpenFile(analysis, file, reader);
     closeFile(file);
     return analysis;
 }
@@ -301,7 +303,7 @@ std::shared_ptr<const WadDetails> detailsOfOpenFile(const WadAnalysis& analysis,
             details->deathmatchStarts = count;
     }
     details->text = readTextTitleOfHostFile(analysis.hostPath);
-    if (analysis.wadSignature) raiseByAuthorsWord(details->needs, details->text.engine, forDoom1);
+    if (hasWadSignature(analysis)) raiseByAuthorsWord(details->needs, details->text.engine, forDoom1);
     return details;
 }
 

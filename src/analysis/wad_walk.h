@@ -43,10 +43,12 @@ struct WadAnalysis {
     std::vector<LevelMap> maps;      // every level marker, in directory order
     WalkEnd end = WalkEnd::NotOpened;
     std::string openFailure;         // why it could not be opened, when it could not
-    bool wadSignature = false;       // the file starts with "IWAD" or "PWAD"
+    WadKind kind = WadKind::NotWad;  // by its first four bytes; a pk3 is an add-on as a PWAD is
     // The details, read from the file the first time they are asked for.
     std::shared_ptr<const WadDetails> details;
 };
+
+inline bool hasWadSignature(const WadAnalysis& analysis) { return analysis.kind != WadKind::NotWad; }
 
 // Analyses the file of that DOS name in the current directory.
 WadAnalysis analyseWadFile(const std::string& fileName);

@@ -9,24 +9,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr size_t SIGNATURE_LENGTH = 4;
-
-} // namespace
-
-WadKind wadKindOf(const std::string& dosPath) {
-    // A pk3 is loaded as an add-on is, by the ports that read it.
-    if (isPk3Name(hostPathOfDosPath(dosPath.c_str()))) return WadKind::Pwad;
-    DosFile* file = openFile(dosPath.c_str(), "rb");
-    char signature[SIGNATURE_LENGTH] = {};
-    bool read = file != nullptr && seekFile(file, 0) == 0 && readRecords(signature, SIGNATURE_LENGTH, 1, file) == 1;
-    closeFile(file);
-    if (read && std::memcmp(signature, "IWAD", SIGNATURE_LENGTH) == 0) return WadKind::Iwad;
-    if (read && std::memcmp(signature, "PWAD", SIGNATURE_LENGTH) == 0) return WadKind::Pwad;
-    return WadKind::NotWad;
-}
-
 std::string hostFileNameOf(const std::string& dosPath) {
     std::string hostPath = hostPathOfDosPath(dosPath.c_str());
     return hostPath.empty() ? dosPath.substr(dosPath.find_last_of('\\') + 1) : hostBaseNameOf(hostPath);

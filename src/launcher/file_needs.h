@@ -7,8 +7,6 @@
 #include <optional>
 #include <string>
 
-// By its first four bytes; a file that cannot be read is no WAD.
-WadKind wadKindOf(const std::string& dosPath);
 // The file of that DOS path with its verdict, for the game started; with
 // no verdict (the file could not be opened) its needs are unknown.
 LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::optional<WadNeeds>& verdict, bool doom1);

@@ -175,8 +175,10 @@ std::vector<SetFile> markedSet(ProgramState& state, const std::string& highlight
     for (const std::string& path : paths) {
         bool isHighlighted = path == highlighted;
         std::string dosPath = isHighlighted ? highlightedDosPath : dosPathOfHostPath(path);
-        WadKind kind = dosPath.empty() ? WadKind::NotWad : wadKindOf(dosPath);
-        set.push_back({dosPath.empty() ? path : dosPath, kind, isHighlighted ? lastWadAnalysis(state) : analyseHostFile(path)});
+        WadAnalysis analysis = isHighlighted ? lastWadAnalysis(state) : analyseHostFile(path);
+        // A file no drive shows is not one DOS could be given.
+        WadKind kind = dosPath.empty() ? WadKind::NotWad : analysis.kind;
+        set.push_back({dosPath.empty() ? path : dosPath, kind, std::move(analysis)});
     }
     return set;
 }
@@ -276,7 +278,7 @@ struct Selection {
 Selection selectionOf(ProgramState& state, const std::string& wadPath) {
     Selection selection;
     selection.wadPath = wadPath;
-    selection.kind = wadKindOf(wadPath);
+    selection.kind = lastWadAnalysis(state).kind;
     selection.set = markedSet(state, wadPath);
     if (!selection.set.empty()) {
         selection.refusal = setRefusal(selection.set, selection.game);

@@ -5,6 +5,7 @@
 
 #include "platform/archive/archive_cache.h"
 
+#include "analysis/level_detection.h"
 #include "analysis/lump_directory.h"
 #include "games/iwads.h"
 #include "launcher/extra_words.h"
@@ -189,7 +190,7 @@ bool iwadHoldsLevel(const std::string& hostPath, const char* level) {
 bool hasEpisodeFour(const LaunchRequest& request) {
     for (const LaunchFile& file : request.files)
         for (const LaunchLevel& level : file.levels)
-            if (level.level.size() == 4 && level.level[0] == 'E' && level.level[1] == '4') return true;
+            if (LevelName name = parseLevelName(level.level); name.game == 1 && name.episode == 4) return true;
     return false;
 }
 

@@ -308,10 +308,7 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
 }
 
 // 1 for an ExMy of DOOM, 2 for a MAPnn of DOOM 2, 0 for any other marker.
-int gameOfLevel(const std::string& level) {
-    if (!isWiderLevelName(level)) return 0;
-    return level[0] == 'E' ? 1 : 2;
-}
+int gameOfLevel(const std::string& level) { return parseLevelName(level).game; }
 
 bool levelsKnown(const LaunchRequest& request) {
     for (const LaunchFile& file : request.files)

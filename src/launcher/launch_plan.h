@@ -3,6 +3,7 @@
 // and its notice come out, or the whole reason nothing can start. Nothing
 // here looks at the host or changes anything.
 #pragma once
+#include "analysis/wad_format.h"
 #include "games/source_ports.h"
 #include "platform/host/process_backend.h"
 #include "platform/text/result.h"
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-enum class WadKind { NotWad, Iwad, Pwad };
 
 // A level of a file to be played, as the analysis found it.
 struct LaunchLevel {

@@ -154,7 +154,7 @@ LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName)
     screen.title = cp437OfUtf8(text.title);
     screen.author = cp437OfUtf8(text.author);
     const WadDetails& details = wadDetailsOf(analysis);
-    screen.needs = analysis.wadSignature ? needsText(details.needs) : readFailureText(analysis, "not a WAD file");
+    screen.needs = hasWadSignature(analysis) ? needsText(details.needs) : readFailureText(analysis, "not a WAD file");
     screen.ofTheSet = !state.markedFiles.empty();
     screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state.markedFiles, analysis) : levelRows(details, analysis.hostPath);
     placeEnterText(state, screen);

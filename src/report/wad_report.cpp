@@ -40,7 +40,7 @@ std::string errorOf(const WadAnalysis& analysis) {
     if (analysis.end == WalkEnd::NotOpened && splitArchiveEntryPath(analysis.hostPath, archivePath, entryName))
         return "cannot be opened: " + analysis.openFailure;
     if (analysis.end == WalkEnd::NotOpened) return "cannot be opened";
-    if (!analysis.wadSignature) return "not a WAD: it does not start with IWAD or PWAD";
+    if (!hasWadSignature(analysis)) return "not a WAD: it does not start with IWAD or PWAD";
     if (analysis.end == WalkEnd::ShortRead) return "short read: the file ends inside what its directory describes";
     return {};
 }
@@ -61,7 +61,7 @@ ReportEntry analysedRecord(const std::string& path, const FindRecord& record) {
     entry.game = trimmed(gameVerdictOf(games.doom1Possible, games.doom2Possible));
     entry.warp = games.warpLevel;
     entry.error = errorOf(entry.analysis);
-    if (entry.analysis.wadSignature) entry.details = wadDetailsOf(entry.analysis);
+    if (hasWadSignature(entry.analysis)) entry.details = wadDetailsOf(entry.analysis);
     entry.text = readTextTitle(record.name);
     return entry;
 }
@@ -88,8 +88,9 @@ bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& en
 
 // The place of a level in game order: E1M1 to E3M9, then MAP01 to MAP32.
 int levelOrder(const std::string& level) {
-    if (level[0] == 'E') return (level[1] - '1') * 9 + (level[3] - '1');
-    return 27 + std::stoi(level.substr(3)) - 1;
+    LevelName name = parseLevelName(level);
+    if (name.game == 1) return (name.episode - 1) * 9 + (name.map - 1);
+    return 27 + name.map - 1;
 }
 
 // The columns a field takes on a terminal: one for each UTF-8 character
@@ -224,7 +225,7 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
     };
     std::vector<std::string> fields{escapedForTerminal(entry.path),
                                     entry.game,
-                                    !entry.analysis.wadSignature ? NO_VALUE : familyName(entry.details.needs.family),
+                                    !hasWadSignature(entry.analysis) ? NO_VALUE : familyName(entry.details.needs.family),
                                     entry.warp.empty() ? NO_VALUE : entry.warp,
                                     levelRanges(entry.analysis.levels),
                                     findings.singlePlayer == 1 ? "single" : NO_VALUE,
@@ -253,7 +254,7 @@ std::string jsonLine(const ReportEntry& entry) {
            ",\"skill\":" + yesOrNo(findings.difficultyUsed == 1) + ",\"graphics\":" + yesOrNo(findings.newGraphic == 1) +
            ",\"sounds\":" + yesOrNo(findings.newSoundFx == 1) + ",\"music\":" + yesOrNo(findings.newMusic == 1) +
            ",\"demos\":" + yesOrNo(findings.newDemo == 1) +
-           ",\"error\":" + jsonStringOrNull(entry.error) + ",\"needs\":" + (!entry.analysis.wadSignature ? "null" : jsonNeeds(entry.details.needs)) +
+           ",\"error\":" + jsonStringOrNull(entry.error) + ",\"needs\":" + (!hasWadSignature(entry.analysis) ? "null" : jsonNeeds(entry.details.needs)) +
            ",\"maps\":" + jsonMaps(entry) + ",\"title\":" + jsonStringOrNull(entry.text.title) +
            ",\"author\":" + jsonStringOrNull(entry.text.author) + "}";
 }

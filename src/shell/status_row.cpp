@@ -16,7 +16,7 @@ constexpr char FIND_LABEL[] = "Find: ";
 constexpr int GAP_BEFORE_KEYS = 2;
 
 std::string verdictText(WadAnalysis& analysis) {
-    if (!analysis.wadSignature) return readFailureText(analysis, "not a WAD");
+    if (!hasWadSignature(analysis)) return readFailureText(analysis, "not a WAD");
     return needsSummary(wadDetailsOf(analysis).needs);
 }
 
