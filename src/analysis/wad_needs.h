@@ -11,15 +11,6 @@
 #include <vector>
 
 
-struct WadNeeds {
-    PortFamily family = PortFamily::Vanilla;
-    int complevel = NO_COMPLEVEL;
-    std::string reason; // empty for vanilla
-    // ZDoom-family only for its Hexen-format Doom maps, which dsda-doom
-    // plays at complevel 21 too.
-    bool onlyHexenFormat = false;
-};
-
 // "Boom (complevel 9)", "ZDoom": the family and its complevel, for a screen.
 std::string needsSummary(const WadNeeds& needs);
 // The family the author's word in the text file names (`Limit Removing`,

@@ -3,10 +3,22 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class PortFamily : uint8_t { Vanilla, LimitRemoving, Boom, Mbf, Mbf21, Eternity, Zdoom };
 constexpr size_t PORT_FAMILY_COUNT = 7;
 constexpr int NO_COMPLEVEL = -1;
+
+// What a WAD needs of a port: the family, its complevel and the first sign
+// of it.
+struct WadNeeds {
+    PortFamily family = PortFamily::Vanilla;
+    int complevel = NO_COMPLEVEL;
+    std::string reason; // empty for vanilla
+    // ZDoom-family only for its Hexen-format Doom maps, which dsda-doom
+    // plays at complevel 21 too.
+    bool onlyHexenFormat = false;
+};
 
 // The family as --info writes it: "vanilla", "limit-removing", "boom", ...
 const char* familyName(PortFamily family);

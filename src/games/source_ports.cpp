@@ -20,18 +20,18 @@ bool portTakesComplevel(const std::string& programName) {
 
 bool playsOnlyByHexenFormat(const std::string& programName, const PortNeeds& needs) {
     const KnownPort* port = knownPort(programName);
-    return needs.onlyHexenFormat && port != nullptr && port->hexenFormatComplevel != NO_COMPLEVEL &&
-           !portPlays(programName, needs.family);
+    return needs.wad.onlyHexenFormat && port != nullptr && port->hexenFormatComplevel != NO_COMPLEVEL &&
+           !portPlays(programName, needs.wad.family);
 }
 
 bool portPlaysNeeds(const std::string& programName, const PortNeeds& needs) {
-    return !needs.known || portPlays(programName, needs.family) || playsOnlyByHexenFormat(programName, needs);
+    return !needs.known || portPlays(programName, needs.wad.family) || playsOnlyByHexenFormat(programName, needs);
 }
 
 int complevelForPort(const std::string& programName, const PortNeeds& needs) {
     if (!portTakesComplevel(programName) || !needs.known) return NO_COMPLEVEL;
     if (playsOnlyByHexenFormat(programName, needs)) return knownPort(programName)->hexenFormatComplevel;
-    return needs.complevel;
+    return needs.wad.complevel;
 }
 
 bool portPlaysDemoLumps(const std::string& programName) {
@@ -71,14 +71,14 @@ const FlatpakPort* flatpakPort(const std::string& appId) {
 
 std::string portNeededPhrase(const PortNeeds& needs) {
     std::string phrase;
-    switch (needs.family) {
+    switch (needs.wad.family) {
     case PortFamily::Vanilla: phrase = "a vanilla port"; break;
     case PortFamily::LimitRemoving: phrase = "a limit-removing port"; break;
     case PortFamily::Mbf:
     case PortFamily::Mbf21:
-    case PortFamily::Eternity: phrase = std::string("an ") + familyTitle(needs.family) + "-family port"; break;
+    case PortFamily::Eternity: phrase = std::string("an ") + familyTitle(needs.wad.family) + "-family port"; break;
     case PortFamily::Boom:
-    case PortFamily::Zdoom: phrase = std::string("a ") + familyTitle(needs.family) + "-family port"; break;
+    case PortFamily::Zdoom: phrase = std::string("a ") + familyTitle(needs.wad.family) + "-family port"; break;
     }
-    return needs.reason.empty() ? phrase : phrase + " (" + escapedForTerminal(needs.reason) + ")";
+    return needs.wad.reason.empty() ? phrase : phrase + " (" + escapedForTerminal(needs.wad.reason) + ")";
 }

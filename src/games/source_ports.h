@@ -9,13 +9,12 @@
 #include <string>
 
 // What the file to be played needs of a port.
+// What a start needs of a port: the needs of the file that needs the most,
+// with its complevel for the game started, once they are known.
 struct PortNeeds {
     bool known = false;
     std::string fileName; // for messages
-    PortFamily family = PortFamily::Vanilla;
-    int complevel = NO_COMPLEVEL;
-    std::string reason;   // the first sign of the family, or empty
-    bool onlyHexenFormat = false; // ZDoom only for Doom maps in Hexen's format
+    WadNeeds wad;
 };
 
 struct KnownPort {

@@ -22,10 +22,8 @@ LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::opt
     if (!verdict) return file;
     file.needs.known = true;
     file.needs.fileName = hostFileNameOf(dosPath);
-    file.needs.family = verdict->family;
-    file.needs.complevel = complevelOf(verdict->family, doom1);
-    file.needs.reason = verdict->reason;
-    file.needs.onlyHexenFormat = verdict->onlyHexenFormat;
+    file.needs.wad = *verdict;
+    file.needs.wad.complevel = complevelOf(verdict->family, doom1);
     return file;
 }
 

@@ -86,21 +86,21 @@ Result<LaunchPlan> planDosProgram(const std::vector<std::string>& words, const L
 PortNeeds needsOfFiles(const std::vector<LaunchFile>& files) {
     PortNeeds needs;
     for (const LaunchFile& file : files)
-        if (file.needs.known && (!needs.known || file.needs.family > needs.family)) needs = file.needs;
-    if (files.size() > 1 && !needs.reason.empty()) needs.reason = needs.fileName + ": " + needs.reason;
+        if (file.needs.known && (!needs.known || file.needs.wad.family > needs.wad.family)) needs = file.needs;
+    if (files.size() > 1 && !needs.wad.reason.empty()) needs.wad.reason = needs.fileName + ": " + needs.wad.reason;
     // ZDoom only for Hexen-format maps holds for the set only when no file needs it for more.
     for (const LaunchFile& file : files)
-        if (file.needs.family == PortFamily::Zdoom && !file.needs.onlyHexenFormat) needs.onlyHexenFormat = false;
+        if (file.needs.wad.family == PortFamily::Zdoom && !file.needs.wad.onlyHexenFormat) needs.wad.onlyHexenFormat = false;
     return needs;
 }
 
 // A demo needs a port of its version's family too.
 PortNeeds needsOfRequest(const LaunchRequest& request) {
     PortNeeds needs = needsOfFiles(request.files);
-    if (!request.demo.empty() && needs.known && request.demoFamily > needs.family) {
-        needs.family = request.demoFamily;
-        needs.reason = request.demo + ": a demo of the " + familyTitle(request.demoFamily) + " family";
-        needs.onlyHexenFormat = false;
+    if (!request.demo.empty() && needs.known && request.demoFamily > needs.wad.family) {
+        needs.wad.family = request.demoFamily;
+        needs.wad.reason = request.demo + ": a demo of the " + familyTitle(request.demoFamily) + " family";
+        needs.wad.onlyHexenFormat = false;
     }
     return needs;
 }
@@ -138,11 +138,11 @@ ChosenPort wellKnownPort(const LaunchFindings& findings, const PortNeeds& needs)
     if (!installed.empty())
         return {{}, {}, true,
                 escapedForTerminal(needs.fileName) + " needs " + portNeededPhrase(needs) + "; installed: " +
-                    joinedList(installed) + "; " + installAdvice(needs.family) + ", or name a port in DOOMPORT"};
+                    joinedList(installed) + "; " + installAdvice(needs.wad.family) + ", or name a port in DOOMPORT"};
     std::vector<std::string> searched(std::begin(PORT_SEARCH_ORDER), std::end(PORT_SEARCH_ORDER));
     return {{}, {}, false,
             "no source port is installed (looked for " + joinedList(searched, " and ") + " on the PATH and in " +
-                joinedList(findings.portPlaces) + "); " + installAdvice(needs.family) + ", or name a port in DOOMPORT"};
+                joinedList(findings.portPlaces) + "); " + installAdvice(needs.wad.family) + ", or name a port in DOOMPORT"};
 }
 
 ChosenPort choosePort(const LaunchFindings& findings, const PortNeeds& needs) {

@@ -15,7 +15,7 @@ constexpr char IWAD[] = "/usr/share/games/doom/freedoom2.wad";
 
 LaunchRequest request(PortFamily family, bool doom1 = false) {
     LaunchRequest made;
-    PortNeeds needs{true, "T.wad", family, complevelOf(family, doom1), family == PortFamily::Vanilla ? "" : "lump X"};
+    PortNeeds needs{true, "T.wad", {family, complevelOf(family, doom1), family == PortFamily::Vanilla ? "" : "lump X"}};
     made.files = {LaunchFile{WAD, WadKind::Pwad, needs}};
     made.doom1 = doom1;
     made.warpLevel = doom1 ? "E2M5" : "MAP07";
@@ -236,7 +236,7 @@ TEST(Plan, RefusesALevelWithoutAPlayerOneStart) {
 
 TEST(Plan, GivesHexenFormatMapsToDsdaDoomAtComplevel21) {
     LaunchRequest hexen = request(PortFamily::Zdoom);
-    hexen.files[0].needs.onlyHexenFormat = true;
+    hexen.files[0].needs.wad.onlyHexenFormat = true;
     Result<LaunchPlan> plan = planLaunch(hexen, host({CHOCOLATE, DOOM_AS_DSDA}));
     ASSERT_TRUE(plan.ok()) << plan.failure;
     EXPECT_EQ(Words(plan->command.arguments.begin() + 1, plan->command.arguments.begin() + 5),
