@@ -3,6 +3,7 @@
 
 #include "panel/info_panel.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_stamp.h"
 
 namespace {
 
@@ -10,14 +11,6 @@ constexpr size_t DIGIT_GROUP = 3;
 // From this size on the number and " Byte" would pass the screen's edge
 // and wrap onto the grid, so the unit is left off.
 constexpr uint32_t SIZE_WITHOUT_UNIT = 100000000;
-constexpr int FIRST_DOS_YEAR = 1980;
-constexpr int DAY_MASK = 0x1F;
-constexpr int MONTH_SHIFT = 5;
-constexpr int MONTH_MASK = 0x0F;
-constexpr int YEAR_SHIFT = 9;
-constexpr int HOUR_SHIFT = 11;
-constexpr int MINUTE_SHIFT = 5;
-constexpr int MINUTE_MASK = 0x3F;
 
 } // namespace
 
@@ -34,16 +27,13 @@ std::string formatFileSize(uint32_t size) {
 }
 
 std::string formatFileDate(uint16_t date) {
-    int day = date & DAY_MASK;
-    int month = (date >> MONTH_SHIFT) & MONTH_MASK;
-    int year = FIRST_DOS_YEAR + (date >> YEAR_SHIFT);
-    return std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
+    DosStamp stamp = unpackedDosStamp(date, 0);
+    return std::to_string(stamp.day) + "." + std::to_string(stamp.month) + "." + std::to_string(stamp.year);
 }
 
 std::string formatFileTime(uint16_t time) {
-    int hour = time >> HOUR_SHIFT;
-    int minute = (time >> MINUTE_SHIFT) & MINUTE_MASK;
-    return "Time " + std::to_string(hour) + ":" + std::to_string(minute);
+    DosStamp stamp = unpackedDosStamp(0, time);
+    return "Time " + std::to_string(stamp.hour) + ":" + std::to_string(stamp.minute);
 }
 
 void printFileInformation(const FileEntry& entry) {

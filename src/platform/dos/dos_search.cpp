@@ -3,6 +3,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_stamp.h"
 #include "platform/text/host_paths.h"
 
 #include <algorithm>
@@ -15,19 +16,10 @@ namespace {
 // Searches that may be continued at once; a new search takes the slot of
 // the oldest, as callers never close a search.
 constexpr size_t SEARCH_SLOTS = 8;
-constexpr int FIRST_DOS_YEAR = 1980;
-constexpr int LAST_DOS_YEAR = 2107;
 constexpr uint32_t LARGEST_DOS_SIZE = 0xFFFFFFFFu;
 constexpr uint8_t SEARCHED_ATTRIBUTES = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY;
 constexpr int NOT_FOUND = 18; // DOS "no more files"
 constexpr int TM_YEAR_BASE = 1900;
-// DOS packs a date as years since 1980 << 9 | month << 5 | day, and a time
-// as hour << 11 | minute << 5 | seconds / 2.
-constexpr int DATE_YEAR_SHIFT = 9;
-constexpr int DATE_MONTH_SHIFT = 5;
-constexpr int TIME_HOUR_SHIFT = 11;
-constexpr int TIME_MINUTE_SHIFT = 5;
-constexpr int SECONDS_PER_STEP = 2;
 constexpr long DOT_ENTRIES = 2;
 
 struct Search {
@@ -65,25 +57,15 @@ Search* searchOf(const FindRecord* record) {
     return &search;
 }
 
-uint16_t packedDate(const struct tm& local) {
-    return static_cast<uint16_t>(((local.tm_year + TM_YEAR_BASE - FIRST_DOS_YEAR) << DATE_YEAR_SHIFT) |
-                                 ((local.tm_mon + 1) << DATE_MONTH_SHIFT) | local.tm_mday);
-}
-
-uint16_t packedTime(const struct tm& local) {
-    return static_cast<uint16_t>((local.tm_hour << TIME_HOUR_SHIFT) | (local.tm_min << TIME_MINUTE_SHIFT) |
-                                 (local.tm_sec / SECONDS_PER_STEP));
-}
-
 void fillStamp(FindRecord* record, time_t modified) {
     struct tm local {};
     localtime_r(&modified, &local);
-    int year = local.tm_year + TM_YEAR_BASE;
+    DosStamp stamp{local.tm_year + TM_YEAR_BASE, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
     // Stamps outside what DOS can hold become its first or last moment.
-    if (year < FIRST_DOS_YEAR) local = tm{0, 0, 0, 1, 0, FIRST_DOS_YEAR - TM_YEAR_BASE, 0, 0, 0, 0, nullptr};
-    if (year > LAST_DOS_YEAR) local = tm{58, 59, 23, 31, 11, LAST_DOS_YEAR - TM_YEAR_BASE, 0, 0, 0, 0, nullptr};
-    record->date = packedDate(local);
-    record->time = packedTime(local);
+    if (stamp.year < FIRST_DOS_YEAR) stamp = DosStamp{};
+    if (stamp.year > LAST_DOS_YEAR) stamp = DosStamp{LAST_DOS_YEAR, 12, 31, 23, 59, 58};
+    record->date = packedDosDate(stamp);
+    record->time = packedDosTime(stamp);
 }
 
 void fillRecord(FindRecord* record, const std::string& name, uint8_t attributes, uint64_t size, time_t modified) {
