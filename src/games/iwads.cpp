@@ -8,7 +8,6 @@ namespace {
 
 constexpr char SHAREWARE_IWAD[] = "doom1.wad";
 constexpr char DEFAULT_DATA_DIRECTORIES[] = "/usr/local/share:/usr/share";
-constexpr char DEFAULT_DATA_HOME[] = "/.local/share";
 constexpr char GAMES_DOOM[] = "/games/doom";
 constexpr char DOOM[] = "/doom";
 
@@ -24,11 +23,7 @@ std::vector<std::string> iwadDirectories(const IwadEnvironment& environment) {
     if (!environment.doomWadDir.empty()) directories.push_back(environment.doomWadDir);
     for (std::string& directory : splitAt(environment.doomWadPath, ":", EmptyParts::Drop))
         directories.push_back(std::move(directory));
-    // The base directory convention ignores a relative XDG_DATA_HOME.
-    std::string dataHome = !environment.dataHome.empty() && environment.dataHome[0] == '/'
-                               ? environment.dataHome
-                               : environment.home + DEFAULT_DATA_HOME;
-    directories.push_back(dataHome + GAMES_DOOM);
+    directories.push_back(environment.dataHome + GAMES_DOOM);
     std::string dataDirectories =
         environment.dataDirectories.empty() ? DEFAULT_DATA_DIRECTORIES : environment.dataDirectories;
     for (std::string& directory : splitAt(dataDirectories, ":", EmptyParts::Drop)) {

@@ -12,8 +12,7 @@ struct IwadEnvironment {
     std::string gameDirectory;
     std::string doomWadDir;   // DOOMWADDIR
     std::string doomWadPath;  // DOOMWADPATH
-    std::string dataHome;     // XDG_DATA_HOME
-    std::string home;
+    std::string dataHome;     // the XDG data home
     std::string dataDirectories; // XDG_DATA_DIRS
 };
 

@@ -13,6 +13,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
 #include "platform/text/escaped_text.h"
@@ -99,7 +100,7 @@ std::string prepareDemo(WadAnalysis& analysis, LaunchRequest& request) {
         if (!demo.problem.empty()) return demo.name + " cannot be played back: " + demo.problem;
         request.demoFamily = demo.family;
         std::string stem = saveDirectoryName(hostBaseNameOf(analysis.hostPath));
-        request.demoCachePath = cacheHome() + DEMO_CACHE + "/" + stem + "-" + demo.name + ".lmp";
+        request.demoCachePath = xdgHome(XdgHome::Cache) + DEMO_CACHE + "/" + stem + "-" + demo.name + ".lmp";
         return {};
     }
     return request.demo + " is no demo of the file";

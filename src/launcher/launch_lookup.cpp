@@ -123,9 +123,7 @@ PortCandidate candidateAt(const std::string& path) {
 }
 
 std::vector<std::string> flatpakExportDirectories() {
-    std::string dataHome = environmentValue("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome[0] != '/') dataHome = homeDirectory() + "/.local/share";
-    return {SYSTEM_FLATPAK_EXPORTS, dataHome + USER_FLATPAK_EXPORTS};
+    return {SYSTEM_FLATPAK_EXPORTS, xdgHome(XdgHome::Data) + USER_FLATPAK_EXPORTS};
 }
 
 void lookUpUsersPort(LaunchFindings& findings) {
@@ -208,8 +206,7 @@ Result<std::string> lookUpIwad(const LaunchRequest& request, const std::string& 
     IwadEnvironment environment{gameDirectory,
                                 environmentValue("DOOMWADDIR"),
                                 environmentValue("DOOMWADPATH"),
-                                environmentValue("XDG_DATA_HOME"),
-                                homeDirectory(),
+                                xdgHome(XdgHome::Data),
                                 environmentValue("XDG_DATA_DIRS")};
     std::vector<std::string> places = iwadDirectories(environment);
     bool addOn = startsAnAddOn(request);
@@ -228,9 +225,7 @@ Result<std::string> lookUpIwad(const LaunchRequest& request, const std::string& 
 
 std::string savesRoot() {
     if (environmentHas(SAVES_VARIABLE)) return environmentValue(SAVES_VARIABLE);
-    std::string dataHome = environmentValue("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome[0] != '/') dataHome = homeDirectory() + "/.local/share";
-    return dataHome + SAVES_BELOW_DATA_HOME;
+    return xdgHome(XdgHome::Data) + SAVES_BELOW_DATA_HOME;
 }
 
 bool isAbsoluteDirectory(const std::string& directory) {

@@ -62,11 +62,11 @@ TEST(Complevel, OfEachFamilyAndGame) {
 }
 
 TEST(IwadPlaces, AreSearchedInThePortsOrder) {
-    IwadEnvironment environment{"/games", "/wads", "/a::relative:/b", "", "/home/p", "/opt/share:share"};
+    IwadEnvironment environment{"/games", "/wads", "/a::relative:/b", "/home/p/.local/share", "/opt/share:share"};
     EXPECT_EQ(iwadDirectories(environment),
               (std::vector<std::string>{"/games", "/wads", "/a", "relative", "/b", "/home/p/.local/share/games/doom",
                                         "/opt/share/games/doom", "/opt/share/doom"}));
-    environment = IwadEnvironment{"/games", "", "", "/data", "/home/p", ""};
+    environment = IwadEnvironment{"/games", "", "", "/data", ""};
     EXPECT_EQ(iwadDirectories(environment),
               (std::vector<std::string>{"/games", "/data/games/doom", "/usr/local/share/games/doom",
                                         "/usr/local/share/doom", "/usr/share/games/doom", "/usr/share/doom"}));

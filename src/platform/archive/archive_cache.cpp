@@ -1,6 +1,7 @@
 #include "platform/archive/archive_cache.h"
 
 #include "platform/archive/zip_archive.h"
+#include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 constexpr char ARCHIVE_CACHE[] = "/kerdal/archives";
 constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
 
-std::string cacheRoot() { return cacheHome() + ARCHIVE_CACHE; }
+std::string cacheRoot() { return xdgHome(XdgHome::Cache) + ARCHIVE_CACHE; }
 
 struct CachedArchive {
     std::string path;

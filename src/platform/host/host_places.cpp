@@ -5,8 +5,22 @@
 #include <unistd.h>
 
 namespace {
+
 constexpr char CONFIGURATION_FILE[] = "/kerdal/KERDAL.CFG";
-constexpr char DEFAULT_CONFIG_HOME[] = "/.config";
+
+struct XdgPlace {
+    const char* variable;
+    const char* belowHome; // the default, below the home directory
+};
+
+// In XdgHome's order.
+constexpr XdgPlace XDG_PLACES[] = {
+    {"XDG_CONFIG_HOME", "/.config"},
+    {"XDG_DATA_HOME", "/.local/share"},
+    {"XDG_STATE_HOME", "/.local/state"},
+    {"XDG_CACHE_HOME", "/.cache"},
+};
+
 } // namespace
 
 std::string homeDirectory() {
@@ -22,9 +36,11 @@ std::string withHomeDirectory(const std::string& path) {
     return path;
 }
 
-std::string userConfigurationPath() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    // The convention ignores a relative XDG_CONFIG_HOME.
-    if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + CONFIGURATION_FILE;
-    return homeDirectory() + DEFAULT_CONFIG_HOME + CONFIGURATION_FILE;
+std::string xdgHome(XdgHome home) {
+    const XdgPlace& place = XDG_PLACES[static_cast<size_t>(home)];
+    const char* value = std::getenv(place.variable);
+    if (value != nullptr && value[0] == '/') return value;
+    return homeDirectory() + place.belowHome;
 }
+
+std::string userConfigurationPath() { return xdgHome(XdgHome::Config) + CONFIGURATION_FILE; }

@@ -142,11 +142,6 @@ Result<std::string> writeWholeFile(const std::string& path, const std::string& b
     return succeeded(path);
 }
 
-std::string cacheHome() {
-    std::string cache = environmentValue("XDG_CACHE_HOME");
-    return !cache.empty() && cache[0] == '/' ? cache : homeDirectory() + "/.cache";
-}
-
 bool displayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

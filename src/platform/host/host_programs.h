@@ -40,8 +40,6 @@ std::string whyDirectoryCannotBeMade(const std::string& path);
 // Writes the bytes under a temporary name beside the path and renames it
 // into place when complete, so that no half-written file ever stands there.
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
-// $XDG_CACHE_HOME, by default ~/.cache.
-std::string cacheHome();
 // Whether standard output is a terminal.
 bool outputIsTerminal();
 // Whether a graphical display is there for a game's window.
