@@ -2,6 +2,7 @@
 #include "analysis/lump_tables.h"
 
 #include <cstring>
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +13,8 @@ struct ClassCase {
     uint8_t doom1;
     uint8_t doom2;
 };
+
+void PrintTo(const ClassCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.name)); }
 
 constexpr uint8_t Y = GAME_POSSIBLE;
 constexpr uint8_t N = GAME_RULED_OUT;
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{"TITLEPIC", "G", Y, Y}, ClassCase{"CREDIT", "G", Y, Y}, ClassCase{"TEXTURE2", "G", Y, N},
                     ClassCase{"SKY1", "G", Y, N}, ClassCase{"INTERPIC", "G", N, Y}, ClassCase{"RSKY1", "G", N, Y},
                     ClassCase{"texture1", "", Y, Y}, ClassCase{"WIA00000", "G", Y, N}, ClassCase{"WIBP1", "G", Y, Y},
-                    ClassCase{"E1M1", "", Y, Y}, ClassCase{"MAP01", "", Y, Y}, ClassCase{"THINGS", "", Y, Y}));
+                    ClassCase{"E1M1", "", Y, Y}, ClassCase{"MAP01", "", Y, Y}, ClassCase{"THINGS", "", Y, Y}),
+    NamedBy<&ClassCase::name>{});
 
 TEST(LumpTables, HoldTheRowsOfBothGames) {
     EXPECT_EQ(SOUND_PREFIXES.count + DOOM2_SOUND_PREFIXES.count + DOOM1_MUSIC_PREFIXES.count +
@@ -101,6 +105,8 @@ struct NameValueCase {
     uint64_t value;
 };
 
+void PrintTo(const NameValueCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class NameValue : public testing::TestWithParam<NameValueCase> {};
 
 TEST_P(NameValue, IsTheBytesUpToTheFirstZeroOrTheEighth) {
@@ -119,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameValueCase{"a field that begins with zero", "\0ABCDEFG"sv, 0},
                     NameValueCase{"a one after the first zero", "A\0\x01\x01\0\x01" "BC"sv, 0x41},
                     NameValueCase{"a one before the first zero", "\x01\x01\0ABCDE"sv, 0x0101},
-                    NameValueCase{"lower case is not folded", "map01"sv, 0x31307061'6du}));
+                    NameValueCase{"lower case is not folded", "map01"sv, 0x31307061'6du}),
+    NamedBy<&NameValueCase::what>{});
 
 } // namespace

@@ -1,6 +1,7 @@
 // The UDMF reader on tricky texts: what things it finds, and where it stops.
 #include "analysis/udmf_text.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct TextCase {
     std::vector<std::string> things; // type/options
     const char* nameSpace;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
 
 class UdmfText : public testing::TestWithParam<TextCase> {};
 
@@ -48,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a text cut inside a block", "thing { type = 1; } thing { type = 2;", {"1/0"}, ""},
         TextCase{"broken grammar ends the scan", "thing { type = 1; } thing { type 2; } thing { type = 3; }", {"1/0"}, ""},
         TextCase{"an unterminated comment", "thing { type = 1; } /* thing { type = 2; }", {"1/0"}, ""},
-        TextCase{"a backslash at the very end", "thing { type = 1; } x = \"\\", {"1/0"}, ""}));
+        TextCase{"a backslash at the very end", "thing { type = 1; } x = \"\\", {"1/0"}, ""}),
+    NamedBy<&TextCase::what>{});
 
 TEST(UdmfText, TheVisitorCanEndTheScan) {
     int seen = 0;

@@ -4,6 +4,7 @@
 #include "kerdal_harness.h"
 #include "report/wad_report.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +123,8 @@ struct NeedsCase {
     const char* reason;
 };
 
+void PrintTo(const NeedsCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class Needs : public Fixture, public testing::WithParamInterface<NeedsCase> {};
 
 TEST_P(Needs, NamesTheFamilyItsComplevelAndTheFirstReason) {
@@ -239,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "vanilla", 2, ""},
         NeedsCase{"E4 is DOOM's own", joined({doomLevel("E1M1"), doomLevel("E4M1")}), "vanilla", 3, ""},
         NeedsCase{"MAP33", joined({doomLevel("MAP01"), doomLevel("MAP33")}), "boom", 9, "MAP33: level beyond MAP32"},
-        NeedsCase{"E5M1", joined({doomLevel("E1M1"), doomLevel("E5M1")}), "boom", 9, "E5M1: level beyond episode 4"}));
+        NeedsCase{"E5M1", joined({doomLevel("E1M1"), doomLevel("E5M1")}), "boom", 9, "E5M1: level beyond episode 4"}),
+    NamedBy<&NeedsCase::what>{});
 
 // Each edge of the value rules: the value at the edge and the one beyond it.
 struct BoundaryCase {
@@ -286,6 +290,8 @@ struct WordCase {
     const char* family; // empty when it names nothing known
 };
 
+void PrintTo(const WordCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.word)); }
+
 class AuthorsWord : public testing::TestWithParam<WordCase> {};
 
 TEST_P(AuthorsWord, NamesAFamilyOrNothing) {
@@ -301,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase{"GZDoom", "zdoom"}, WordCase{"Eternity", "eternity"}, WordCase{"prboom-plus", "boom"},
                     WordCase{"dsda-doom -complevel 21", "mbf21"}, WordCase{"crispy-doom", "limit-removing"},
                     WordCase{"-complevel 9", "boom"}, WordCase{"cl9", "boom"}, WordCase{"None", ""}, WordCase{"N/A", ""},
-                    WordCase{"-", ""}, WordCase{"vanilla", ""}, WordCase{"Any", ""}, WordCase{"Doom 2", ""}));
+                    WordCase{"-", ""}, WordCase{"vanilla", ""}, WordCase{"Any", ""}, WordCase{"Doom 2", ""}),
+    NumberedBy<&WordCase::word>{});
 
 TEST_F(Fixture, TheAuthorsWordInTheTextFileRaisesTheVerdictAndNeverLowersIt) {
     tree.writeFile("c/T.TXT", "Title : T\nAdvanced engine needed  :  Limit Removing\r\n");
@@ -367,6 +374,8 @@ struct LevelCase {
     bool graphics;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class LevelEntries : public Fixture, public testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LevelEntries, AreFoundByFormatAndNeverHideTheNextMarker) {
@@ -403,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"MAP01:doom", "MAP02:doom", "MAP03:doom"}, false},
         LevelCase{"a Hexen-format level", joined({hexenLevel("MAP01"), doomLevel("MAP02")}), {"MAP01:hexen", "MAP02:doom"}, false},
         LevelCase{"a Doom-format level keeps its ten entries", joined({doomLevel("MAP01"), {{"TITLEPIC", {0}}}}),
-                  {"MAP01:doom"}, true}));
+                  {"MAP01:doom"}, true}),
+    NamedBy<&LevelCase::what>{});
 
 TEST_F(Fixture, UdmfThingsGiveThePlayModesAndTheSkillUse) {
     std::string things = "namespace = \"zdoom\";\n"

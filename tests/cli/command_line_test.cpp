@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--info", "a.wad", "dir"}, RunMode::Report, "", {"a.wad", "dir"}, false, ""},
                     ParseCase{{"--json", "--info", "a.wad"}, RunMode::Report, "", {"a.wad"}, true, ""},
                     ParseCase{{"--info"}, RunMode::BadUsage, "", {}, false, "--info needs a file or a directory"},
-                    ParseCase{{"--json", "d"}, RunMode::BadUsage, "", {}, false, "--json goes with --info"}));
+                    ParseCase{{"--json", "d"}, RunMode::BadUsage, "", {}, false, "--json goes with --info"}),
+    [](const testing::TestParamInfo<ParseCase>& info) {
+        return "Case" + std::to_string(info.index) + "_" + caseNameOf(joinedWords(info.param.arguments));
+    });
 
 TEST(CommandLineVersion, IsTheProjectsVersion) { EXPECT_EQ(versionText(), std::string("kerdal ") + KERDAL_VERSION); }
 

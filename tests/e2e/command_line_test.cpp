@@ -6,6 +6,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <cstdio>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -42,6 +43,8 @@ struct ArgumentCase {
     const char* errStart;
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.arguments)); }
+
 class Arguments : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(Arguments, WorkWithoutATerminal) {
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nTry 'kerdal --help'.\n"},
                     ArgumentCase{"/etc/hostname", 2, "", "kerdal: /etc/hostname is not a directory or a WAD file\n"},
                     ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads: No such file or directory\n"},
-                    ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}));
+                    ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}),
+    NumberedBy<&ArgumentCase::arguments>{});
 
 TEST(InfoReport, NeedsNoTerminal) {
     TempTree tree;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +133,8 @@ struct FallbackCase {
     const char* iwad;
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.lump)); }
+
 class RealFallback : public RealLaunch, public testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(RealFallback, ChocolateDoomIsFoundWithTheGamesIwad) {
@@ -172,7 +175,8 @@ TEST_P(RealFallback, ChocolateDoomIsFoundWithTheGamesIwad) {
 
 INSTANTIATE_TEST_SUITE_P(Games, RealFallback,
                          testing::Values(FallbackCase{"D_E1M1", "freedoom1.wad"},
-                                         FallbackCase{"D_RUNNIN", "freedoom2.wad"}));
+                                         FallbackCase{"D_RUNNIN", "freedoom2.wad"}),
+    NamedBy<&FallbackCase::lump>{});
 
 // The lines left in the shell after Esc, from the output after the
 // alternate screen was left.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -58,6 +59,8 @@ struct DemoCase {
     int index;             // its place in the first column
 };
 
+void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.port << " on " << c.name; }
+
 class DemoInPort : public testing::TestWithParam<DemoCase> {
   protected:
     TempTree tree;
@@ -99,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DemoCase{"dsda-doom", "", "ARENAD~1", 0}, DemoCase{"dsda-doom", "", "EPISODE1", 1},
                     DemoCase{"dsda-doom", "", "MEGAWAD", 2}, DemoCase{"dsda-doom", "MORE", "EXTRA", 0},
                     DemoCase{"woof", "", "ARENAD~1", 0}, DemoCase{"woof", "", "EPISODE1", 1},
-                    DemoCase{"woof", "", "MEGAWAD", 2}, DemoCase{"woof", "MORE", "EXTRA", 0}));
+                    DemoCase{"woof", "", "MEGAWAD", 2}, DemoCase{"woof", "MORE", "EXTRA", 0}),
+    [](const testing::TestParamInfo<DemoCase>& info) {
+        return caseNameOf(std::string(info.param.port) + " " + info.param.directory + " " + info.param.name);
+    });
 
 TEST(BoomFile, PassesTheVanillaDoomAlternativeForDsdaDoomWithItsComplevel) {
     const char* chocolate = "/usr/games/chocolate-doom";

@@ -5,6 +5,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <csignal>
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,7 +78,8 @@ TEST_P(FatalSignal, RestoresTheTerminalAndEndsBySignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
-                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE));
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE),
+                         [](const testing::TestParamInfo<int>& info) { return std::string("SIG") + sigabbrev_np(info.param); });
 
 TEST_F(RealTerminal, KeysArriveWithTheirCodes) {
     auto pty = start();

@@ -3,6 +3,7 @@
 #include "games/iwads.h"
 #include "games/source_ports.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +13,8 @@ struct PlaysCase {
     PortFamily family;
     bool plays;
 };
+
+void PrintTo(const PlaysCase& c, std::ostream* os) { *os << c.program << " " << familyName(c.family); }
 
 class PortPlays : public testing::TestWithParam<PlaysCase> {};
 
@@ -29,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaysCase{"odamex", PortFamily::Mbf, false}, PlaysCase{"eternity", PortFamily::Eternity, true},
                     PlaysCase{"eternity", PortFamily::Mbf21, false}, PlaysCase{"gzdoom", PortFamily::Zdoom, true},
                     PlaysCase{"gzdoom", PortFamily::Eternity, false},
-                    PlaysCase{"my-own-port", PortFamily::Zdoom, true}));
+                    PlaysCase{"my-own-port", PortFamily::Zdoom, true}),
+    [](const testing::TestParamInfo<PlaysCase>& info) {
+        return caseNameOf(std::string(info.param.program) + " " + familyName(info.param.family));
+    });
 
 TEST(Ports, OnlyTheBoomLineTakesComplevel) {
     for (const KnownPort& port : KNOWN_PORTS)

@@ -2,6 +2,7 @@
 // every reason it is refused, from one table.
 #include "launcher/dosbox_command.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +40,8 @@ struct RefusalCase {
     DosboxRequest request;
     const char* refusal;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
 
 DosboxRequest withChange(DosboxRequest request, void (*change)(DosboxRequest&)) {
     change(request);
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "too many directories to mount in DOSBox"},
         RefusalCase{"line feed in the game directory",
                     withChange(requestFor("", {}), [](DosboxRequest& r) { r.gameDirectory = "/games/a\nb"; }),
-                    "its directory cannot be mounted in DOSBox"}));
+                    "its directory cannot be mounted in DOSBox"}),
+    NamedBy<&RefusalCase::what>{});
 
 TEST(DosboxCommand, SixFileDirectoriesFillTheElevenCommands) {
     EXPECT_FALSE(planDosboxCommand(requestFor("", filesInDirectories(7))).ok());

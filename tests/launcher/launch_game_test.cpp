@@ -6,6 +6,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,6 +180,8 @@ struct RefusedCase {
     const char* reason;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class DosboxRefusal : public Launch, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(DosboxRefusal, SaysWhyInPlace) {
@@ -195,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DosboxRefusal,
     testing::Values(RefusedCase{"redirection", "T.WAD", "DOS", "> NUL", "holds <, > or |"},
                     RefusedCase{"long host name", "My Level Pack.wad", "DOS", "", "has no DOS name of its own"},
-                    RefusedCase{"quote in the directory", "T.WAD", "DO\"S", "", "cannot be mounted"}));
+                    RefusedCase{"quote in the directory", "T.WAD", "DO\"S", "", "cannot be mounted"}),
+    NamedBy<&RefusedCase::what>{});
 
 TEST_F(Launch, NoWadFileEndsWithStatusZero) {
     tree.makeDirectory("c/empty");
@@ -212,6 +216,8 @@ struct WordsCase {
     std::vector<std::string> words;
 };
 
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+
 class ExtraWords : public testing::TestWithParam<WordsCase> {};
 
 TEST_P(ExtraWords, SplitIntoAtLeastTwentySlots) {
@@ -227,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WordsCase{"/usr/share/games/doom/freedoom2.wad", {"/usr/share/games/doom/freedoom2.wad"}},
                     WordsCase{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22",
                               {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                               "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22"}}));
+                               "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22"}}),
+    NamedBy<&WordsCase::text>{});
 
 } // namespace

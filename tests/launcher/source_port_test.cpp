@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -135,6 +136,8 @@ struct FailureCase {
     const char* reason;  // a part of the failure line
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class SourcePortFailure : public SourcePort, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SourcePortFailure, SaysWhyInPlace) {
@@ -154,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SourcePortFailure,
     testing::Values(FailureCase{"no IWAD", "", true, false, "doom is installed, but no DOOM 2 IWAD was found (looked for doom2.wad or freedoom2.wad in "},
                     FailureCase{"no port", "", false, true, "DOOM2 not found in C:\\WADS (looked for DOOM2.COM, DOOM2.EXE), and no source port is installed"},
-                    FailureCase{"a DOOMPORT that names nothing", "nothing-here", true, true, "DOOMPORT names nothing-here, which is no program"}));
+                    FailureCase{"a DOOMPORT that names nothing", "nothing-here", true, true, "DOOMPORT names nothing-here, which is no program"}),
+    NamedBy<&FailureCase::what>{});
 
 // The start directory is where add-ons are unpacked: a program that came
 // with one never runs on Enter without KERDAL.CFG naming its directory.
@@ -318,6 +322,8 @@ struct ChoiceCase {
     const char* line;                   // the notice on standard error, or the failure
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class PortChoiceTable : public SourcePort, public testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(PortChoiceTable, StartsThePortThatPlaysTheFile) {
@@ -386,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          "~/.doomport says"},
         ChoiceCase{"DOOMPORT that plays it gets its complevel", "mbf21", {"woof"}, "woof", "", "", "woof",
                    {"-complevel", "21"}, ""},
-        ChoiceCase{"an unknown program plays anything", "zdoom", {"my-port"}, "my-port", "", "", "my-port", {}, ""}));
+        ChoiceCase{"an unknown program plays anything", "zdoom", {"my-port"}, "my-port", "", "", "my-port", {}, ""}),
+    NamedBy<&ChoiceCase::what>{});
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -73,6 +74,8 @@ struct RealWad {
     const char* firstLevel;
 };
 
+void PrintTo(const RealWad& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.file)); }
+
 class RealWads : public testing::TestWithParam<RealWad> {};
 
 TEST_P(RealWads, AnalyseAsTheirGame) {
@@ -93,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealWads,
                          // Freedoom holds the graphics of both games, so neither can be told.
                          testing::Values(RealWad{"freedoom2.wad", "FREEDO~2", " DOOM ? ", 32, "MAP01"},
                                          RealWad{"freedm.wad", "FREEDM", " DOOM ? ", 32, "MAP01"},
-                                         RealWad{"freedoom1.wad", "FREEDO~1", " DOOM ? ", 27, "E1M1"}));
+                                         RealWad{"freedoom1.wad", "FREEDO~1", " DOOM ? ", 27, "E1M1"}),
+    NamedBy<&RealWad::file>{});
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "kerdal_harness.h"
 
 #include <cstring>
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +175,8 @@ struct BrokenCase {
     Levels levels;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class BrokenWads : public WadAnalysis, public testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenWads, StopAtTheFirstShortReadAndTellNeitherGame) {
@@ -201,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"no lumps", withHeader(std::vector<uint8_t>(12, 0), 0, 12), "DOOM 1+2", {}},
                     BrokenCase{"directory past the end", withHeader(buildWad({{"E1M1", {}}}), 1, 5000), " DOOM ? ", {}},
                     BrokenCase{"huge count", withHeader(buildWad({{"TEXTURE1", {}}}), 0xFFFFFFFF, 12), " DOOM ? ", {}},
-                    BrokenCase{"things beyond the file", thingsBeyondTheFile(), " DOOM ? ", {"E1M1"}}));
+                    BrokenCase{"things beyond the file", thingsBeyondTheFile(), " DOOM ? ", {"E1M1"}}),
+    NamedBy<&BrokenCase::what>{});
 
 TEST_F(WadAnalysis, WalkEndsAtEntry32767WhateverTheCount) {
     std::vector<WadLump> lumps(32767, WadLump{"X", {}});
@@ -234,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeLine,
                                          SizeCase{1234567, "1.234.567 Byte"}, SizeCase{12345678, "12.345.678 Byte"},
                                          SizeCase{99999999, "99.999.999 Byte"},
                                          // Past 15 characters the unit would wrap onto the grid.
-                                         SizeCase{100000000, "100.000.000"}, SizeCase{4294967295u, "4.294.967.295"}));
+                                         SizeCase{100000000, "100.000.000"}, SizeCase{4294967295u, "4.294.967.295"}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return "Size" + std::to_string(info.param.size); });
 
 TEST(FileLines, DateAndTimeWithoutLeadingZeros) {
     EXPECT_EQ(formatFileDate((14 << 9) | (12 << 5) | 5), "5.12.1994");

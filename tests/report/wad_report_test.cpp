@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,8 @@ struct ReportCase {
     std::vector<WadLump> lumps;
     const char* json;
 };
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
 
 std::vector<WadLump> joined(std::vector<std::vector<WadLump>> parts) {
     std::vector<WadLump> lumps;
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"both games' levels", joined({levelLumps("E1M1", {}), levelLumps("MAP01", {})}),
                    ",\"game\":\"DOOM ?\",\"warp\":\"E1M1\",\"levels\":[\"E1M1\",\"MAP01\"],\"single_player\":false,"
                    "\"coop_players\":0,\"deathmatch_starts\":0,\"skill\":false,\"graphics\":false,\"sounds\":false,"
-                   "\"music\":false,\"demos\":false,\"error\":null}"}));
+                   "\"music\":false,\"demos\":false,\"error\":null}"}),
+    NamedBy<&ReportCase::what>{});
 
 TEST(ReportFile, AShortReadAndAFileThatIsNoWadAreErrorsWithWhatWasFound) {
     resetTestRun();

@@ -6,6 +6,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <cstdio>
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -77,6 +78,8 @@ struct PagingCase {
     const char* firstName;
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class Paging : public Navigation, public testing::WithParamInterface<PagingCase> {};
 
 TEST_P(Paging, MovesTheHighlightAndThePageAsTheRulesSay) {
@@ -136,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"held next arrow", 1000,
                    {mouseAt(MOUSE_LEFT, 64, 3), idle(399), idle(1), idle(100), idle(100), mouseAt(0, 64, 3)}, 0, 483,
                    "W483"},
-        PagingCase{"held name", 60, {mouseAt(MOUSE_LEFT, 12, 5), idle(), DOWN, mouseAt(0, 12, 5)}, 26, 0, "W000"}));
+        PagingCase{"held name", 60, {mouseAt(MOUSE_LEFT, 12, 5), idle(), DOWN, mouseAt(0, 12, 5)}, 26, 0, "W000"}),
+    NamedBy<&PagingCase::what>{});
 
 TEST_F(Navigation, RightButtonLaunchesWhereverThePointerIs) {
     makeDirectory(5);
@@ -157,6 +161,8 @@ struct EmptyCase {
     const char* what;
     void (*prepare)(const TempTree&);
 };
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
 
 class EmptyDirectory : public Navigation, public testing::WithParamInterface<EmptyCase> {};
 
@@ -181,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EmptyDirectory,
     testing::Values(EmptyCase{"nothing at all", [](const TempTree&) {}},
                     EmptyCase{"a directory named like a WAD", [](const TempTree& t) { t.makeDirectory("c/wads/X.WAD"); }},
-                    EmptyCase{"a hidden WAD", [](const TempTree& t) { t.writeFile("c/wads/.hidden.wad", "PWAD"); }}));
+                    EmptyCase{"a hidden WAD", [](const TempTree& t) { t.writeFile("c/wads/.hidden.wad", "PWAD"); }}),
+    NamedBy<&EmptyCase::what>{});
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +26,8 @@ struct ConfigCase {
     bool present;
     std::string listing, doom1, doom2, extra;
 };
+
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
 
 class Configuration : public testing::TestWithParam<ConfigCase> {};
 
@@ -53,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "", ""},
         ConfigCase{"lines ended by a lone CR", "A\rB\rC\r-x\r", true, "A", "B", "C", "-x"},
         ConfigCase{"binary junk and a NUL", std::string("ab\0cd\n\xff\xfe\n", 9), true, "ab", "\xff\xfe", "", ""},
-        ConfigCase{"ten megabytes of junk", std::string(10 * 1024 * 1024, 'j'), true, std::string(254, 'j'), "", "", ""}));
+        ConfigCase{"ten megabytes of junk", std::string(10 * 1024 * 1024, 'j'), true, std::string(254, 'j'), "", "", ""}),
+    NamedBy<&ConfigCase::what>{});
 
 // The dropped rest is named on standard error, with its line.
 TEST(ConfigurationNote, NamesTheLineThatWasCut) {

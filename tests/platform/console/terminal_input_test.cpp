@@ -3,6 +3,7 @@
 #include "platform/console/console.h"
 #include "platform/console/terminal_input.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +43,8 @@ struct InputCase {
     const char* decoded;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.what)); }
+
 class TerminalInput : public testing::TestWithParam<InputCase> {};
 
 TEST_P(TerminalInput, DecodesAsTheKeyboardAndMouseOfAPc) {
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"UTF-8 letters in code page 437", "\xc3\xa9\xc3\x9f", "K130 K225"},
                     InputCase{"invalid UTF-8 gives nothing", "\xff\xc3(", "K40"},
                     InputCase{"NUL is no key", std::string(1, '\0') + "a", "K97"},
-                    InputCase{"a flood of ESC bytes is dropped", std::string(1000000, '\033') + "a", "K97"}));
+                    InputCase{"a flood of ESC bytes is dropped", std::string(1000000, '\033') + "a", "K97"}),
+    NamedBy<&InputCase::what>{});
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, TerminalInput,
@@ -84,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                               ""},
                     InputCase{"malformed SGR report", "\033[<0;5M\033[<0;;5M\033[<1;2;3;4M", ""},
                     InputCase{"X10 press and release", "\033[M !!\033[M#!!", "M1@0,0 M0@0,0"},
-                    InputCase{"X10 button 6 is no button", "\033[M\x62!!", ""}));
+                    InputCase{"X10 button 6 is no button", "\033[M\x62!!", ""}),
+    NamedBy<&InputCase::what>{});
 
 TEST(TerminalInputSplit, WaitsForTheRestOfASequenceAcrossReads) {
     InputDecoder decoder;

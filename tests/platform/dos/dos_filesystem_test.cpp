@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +89,8 @@ struct PathCase {
     const char* afterwards;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.path)); }
+
 class PathResolution : public DosFilesystem, public testing::WithParamInterface<PathCase> {};
 
 TEST_P(PathResolution, ChangesDirectoryAsDosDoes) {
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"C:/wads", 0, "C:\\WADS"}, PathCase{"doom2.wad", -1, "C:\\WADS"},
                     PathCase{"nothere", -1, "C:\\WADS"}, PathCase{"Q:\\", -1, "C:\\WADS"}, PathCase{"", -1, "C:\\WADS"},
                     // A change on another drive does not make that drive current.
-                    PathCase{"D:\\GAMES\\DOOM", 0, "C:\\WADS"}));
+                    PathCase{"D:\\GAMES\\DOOM", 0, "C:\\WADS"}),
+    NumberedBy<&PathCase::path>{});
 
 TEST_F(DosFilesystem, EveryDriveKeepsItsOwnCurrentDirectory) {
     ASSERT_EQ(changeDirectory("D:\\GAMES"), 0);

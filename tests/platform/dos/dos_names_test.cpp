@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 struct AliasCase {
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Names alike in their first 16 bytes or more, and one that ends there.
         AliasCase{{"longfilenamepack-b.wad", "longfilenamepack", "longfilenamepack-a.wad", "longfilenamepac",
                    "longfilenamepack-x"},
-                  {"LONGFI~2.WAD", "LONGFI~2", "LONGFI~1.WAD", "LONGFI~1", "LONGFI~3"}}));
+                  {"LONGFI~2.WAD", "LONGFI~2", "LONGFI~1.WAD", "LONGFI~1", "LONGFI~3"}}),
+    [](const testing::TestParamInfo<AliasCase>& info) {
+        return "Case" + std::to_string(info.index) + "_" + caseNameOf(joinedWords(info.param.hostNames));
+    });
 
 // Few names are sorted by comparison, many by their bytes in passes of
 // one byte, and more in passes of two: all give the order of a stable sort of the strings themselves, names
@@ -103,6 +107,8 @@ struct WildcardCase {
     bool matches;
 };
 
+void PrintTo(const WildcardCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.name)); }
+
 class Wildcard : public testing::TestWithParam<WildcardCase> {};
 
 TEST_P(Wildcard, MatchesAsTheDosSearchDoes) {
@@ -128,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, Wildcard,
                                          WildcardCase{".", "*.*", true},
                                          WildcardCase{"..", "*.*", true},
                                          WildcardCase{"..", "*.WAD", false},
-                                         WildcardCase{"SUB", "*.*", true}));
+                                         WildcardCase{"SUB", "*.*", true}),
+    NumberedBy<&WildcardCase::name>{});
 
 TEST(ShortNames, ValidityFollowsTheEightThreeRule) {
     EXPECT_TRUE(isValidShortName("doom2.wad"));

@@ -1,5 +1,6 @@
 #include "platform/text/escaped_text.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,6 +9,8 @@ struct EscapeCase {
     std::string text;
     std::string shown;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
 
 class EscapedText : public testing::TestWithParam<EscapeCase> {};
 
@@ -22,6 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"\xc2\x9b" "2J", "\\xc2\\x9b2J"},           // CSI as a C1 control
                     EscapeCase{"\xff\xc3(\xe2\x82", "\\xff\\xc3(\\xe2\\x82"}, // not UTF-8
                     EscapeCase{"\xed\xa0\x80\xc0\xaf", "\\xed\\xa0\\x80\\xc0\\xaf"}, // a surrogate, an overlong form
-                    EscapeCase{"C:\\x1b", "C:\\\\x1b"}));                       // no forged escape
+                    EscapeCase{"C:\\x1b", "C:\\\\x1b"}),
+    NumberedBy<&EscapeCase::text>{});                       // no forged escape
 
 } // namespace

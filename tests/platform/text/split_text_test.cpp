@@ -1,5 +1,6 @@
 #include "platform/text/split_text.h"
 
+#include "case_names.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,6 +14,8 @@ struct SplitCase {
     Words parts;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+
 class SplitText : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitText, GivesThePartsInOrder) {
@@ -24,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitText,
                                          SplitCase{"", ":", EmptyParts::Drop, {}},
                                          SplitCase{"/bin::/usr/bin:", ":", EmptyParts::Keep, {"/bin", "", "/usr/bin", ""}},
                                          SplitCase{"  a  b ", " ", EmptyParts::Drop, {"a", "b"}},
-                                         SplitCase{"C:\\GAMES/DOOM\\", "\\/", EmptyParts::Drop, {"C:", "GAMES", "DOOM"}}));
+                                         SplitCase{"C:\\GAMES/DOOM\\", "\\/", EmptyParts::Drop, {"C:", "GAMES", "DOOM"}}),
+    NumberedBy<&SplitCase::text>{});
 
 TEST(JoinedList, NamesTheLastTwoWithTheirOwnSeparator) {
     EXPECT_EQ(joinedList({}), "");

@@ -1,0 +1,160 @@
+// The source port's command: the IWAD, the complevel, the save directory,
+// the DEHACKED beside the WAD, a demo, and a Flatpak's sandbox.
+#include "launcher/plan_parts.h"
+
+#include "launcher/extra_words.h"
+#include "platform/text/escaped_text.h"
+#include "platform/text/host_paths.h"
+#include "platform/text/split_text.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isRegularPathWord(const std::string& word, const LaunchFindings& findings) {
+    for (const auto& [dosPath, path] : findings.wordPaths)
+        if (path.hostPath == word) return !path.isDirectory;
+    return true;
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// A Flatpak's sandbox sees no more of the host than its start grants:
+// read access to the directory of every file on the command line.
+HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direct, const LaunchFindings& findings,
+                             const std::string& saves) {
+    std::vector<std::string> directories;
+    for (size_t i = 1; i < direct.arguments.size(); ++i) {
+        const std::string& word = direct.arguments[i];
+        if (word.empty() || word[0] != '/' || word == saves) continue;
+        addOnce(directories, isRegularPathWord(word, findings) ? hostDirectoryOf(word) : word);
+    }
+    HostCommand command;
+    command.program = findings.flatpak;
+    command.arguments = {findings.flatpak, "run"};
+    const FlatpakPort* flatpak = flatpakPort(port.flatpakApp);
+    if (flatpak != nullptr && flatpak->command[0] != '\0')
+        command.arguments.push_back(std::string("--command=") + flatpak->command);
+    for (const std::string& directory : directories) command.arguments.push_back("--filesystem=" + directory + ":ro");
+    if (!saves.empty()) command.arguments.push_back("--filesystem=" + saves); // its saves are written there
+    command.arguments.push_back(port.flatpakApp);
+    command.arguments.insert(command.arguments.end(), direct.arguments.begin() + 1, direct.arguments.end());
+    command.workingDirectory = direct.workingDirectory;
+    command.environment = direct.environment;
+    return command;
+}
+
+// What the start would print before the game: the user's port outside the
+// verdict, extra words of a KERDAL.CFG that is not the user's own.
+std::vector<std::string> startWarnings(const LaunchRequest& request, const ChosenPort& chosen) {
+    std::vector<std::string> warnings;
+    if (!chosen.notice.empty()) warnings.push_back(chosen.notice);
+    std::string extra;
+    for (const std::string& word : splitExtraWords(request.extraParameters.c_str()))
+        if (!word.empty()) extra += (extra.empty() ? "" : " ") + word;
+    if (request.extraWordsOfStartDirectory && !extra.empty())
+        warnings.push_back("kerdal: the extra words " + escapedForTerminal(extra) +
+                           " come from the KERDAL.CFG of the start directory, not from your own");
+    if (request.extraWordsOfStartDirectory && holdsWord(splitAt(extra, " ", EmptyParts::Drop), {"-iwad"}))
+        warnings.push_back("kerdal: the extra words name an IWAD of their own; Kerdal adds no -iwad");
+    return warnings;
+}
+
+// The save directory of the first file that holds levels, for a port
+// that takes a save option, unless the words name one or saves are off.
+std::string saveDirectoryFor(const LaunchRequest& request, const std::vector<std::string>& words,
+                             const PortCandidate& port, const LaunchFindings& findings) {
+    if (saveOptionOf(port.name).empty()) return {};
+    for (const char* option : SAVE_OPTIONS)
+        if (holdsWord(words, {option})) return {};
+    return saveDirectoryOf(request, findings.savesRoot);
+}
+
+// No port loads the DEHACKED beside a WAD by itself: it follows the -file
+// words as -deh, unless the words give one of their own.
+std::vector<std::string> addDehackedBeside(const LaunchRequest& request, const LaunchFindings& findings, HostCommand& command) {
+    std::vector<std::string> patches;
+    for (const LaunchFile& file : request.files) {
+        if (file.dehackedBeside.empty()) continue;
+        auto unpacked = findings.unpacked.find(file.dehackedBeside);
+        patches.push_back(unpacked != findings.unpacked.end() ? unpacked->second : file.dehackedBeside);
+    }
+    std::vector<std::string>& arguments = command.arguments;
+    if (patches.empty() || holdsWord(arguments, {"-deh", "-bex"})) return {};
+    auto fileWord = std::find(arguments.begin(), arguments.end(), "-file");
+    if (fileWord == arguments.end()) fileWord = std::find(arguments.begin(), arguments.end(), "-iwad");
+    auto after = fileWord == arguments.end() ? arguments.end() : fileWord + 1;
+    while (after != arguments.end() && !after->empty() && (*after)[0] != '-') ++after;
+    std::vector<std::string> words{"-deh"};
+    words.insert(words.end(), patches.begin(), patches.end());
+    arguments.insert(after, words.begin(), words.end());
+    return patches;
+}
+
+} // namespace
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+// The IWAD goes first unless the words name one, and -complevel for a port
+// that takes it unless the words set one.
+Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vector<std::string>& words,
+                                  const LaunchFindings& findings) {
+    PortNeeds needs = needsOfRequest(request);
+    ChosenPort chosen = choosePort(findings, needs);
+    if (!chosen.failure.empty())
+        return failed<LaunchPlan>(chosen.someInstalled ? chosen.failure
+                                                       : missingProgram(request, findings) + ", and " +
+                                                             chosen.failure + ".");
+    std::vector<std::string> leadingWords;
+    std::string iwad;
+    if (!holdsWord(words, {"-iwad"})) {
+        if (!findings.iwad.ok())
+            return failed<LaunchPlan>(shownNameOf(chosen.port) + " is installed, but " + findings.iwad.failure + ".");
+        iwad = *findings.iwad;
+        leadingWords = {"-iwad", iwad};
+    }
+    // A demo tells the port its own compatibility.
+    int complevel = request.demo.empty() ? complevelForPort(chosen.port.name, needs) : NO_COMPLEVEL;
+    if (complevel != NO_COMPLEVEL && !holdsWord(words, {"-complevel", "-cl"})) {
+        leadingWords.push_back("-complevel");
+        leadingWords.push_back(std::to_string(complevel));
+    }
+    std::vector<std::string> warnings = startWarnings(request, chosen);
+    std::string saves = saveDirectoryFor(request, words, chosen.port, findings);
+    if (!saves.empty() && !findings.savesFailure.empty()) {
+        warnings.push_back("kerdal: the saves go where the port keeps them: " + escapedForTerminal(findings.savesFailure));
+        saves.clear();
+    }
+    if (!saves.empty()) {
+        leadingWords.push_back(saveOptionOf(chosen.port.name));
+        leadingWords.push_back(saves);
+    }
+    HostCommand command = commandOf(chosen.port.path, leadingWords, words, findings);
+    std::vector<std::string> patches = addDehackedBeside(request, findings, command);
+    std::string demoToWrite;
+    if (!request.demo.empty()) {
+        bool byName = portPlaysDemoLumps(chosen.port.name);
+        if (!byName) demoToWrite = request.demoCachePath;
+        command.arguments.push_back("-playdemo");
+        command.arguments.push_back(byName ? request.demo : demoToWrite);
+    }
+    if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
+        command = flatpakCommandOf(chosen.port, command, findings, saves);
+    LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, std::move(warnings), saves, patches,
+                    demoToWrite};
+    plan.command.notice = joinedLines(plan.warnings);
+    return succeeded(std::move(plan));
+}
+
+std::string saveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot) {
+    if (savesRoot.empty()) return {};
+    for (const LaunchFile& file : request.files)
+        if (!file.levels.empty()) return joinHostPath(savesRoot, saveDirectoryName(file.hostName));
+    return {};
+}

@@ -1,0 +1,117 @@
+// The source port's command: a Flatpak's sandbox, the warnings, the save
+// directory, the DEHACKED beside the WAD and a demo.
+#include "plan_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Plan, StartsAFlatpakWithReadAccessToItsFiles) {
+    LaunchFindings found = host({CHOCOLATE, {"/var/lib/flatpak/exports/bin/org.zdoom.UZDoom", "uzdoom", "org.zdoom.UZDoom"}});
+    found.flatpak = "/usr/bin/flatpak";
+    Result<LaunchPlan> plan = planLaunch(request(PortFamily::Zdoom), found);
+    ASSERT_TRUE(plan.ok()) << plan.failure;
+    EXPECT_EQ(plan->command.arguments,
+              (Words{"/usr/bin/flatpak", "run", "--filesystem=/usr/share/games/doom:ro", "--filesystem=/home/p/wads:ro",
+                     "org.zdoom.UZDoom", "-iwad", IWAD, "-warp", "07", "-file", WAD_HOST}));
+    EXPECT_EQ(plan->programName, "uzdoom (Flatpak org.zdoom.UZDoom)");
+    found.installedPorts = {{"/x/com.zandronum.Zandronum", "zandronum", "com.zandronum.Zandronum"}};
+    EXPECT_EQ(planLaunch(request(PortFamily::Zdoom), found)->command.arguments[2], "--command=zandronum");
+}
+
+TEST(Plan, WarnsOfTheExtraWordsOfTheStartDirectory) {
+    LaunchRequest started = withExtraWords(request(PortFamily::Vanilla), "-iwad my.wad -fast");
+    started.extraWordsOfStartDirectory = true;
+    Result<LaunchPlan> plan = planLaunch(started, host({CHOCOLATE}));
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan->warnings,
+              (Words{"kerdal: the extra words -iwad my.wad -fast come from the KERDAL.CFG of the start directory, not "
+                     "from your own",
+                     "kerdal: the extra words name an IWAD of their own; Kerdal adds no -iwad"}));
+    EXPECT_EQ(plan->command.notice, plan->warnings[0] + "\n" + plan->warnings[1]);
+}
+
+TEST(Saves, GoToADirectoryOfTheWadForAPortThatTakesTheOption) {
+    LaunchRequest played = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
+    played.files[0].hostName = "My Level Pack (v2).wad";
+    Result<LaunchPlan> plan = planLaunch(played, withSaves(host({CHOCOLATE})));
+    ASSERT_TRUE(plan.ok());
+    const std::string saves = "/home/p/.local/share/kerdal/saves/My_Level_Pack__v2_";
+    EXPECT_EQ(plan->saveDirectory, saves);
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 3, plan->command.arguments.begin() + 5), (Words{"-savedir", saves}));
+    EXPECT_EQ(planLaunch(played, withSaves(host({{"/usr/games/woof", "woof"}})))->command.arguments[5], "-save");
+    // dsda-doom keeps its saves per WAD already, and an unknown program takes no option it may not know.
+    EXPECT_EQ(planLaunch(played, withSaves(host({DOOM_AS_DSDA})))->saveDirectory, "");
+    EXPECT_EQ(planLaunch(played, withSaves(host({{"/opt/my-port", "my-port"}})))->saveDirectory, "");
+    // Nor when the extra words name a save directory of their own, or saves are off.
+    EXPECT_EQ(planLaunch(withExtraWords(played, "-savedir /x"), withSaves(host({CHOCOLATE})))->saveDirectory, "");
+    EXPECT_EQ(planLaunch(played, host({CHOCOLATE}))->saveDirectory, "");
+}
+
+TEST(Saves, ADirectoryThatCannotBeMadeDropsTheOptionWithAWarning) {
+    LaunchRequest played = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
+    LaunchFindings found = withSaves(host({CHOCOLATE}));
+    found.savesFailure = "cannot make /home/p/.local: Permission denied";
+    LaunchPlan plan = *planLaunch(played, found);
+    EXPECT_EQ(plan.saveDirectory, "");
+    EXPECT_EQ(Words(plan.command.arguments.begin() + 1, plan.command.arguments.end()),
+              (Words{"-iwad", IWAD, "-warp", "01", "-file", WAD_HOST}));
+    EXPECT_EQ(plan.command.notice, "kerdal: the saves go where the port keeps them: cannot make /home/p/.local: "
+                                   "Permission denied");
+}
+
+TEST(Saves, AFlatpakMayWriteItsSaves) {
+    LaunchFindings found =
+        withSaves(host({{"/var/lib/flatpak/exports/bin/org.zdoom.UZDoom", "uzdoom", "org.zdoom.UZDoom"}}));
+    found.flatpak = "/usr/bin/flatpak";
+    LaunchRequest played = withLevels(request(PortFamily::Zdoom), {MAP01}, "MAP01");
+    Result<LaunchPlan> plan = planLaunch(played, found);
+    ASSERT_TRUE(plan.ok());
+    const Words& arguments = plan->command.arguments;
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--filesystem=" + plan->saveDirectory), arguments.end());
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "-savedir"), arguments.end());
+}
+
+TEST(Saves, TheNameOfTheDirectory) {
+    EXPECT_EQ(saveDirectoryName("scythe.wad"), "scythe");
+    EXPECT_EQ(saveDirectoryName("a b\x1b.wad"), "a_b_");
+    EXPECT_EQ(saveDirectoryName("...wad"), "__"); // never ".."
+    EXPECT_EQ(saveDirectoryName("..wad"), "_");
+}
+
+TEST(DehackedBeside, FollowsTheFileWordsAsDeh) {
+    LaunchRequest played = withExtraWords(request(PortFamily::Vanilla), "-fast");
+    played.files[0].dehackedBeside = "/home/p/wads/T.deh";
+    Result<LaunchPlan> plan = planLaunch(played, host({CHOCOLATE}));
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 3, plan->command.arguments.end()),
+              (Words{"-warp", "07", "-file", WAD_HOST, "-deh", "/home/p/wads/T.deh", "-fast"}));
+    EXPECT_EQ(plan->dehackedFiles, Words{"/home/p/wads/T.deh"});
+    // The extra words' own patch stands alone.
+    Result<LaunchPlan> own = planLaunch(withExtraWords(played, "-deh mine.deh"), host({CHOCOLATE}));
+    EXPECT_EQ(own->dehackedFiles, Words{});
+}
+
+TEST(Demo, PlaysBackByTheLumpsNameOrFromTheCache) {
+    LaunchRequest demo = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
+    demo.demo = "DEMO1";
+    demo.skill = 4;
+    demo.demoCachePath = "/home/p/.cache/kerdal/demos/T-DEMO1.lmp";
+    Result<LaunchPlan> plan = planLaunch(demo, host({CHOCOLATE}));
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 1, plan->command.arguments.end()),
+              (Words{"-iwad", IWAD, "-file", WAD_HOST, "-playdemo", "DEMO1"}));
+    EXPECT_EQ(plan->demoToWrite, "");
+    // dsda-doom plays back a file only, and takes its compatibility from the demo.
+    plan = planLaunch(demo, host({DOOM_AS_DSDA}));
+    EXPECT_EQ(Words(plan->command.arguments.begin() + 1, plan->command.arguments.end()),
+              (Words{"-iwad", IWAD, "-file", WAD_HOST, "-playdemo", demo.demoCachePath}));
+    EXPECT_EQ(plan->demoToWrite, demo.demoCachePath);
+    // A Boom demo passes the vanilla port.
+    demo.demoFamily = PortFamily::Boom;
+    EXPECT_EQ(planLaunch(demo, host({CHOCOLATE})).failure,
+              "T.wad needs a Boom-family port (DEMO1: a demo of the Boom family); installed: chocolate-doom; install "
+              "dsda-doom (apt install dsda-doom), or name a port in DOOMPORT");
+}
+
+} // namespace
