@@ -21,7 +21,9 @@ test:
 	@./tools/install-deps
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKERDAL_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
-	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 120
+	@# A skipped test says what it lacks after the run, whatever its end.
+	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 120; \
+		status=$$?; ../tools/skipped-tests .; exit $$status
 
 # Regenerates the README's picture from the real program's screen.
 screenshot:

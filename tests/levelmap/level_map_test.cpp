@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include "real_wads.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -274,8 +275,8 @@ namespace {
 // Every level of the real WADs is drawn with every line inside the grid,
 // and every full-screen picture decodes or says why not.
 TEST(RealWads, EveryLevelMapAndPictureIsDrawnOrRefusedWithAReason) {
-    const std::string realWads = KERDAL_SOURCE_DIR "/../shared/real-wads";
-    if (!std::filesystem::is_directory(realWads)) GTEST_SKIP() << "the real WADs are not at hand";
+    if (std::string missing = realWadsMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string realWads = realWadsDirectory();
     size_t levels = 0, drawn = 0, pictures = 0;
     for (const auto& entry : std::filesystem::directory_iterator(realWads)) {
         if (entry.path().extension() != ".WAD") continue;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include "case_names.h"
+#include "real_wads.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -190,8 +191,8 @@ TEST(ReportAndPanel, AgreeOnFixtures) {
 }
 
 TEST(ReportAndPanel, AgreeOnTheRealWads) {
-    const char* realWads = KERDAL_SOURCE_DIR "/../shared/real-wads";
-    if (!std::filesystem::is_directory(realWads)) GTEST_SKIP() << "the real WADs are not at hand";
+    if (std::string missing = realWadsMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string realWads = realWadsDirectory();
     resetTestRun();
     expectReportsMatchPanels({realWads});
 }
@@ -199,8 +200,8 @@ TEST(ReportAndPanel, AgreeOnTheRealWads) {
 // What --info said of each real WAD when its output was last checked by
 // hand; a change of the analysis that moves any of it shows here.
 TEST(ReportOfTheRealWads, IsWhatWasCheckedByHand) {
-    const std::string realWads = KERDAL_SOURCE_DIR "/../shared/real-wads";
-    if (!std::filesystem::is_directory(realWads)) GTEST_SKIP() << "the real WADs are not at hand";
+    if (std::string missing = realWadsMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string realWads = realWadsDirectory();
     resetTestRun();
     std::ifstream expected(KERDAL_SOURCE_DIR "/tests/report/real_wads_expected.jsonl");
     size_t checked = 0;
