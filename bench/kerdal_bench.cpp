@@ -51,7 +51,7 @@ void listFile(const std::string& directory, const char* dosBase) {
     *std::strchr(record.name, '.') = '\0';
     testState().page.entries[0] = record;
     testState().page.entryCount = 1;
-    noWadFound = 0;
+    testState().page.noWadFound = false;
 }
 
 void analyse(benchmark::State& state, const std::string& directory, const char* dosBase) {
@@ -59,7 +59,7 @@ void analyse(benchmark::State& state, const std::string& directory, const char* 
     listFile(directory, dosBase);
     // Each round is a new analysis, not the one kept for the unchanged file.
     for (auto _ : state) {
-        forgetKeptAnalyses();
+        testState().analyses = Analyses{};
         analyseWad(testState(), 0);
     }
 }
