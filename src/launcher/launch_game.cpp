@@ -1,29 +1,27 @@
-// The launch: back to the start directory, the title, the question which
-// game when the file fits both or neither, and the game in its directory.
+// Enter: the selection (the marks, else the highlighted file), the title,
+// the question which game when the files fit both or neither, the plan
+// looked up from the start directory, and what the start needs put in
+// place; the start itself is the caller's.
 #include "launcher/launch_game.h"
 
-#include "platform/archive/archive_cache.h"
-
-#include "panel/panel_analysis.h"
-#include "state/program_state.h"
-#include "launcher/file_needs.h"
 #include "analysis/lump_directory.h"
+#include "launcher/file_needs.h"
 #include "launcher/launch_lookup.h"
 #include "launcher/refusal_notice.h"
-#include "platform/dos/dos_directory.h"
+#include "panel/panel_analysis.h"
+#include "platform/archive/archive_cache.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
 #include "platform/text/escaped_text.h"
+#include "platform/text/host_paths.h"
 #include "platform/text/split_text.h"
+#include "state/program_state.h"
+#include "title/title_screen.h"
 
 #include <algorithm>
-#include "title/title_screen.h"
-#include "platform/text/host_paths.h"
-
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
-// The exit after Esc: the start directory restored, a cleared screen, and
-// the command line that starts the game on the last highlighted file.
+// The exit after Esc: the start directory restored, a cleared screen, the
+// DOS hint and the shell lines that start what Enter would start.
 #include "shell/exit_sequence.h"
 
-#include "launcher/file_needs.h"
 #include "launcher/launch_game.h"
 #include "launcher/warp_arguments.h"
 #include "platform/console/console.h"
