@@ -10,7 +10,9 @@
 #include "analysis/udmf_text.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -64,6 +66,12 @@ void noteWhatIsMissing(LevelGeometry& geometry, bool hadLines) {
         std::string past = std::to_string(geometry.linesPastVertices) +
                            (geometry.linesPastVertices == 1 ? " line points" : " lines point") + " past the vertices";
         geometry.missing = geometry.missing.empty() ? past : geometry.missing + ", " + past;
+    }
+    if (geometry.coordinatesClamped > 0) {
+        std::string clamped = std::to_string(geometry.coordinatesClamped) +
+                              (geometry.coordinatesClamped == 1 ? " coordinate" : " coordinates") +
+                              " beyond -32768..32767 put at the edge";
+        geometry.missing = geometry.missing.empty() ? clamped : geometry.missing + ", " + clamped;
     }
 }
 
@@ -127,6 +135,23 @@ bool parseNumber(std::string_view text, double& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// A port holds a coordinate in 16.16 fixed point: whole units from -32768
+// to 32767. A number past them, or none at all (nan, inf), is put at the
+// nearest end (nan at 0) and counted, so the map draws in bounded time.
+constexpr double LOWEST_COORDINATE = -32768;
+constexpr double HIGHEST_COORDINATE = 32767;
+
+void parseCoordinate(std::string_view text, double& value, LevelGeometry& geometry) {
+    double read = 0;
+    if (!parseNumber(text, read)) return;
+    if (std::isfinite(read) && read >= LOWEST_COORDINATE && read <= HIGHEST_COORDINATE) {
+        value = read;
+        return;
+    }
+    ++geometry.coordinatesClamped;
+    value = std::isnan(read) ? 0 : std::clamp(read, LOWEST_COORDINATE, HIGHEST_COORDINATE);
+}
+
 // The longest name a block or key here has: "heightceiling".
 constexpr size_t LONGEST_UDMF_NAME = 13;
 
@@ -184,8 +209,8 @@ void noteUdmfField(int kind, std::string_view key, std::string_view value, bool 
     bool yes = (which == UdmfKey::Secret || which == UdmfKey::DontDraw) && sameLetters(value, "true");
     switch (kind) {
     case UDMF_VERTEX:
-        if (which == UdmfKey::X) parseNumber(value, gatherer.vertex.x);
-        else if (which == UdmfKey::Y) parseNumber(value, gatherer.vertex.y);
+        if (which == UdmfKey::X) parseCoordinate(value, gatherer.vertex.x, gatherer.geometry);
+        else if (which == UdmfKey::Y) parseCoordinate(value, gatherer.vertex.y, gatherer.geometry);
         return;
     case UDMF_LINEDEF:
         if (which == UdmfKey::V1) noteInteger(value, gatherer.line.from);
@@ -204,8 +229,8 @@ void noteUdmfField(int kind, std::string_view key, std::string_view value, bool 
         return;
     case UDMF_THING:
         if (which == UdmfKey::Type) noteInteger(value, gatherer.thing.type);
-        else if (which == UdmfKey::X) parseNumber(value, gatherer.thing.place.x);
-        else if (which == UdmfKey::Y) parseNumber(value, gatherer.thing.place.y);
+        else if (which == UdmfKey::X) parseCoordinate(value, gatherer.thing.place.x, gatherer.geometry);
+        else if (which == UdmfKey::Y) parseCoordinate(value, gatherer.thing.place.y, gatherer.geometry);
         return;
     }
 }

@@ -32,6 +32,7 @@ struct LevelGeometry {
     MapPoint playerStart;
     size_t linesPastVertices = 0; // left out: an end beyond the vertices
     size_t linesNeverDrawn = 0;   // left out: flagged so
+    size_t coordinatesClamped = 0; // not finite, or past what a port's 16.16 fixed point holds
     std::string missing;          // what the level lacks to be drawn whole, or empty
 };
 

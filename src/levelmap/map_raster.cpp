@@ -63,11 +63,6 @@ struct Dot {
     long y;
 };
 
-Dot dotOf(const Scale& scale, const MapPoint& point) {
-    return {std::lround((point.x - scale.left) * scale.factor + scale.offsetX),
-            std::lround((scale.top - point.y) * scale.factor + scale.offsetY)};
-}
-
 CellStroke strokeOf(long dx, long dy) {
     if (std::labs(dy) * STEEPNESS_RATIO <= std::labs(dx)) return CellStroke::Across;
     if (std::labs(dx) * STEEPNESS_RATIO <= std::labs(dy)) return CellStroke::Down;
@@ -93,6 +88,18 @@ struct Grid {
         }
     }
 };
+
+// A dot of the grid, or just beyond it: a point that no scale brings
+// inside (a geometry made elsewhere) costs a line no longer than the grid.
+long dotCoordinate(double value, long dots) {
+    if (!std::isfinite(value)) return -1;
+    return std::lround(std::clamp(value, -1.0, static_cast<double>(dots)));
+}
+
+Dot dotOf(const Grid& grid, const Scale& scale, const MapPoint& point) {
+    return {dotCoordinate((point.x - scale.left) * scale.factor + scale.offsetX, grid.dotsWide),
+            dotCoordinate((scale.top - point.y) * scale.factor + scale.offsetY, grid.dotsHigh)};
+}
 
 // Bresenham's line through the dot grid.
 void drawLine(Grid& grid, Dot from, Dot to, uint8_t kind) {
@@ -136,15 +143,15 @@ MapRaster rasteriseLevel(const LevelGeometry& geometry, int columns, int rows) {
     raster.rows = std::max(rows, 0);
     raster.cells.resize(static_cast<size_t>(raster.columns) * raster.rows);
     Extent extent = extentOf(geometry);
-    raster.unitsWide = extent.right - extent.left;
-    raster.unitsHigh = extent.top - extent.bottom;
+    raster.unitsWide = std::isfinite(extent.right - extent.left) ? extent.right - extent.left : 0;
+    raster.unitsHigh = std::isfinite(extent.top - extent.bottom) ? extent.top - extent.bottom : 0;
     Grid grid{raster, static_cast<long>(raster.columns) * DOTS_ACROSS_A_CELL, static_cast<long>(raster.rows) * DOTS_DOWN_A_CELL};
     if (grid.dotsWide == 0 || grid.dotsHigh == 0) return raster;
     Scale scale = scaleToFit(extent, static_cast<int>(grid.dotsWide), static_cast<int>(grid.dotsHigh));
     // Each cell keeps the strongest kind of line through it, walls first.
     for (const MapLine& line : geometry.lines)
-        drawLine(grid, dotOf(scale, geometry.vertices[line.from]), dotOf(scale, geometry.vertices[line.to]),
+        drawLine(grid, dotOf(grid, scale, geometry.vertices[line.from]), dotOf(grid, scale, geometry.vertices[line.to]),
                  static_cast<uint8_t>(line.kind));
-    if (geometry.hasPlayerStart) markStart(grid, dotOf(scale, geometry.playerStart));
+    if (geometry.hasPlayerStart) markStart(grid, dotOf(grid, scale, geometry.playerStart));
     return raster;
 }

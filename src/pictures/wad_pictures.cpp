@@ -48,13 +48,16 @@ void putPaletteColour(PixelImage& image, long x, long y, uint8_t index, const Pa
 }
 
 // The posts of one column; a post whose top is not below the last one's
-// continues from it, as tall pictures are stored.
+// continues from it, as tall pictures are stored. A column holds no more
+// posts than it has pixels, so that a decode costs what its pixels do
+// however the posts are chained.
 std::string drawColumn(std::string_view lump, uint32_t at, long x, PixelImage& image, const Palette& palette) {
     long lastTop = -1;
-    for (;;) {
+    for (long posts = 0;; ++posts) {
         if (at >= lump.size()) return "column " + std::to_string(x) + " runs past the lump";
         uint8_t top = static_cast<uint8_t>(lump[at]);
         if (top == LAST_POST) return "";
+        if (posts == image.height) return "column " + std::to_string(x) + " holds more posts than pixels";
         if (at + POST_HEADER_SIZE > lump.size()) return "column " + std::to_string(x) + " runs past the lump";
         long start = top <= lastTop ? lastTop + top : top;
         uint8_t length = static_cast<uint8_t>(lump[at + 1]);

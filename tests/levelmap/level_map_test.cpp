@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include "real_wads.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -258,10 +259,29 @@ TEST(LevelGeometry, HexenLinesAndThingsHaveTheirOwnRecords) {
     EXPECT_EQ(geometry.playerStart.y, 16);
 }
 
+// A port reads coordinates as 16.16 fixed point: nan, inf and numbers past
+// it are put at the edge and said, and the map draws in bounded time.
+TEST(LevelGeometry, CoordinatesNoPortHoldsArePutAtTheEdgeAndSaid) {
+    LevelGeometry geometry = geometryOfUdmfLevel("vertex { x = nan; y = 0; } vertex { x = 1e308; y = -inf; }\n"
+                                                 "vertex { x = 10; y = 1e-300; }\n"
+                                                 "linedef { v1 = 0; v2 = 1; sidefront = 0; }\n"
+                                                 "linedef { v1 = 1; v2 = 2; sidefront = 0; }\n"
+                                                 "thing { type = 1; x = inf; y = nan; }\n");
+    ASSERT_EQ(geometry.vertices.size(), 3u);
+    EXPECT_EQ(geometry.vertices[0].x, 0);
+    EXPECT_EQ(geometry.vertices[1].x, 32767);
+    EXPECT_EQ(geometry.vertices[1].y, -32768);
+    EXPECT_EQ(geometry.coordinatesClamped, 5u);
+    EXPECT_EQ(geometry.missing, "5 coordinates beyond -32768..32767 put at the edge");
+    MapRaster raster = rasteriseLevel(geometry, 80, 24);
+    EXPECT_EQ(raster.unitsWide, 32767);
+    EXPECT_EQ(raster.unitsHigh, 32768);
+}
+
 TEST(MapRaster, AnyRasterSizeAndAPointLikeMapStayInsideTheGrid) {
     LevelGeometry geometry;
-    geometry.vertices = {{5, 5}, {5, 5}, {-40000, 1e9}};
-    geometry.lines = {{0, 1, MapLineKind::Wall}};
+    geometry.vertices = {{5, 5}, {5, 5}, {-40000, 1e9}, {NAN, INFINITY}};
+    geometry.lines = {{0, 1, MapLineKind::Wall}, {2, 3, MapLineKind::Wall}};
     for (auto [columns, rows] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {80, 24}, {-3, 7}}) {
         MapRaster raster = rasteriseLevel(geometry, columns, rows);
         EXPECT_EQ(raster.cells.size(), static_cast<size_t>(std::max(columns, 0) * std::max(rows, 0)));

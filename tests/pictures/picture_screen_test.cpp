@@ -205,6 +205,14 @@ TEST_F(WadPictureScreen, AHostilePictureCannotBeShownAndSaysWhy) {
     offsetPast[8 + 4 * 2] = 0xF0;
     std::vector<uint8_t> postPast = doomPicture(4, 4, [](int) { return uint8_t{1}; });
     postPast.resize(postPast.size() - 4);
+    // Every column of the largest size on one chain of empty posts: each
+    // would be read once for each column.
+    std::vector<uint8_t> chained;
+    for (int word : {4096, 4096, 0, 0}) putWord(chained, word);
+    for (int x = 0; x < 4096; ++x)
+        for (int word : {8 + 4096 * 4, 0}) putWord(chained, word);
+    for (int post = 0; post < 12000; ++post) chained.insert(chained.end(), {0, 0, 0, 0});
+    chained.push_back(0xFF);
     std::vector<uint8_t> brokenPng = pngOfTwoColours();
     brokenPng.resize(60);
     struct Case {
@@ -217,6 +225,7 @@ TEST_F(WadPictureScreen, AHostilePictureCannotBeShownAndSaysWhy) {
         {fewOffsets, "its column offsets run past the lump"},
         {offsetPast, "column 2 runs past the lump"},
         {postPast, "column 3 runs past the lump"},
+        {chained, "column 0 holds more posts than pixels"},
         {brokenPng, "the PNG does not decode: "},
     };
     for (const Case& c : cases) {
