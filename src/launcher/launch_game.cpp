@@ -87,6 +87,17 @@ void enterDirectory(const std::string& directory) {
 constexpr char DEMO_CACHE[] = "/kerdal/demos";
 constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
 
+// A lump's name is bytes of the file: in a file name only letters, digits,
+// "-" and "_" stand as they are.
+std::string plainLumpName(const std::string& name) {
+    std::string plain;
+    for (unsigned char c : name)
+        plain += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+                     ? static_cast<char>(c)
+                     : '_';
+    return plain;
+}
+
 // The demo chosen on the level screen, as the last analysis found it: the
 // family its version needs and the cache file for a port that wants a
 // file; the reason it cannot play, or empty.
@@ -98,7 +109,7 @@ std::string prepareDemo(WadAnalysis& analysis, LaunchRequest& request) {
         if (!demo.problem.empty()) return demo.name + " cannot be played back: " + demo.problem;
         request.demoFamily = demo.family;
         std::string stem = saveDirectoryName(hostBaseNameOf(analysis.hostPath));
-        request.demoCachePath = xdgHome(XdgHome::Cache) + DEMO_CACHE + "/" + stem + "-" + demo.name + ".lmp";
+        request.demoCachePath = xdgHome(XdgHome::Cache) + DEMO_CACHE + "/" + stem + "-" + plainLumpName(demo.name) + ".lmp";
         return {};
     }
     return request.demo + " is no demo of the file";
@@ -106,7 +117,7 @@ std::string prepareDemo(WadAnalysis& analysis, LaunchRequest& request) {
 
 // Writes the demo lump to the cache, for a port that plays back a file only.
 std::string writeDemoToCache(const WadAnalysis& analysis, const std::string& lumpName, const std::string& path) {
-    Result<std::string> directory = makeDirectories(hostDirectoryOf(path), CACHE_DIRECTORY_MODE);
+    Result<std::string> directory = makePrivateDirectories(hostDirectoryOf(path), CACHE_DIRECTORY_MODE);
     if (!directory.ok()) return directory.failure;
     DosFile* file = openHostFile(analysis.hostPath, "rb");
     if (file == nullptr) return "the WAD cannot be read again";
@@ -322,7 +333,7 @@ std::string prepareTheStart(const WadAnalysis& analysis, const PlannedStart& sta
             return failure;
     // The only thing Kerdal writes beside its cache: the saves of the WAD.
     if (!plan.saveDirectory.empty())
-        if (Result<std::string> made = makeDirectories(plan.saveDirectory, SAVE_DIRECTORY_MODE); !made.ok())
+        if (Result<std::string> made = makePrivateDirectories(plan.saveDirectory, SAVE_DIRECTORY_MODE); !made.ok())
             return made.failure;
     return {};
 }

@@ -31,15 +31,14 @@ TEST(RealArchiveLaunch, TheWadAndItsPatchAreUnpackedIntoTheCacheAndStarted) {
     EXPECT_EQ(status, 0);
     if (status != 0)
         for (int row = 1; row <= 12; ++row) std::printf("%s\n", pty.text(row, 1, 80).c_str());
-    struct stat archive;
-    ASSERT_EQ(stat(tree.path("c/wads/pack.zip").c_str(), &archive), 0);
-    std::string unpacked = tree.path("cache/kerdal/archives/pack.zip-" + std::to_string(archive.st_size) + "-" +
-                                     std::to_string(archive.st_mtim.tv_sec));
+    std::string archives = tree.path("cache/kerdal/archives");
+    std::string wad = unpackedFileIn(archives, "pack.zip", "gate.wad");
+    std::string deh = unpackedFileIn(archives, "pack.zip", "gate.deh");
+    ASSERT_FALSE(wad.empty() || deh.empty());
     std::string record = readTextFile(tree.path("record.txt"));
-    EXPECT_NE(record.find("\n[-file]\n[" + unpacked + "/gate.wad]\n[-deh]\n[" + unpacked + "/gate.deh]\n"), std::string::npos)
-        << record;
-    EXPECT_EQ(readTextFile(unpacked + "/gate.wad"), std::string(gate.begin(), gate.end()));
-    EXPECT_EQ(readTextFile(unpacked + "/gate.deh"), patch);
+    EXPECT_NE(record.find("\n[-file]\n[" + wad + "]\n[-deh]\n[" + deh + "]\n"), std::string::npos) << record;
+    EXPECT_EQ(readTextFile(wad), std::string(gate.begin(), gate.end()));
+    EXPECT_EQ(readTextFile(deh), patch);
     EXPECT_FALSE(std::filesystem::exists(tree.path("c/wads/gate.wad")));
 }
 

@@ -288,10 +288,8 @@ TEST(ZippedWad, StartsInDsdaDoomFromTheCacheAndKeepsRunning) {
     ASSERT_TRUE(pty.waitForText(3, 1, "ENTRY", STARTING_WITHIN_MS));
     pty.send("\r");
     ASSERT_TRUE(waitForProgram(pty, dsda)) << executableOf(pty.child) << pty.output;
-    struct stat archive {};
-    ASSERT_EQ(stat(tree.path("wads/pack.zip").c_str(), &archive), 0);
-    std::string unpacked = tree.path("cache/kerdal/archives/pack.zip-" + std::to_string(archive.st_size) + "-" +
-                                     std::to_string(archive.st_mtim.tv_sec) + "/entry.wad");
+    std::string unpacked = unpackedFileIn(tree.path("cache/kerdal/archives"), "pack.zip", "entry.wad");
+    ASSERT_FALSE(unpacked.empty());
     std::string expected = std::string(dsda) + " -iwad " + FREEDOOM2 + " -complevel 2 -warp 01 -file " + unpacked + " ";
     EXPECT_EQ(commandLineWhenItIs(pty.child, expected), expected) << pty.output;
     EXPECT_EQ(readTextFile(unpacked), std::string(wad.begin(), wad.end()));

@@ -256,19 +256,23 @@ TEST_F(SourcePort, ADemoLumpGoesToTheCacheForAPortThatWantsAFile) {
     std::filesystem::remove(tree.path("bin/doom"));
     install("bin/dsda-doom");
     std::vector<uint8_t> demo{109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x80};
-    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
-    lumps.push_back({"DEMO1", demo});
-    tree.writeFile("c/wads/T.WAD", buildWad(lumps));
-    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-    resetTestRun();
-    setenv("XDG_CACHE_HOME", tree.path("home/cache").c_str(), 1);
-    unsetenv("DOOMPORT");
-    setScript({extendedKey(SCAN_F3), extendedKey(SCAN_DOWN), ENTER});
-    RunOutcome outcome = runUntilEnd([] { runKerdal(testState()); });
-    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
-    std::string cached = tree.path("home/cache/kerdal/demos/T-DEMO1.lmp");
-    EXPECT_EQ(outcome.command.arguments.back(), cached);
-    EXPECT_EQ(readTextFile(cached), std::string(demo.begin(), demo.end()));
+    // The lump's name is bytes of the file: the cache file takes a plain name.
+    for (auto [lump, file] : {std::pair<std::string, std::string>{"DEMO1", "T-DEMO1.lmp"}, {"DEMO/../", "T-DEMO____.lmp"},
+                              {"DEMO1\x1b[", "T-DEMO1__.lmp"}}) {
+        std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+        lumps.push_back({lump, demo});
+        tree.writeFile("c/wads/T.WAD", buildWad(lumps));
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        resetTestRun();
+        setenv("XDG_CACHE_HOME", tree.path("home/cache").c_str(), 1);
+        unsetenv("DOOMPORT");
+        setScript({extendedKey(SCAN_F3), extendedKey(SCAN_DOWN), ENTER});
+        RunOutcome outcome = runUntilEnd([] { runKerdal(testState()); });
+        ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << lump << ": " << refusalShown();
+        std::string cached = tree.path("home/cache/kerdal/demos/" + file);
+        EXPECT_EQ(outcome.command.arguments.back(), cached) << lump;
+        EXPECT_EQ(readTextFile(cached), std::string(demo.begin(), demo.end())) << lump;
+    }
 }
 
 TEST_F(SourcePort, ADoomwadpathEntryMayNameTheIwadItself) {

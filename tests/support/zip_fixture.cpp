@@ -1,5 +1,7 @@
 #include "zip_fixture.h"
 
+#include <filesystem>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,4 +60,14 @@ void putZipLong(std::vector<uint8_t>& zip, size_t at, uint32_t value) {
 void putZipShort(std::vector<uint8_t>& zip, size_t at, uint16_t value) {
     zip[at] = static_cast<uint8_t>(value);
     zip[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+std::string unpackedFileIn(const std::string& archivesDirectory, const std::string& archiveName, const std::string& file) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(archivesDirectory, error)) {
+        std::filesystem::path path = entry.path() / file;
+        if (entry.path().filename().string().rfind(archiveName + "-", 0) == 0 && std::filesystem::exists(path))
+            return path.string();
+    }
+    return {};
 }

@@ -24,3 +24,7 @@ struct ZipLayout {
 ZipLayout zipLayoutOf(const std::vector<uint8_t>& zip);
 void putZipLong(std::vector<uint8_t>& zip, size_t at, uint32_t value);
 void putZipShort(std::vector<uint8_t>& zip, size_t at, uint16_t value);
+
+// The file of that name that the cache's directory of archives holds for an
+// entry of the archive (a directory ARCHIVE-HASH), or empty.
+std::string unpackedFileIn(const std::string& archivesDirectory, const std::string& archiveName, const std::string& file);

@@ -5,6 +5,9 @@
 #include "platform/host/host_programs.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +18,35 @@ namespace {
 constexpr char ARCHIVE_CACHE[] = "/kerdal/archives";
 constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
 
+// Cache names stay well inside the 255 bytes a name may have.
+constexpr size_t LONGEST_ARCHIVE_STEM = 64;
+constexpr size_t LONGEST_ENTRY_NAME = 200;
+constexpr uint64_t FNV_OFFSET = 0xcbf29ce484222325ull;
+constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
+constexpr int HEX_DIGITS = 16;
+
 std::string cacheRoot() { return xdgHome(XdgHome::Cache) + ARCHIVE_CACHE; }
+
+// FNV-1a over the parts, each ended by a zero byte, as hex digits.
+std::string hashOf(std::initializer_list<std::string_view> parts) {
+    uint64_t hash = FNV_OFFSET;
+    for (std::string_view part : parts) {
+        for (unsigned char byte : part) hash = (hash ^ byte) * FNV_PRIME;
+        hash *= FNV_PRIME;
+    }
+    char text[HEX_DIGITS + 1];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The name cut to the length, keeping its extension and standing apart
+// by a hash of the whole of it.
+std::string shortened(const std::string& name, size_t longest) {
+    if (name.size() <= longest) return name;
+    size_t dot = name.rfind('.');
+    std::string extension = dot != std::string::npos && name.size() - dot <= 8 ? name.substr(dot) : "";
+    return name.substr(0, longest - extension.size() - HEX_DIGITS - 1) + "~" + hashOf({name}) + extension;
+}
 
 struct CachedArchive {
     std::string path;
@@ -83,8 +114,15 @@ std::string unpackedPathOf(const std::string& entryHostPath) {
     if (stat(archivePath.c_str(), &status) != 0) return {};
     std::string name = entryBaseName(entryName);
     if (name.empty() || name == "." || name == "..") return {};
-    return cacheRoot() + "/" + entryBaseName(archivePath) + "-" + std::to_string(status.st_size) + "-" +
-           std::to_string(status.st_mtim.tv_sec) + "/" + name;
+    // One directory for each entry as it stands: the archive by its path
+    // and its state, the entry by its whole name, size and CRC.
+    ArchiveEntryStamp entry;
+    archiveEntryStamp(archivePath, entryName, entry);
+    std::string key = hashOf({archivePath, std::to_string(status.st_size), std::to_string(status.st_mtim.tv_sec),
+                              std::to_string(status.st_mtim.tv_nsec), entryName, std::to_string(entry.size),
+                              std::to_string(entry.crc)});
+    return cacheRoot() + "/" + shortened(entryBaseName(archivePath), LONGEST_ARCHIVE_STEM) + "-" + key + "/" +
+           shortened(name, LONGEST_ENTRY_NAME);
 }
 
 Result<std::string> unpackArchiveEntry(const std::string& entryHostPath) {
@@ -98,10 +136,10 @@ Result<std::string> unpackArchiveEntry(const std::string& entryHostPath) {
     if (lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) == (*bytes)->size())
         return succeeded(target);
     std::string directory = target.substr(0, target.rfind('/'));
-    Result<std::string> root = makeDirectories(cacheRoot(), CACHE_DIRECTORY_MODE);
+    Result<std::string> root = makePrivateDirectories(cacheRoot(), CACHE_DIRECTORY_MODE);
     if (!root.ok()) return root;
     makeRoom(cacheRoot(), directory, (*bytes)->size());
-    Result<std::string> made = makeDirectories(directory, CACHE_DIRECTORY_MODE);
+    Result<std::string> made = makePrivateDirectories(directory, CACHE_DIRECTORY_MODE);
     if (!made.ok()) return made;
     return writeWholeFile(target, **bytes);
 }

@@ -208,7 +208,36 @@ zip_t* archiveForReading(const std::string& archivePath, const struct stat& stat
     return opened.archive;
 }
 
+// The index of the entry of that name as stored. libzip finds a name it
+// would re-encode (CP437 bytes, control characters) by none of its own
+// encodings, so such a name is looked for among the raw names.
+zip_int64_t indexOfEntry(zip_t* archive, const std::string& entryName) {
+    zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
+    if (index >= 0) return index;
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t each = 0; each < count; ++each) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(each), ZIP_FL_ENC_RAW);
+        if (name != nullptr && entryName == name) return each;
+    }
+    return -1;
+}
+
 } // namespace
+
+bool archiveEntryStamp(const std::string& archivePath, const std::string& entryName, ArchiveEntryStamp& stamp) {
+    struct stat status;
+    if (stat(archivePath.c_str(), &status) != 0) return false;
+    std::string failure;
+    zip_t* archive = archiveForReading(archivePath, status, failure);
+    if (archive == nullptr) return false;
+    zip_int64_t index = indexOfEntry(archive, entryName);
+    zip_stat_t entry;
+    zip_stat_init(&entry);
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &entry) != 0) return false;
+    stamp.size = (entry.valid & ZIP_STAT_SIZE) ? entry.size : 0;
+    stamp.crc = (entry.valid & ZIP_STAT_CRC) ? entry.crc : 0;
+    return true;
+}
 
 Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& archivePath, const std::string& entryName) {
     using Bytes = std::shared_ptr<const std::string>;
@@ -221,7 +250,7 @@ Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& a
     zip_t* archive = archiveForReading(archivePath, status, failure);
     if (archive == nullptr) return failed<Bytes>(failure);
     OpenedArchive opened{archive, openKept.stamp, {}};
-    zip_int64_t index = zip_name_locate(opened.archive, entryName.c_str(), ZIP_FL_ENC_RAW);
+    zip_int64_t index = indexOfEntry(opened.archive, entryName);
     zip_stat_t stat;
     zip_stat_init(&stat);
     Result<Bytes> read = failed<Bytes>("no such entry in the archive");

@@ -40,5 +40,12 @@ bool splitArchiveEntryPath(const std::string& hostPath, std::string& archivePath
 // The bytes of the entry, checked against its CRC; kept for the next few
 // asks while the archive is unchanged. The reason when it cannot be read.
 Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& archivePath, const std::string& entryName);
+// What tells an entry apart from any other of that name: its stated size
+// and CRC; false when the archive or the entry cannot be read.
+struct ArchiveEntryStamp {
+    uint64_t size = 0;
+    uint32_t crc = 0;
+};
+bool archiveEntryStamp(const std::string& archivePath, const std::string& entryName, ArchiveEntryStamp& stamp);
 // Forgets the entries kept, so that the next read inflates again.
 void forgetArchiveEntries();

@@ -122,10 +122,24 @@ std::string whyDirectoryCannotBeMade(const std::string& path) {
     }
 }
 
+Result<std::string> makePrivateDirectories(const std::string& path, unsigned mode) {
+    Result<std::string> made = makeDirectories(path, mode);
+    if (!made.ok()) return made;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return failed<std::string>(path + " is not a directory of its own (a link stands there)");
+    if (status.st_uid != geteuid()) return failed<std::string>(path + " belongs to another user");
+    if ((status.st_mode & 07777) != mode && chmod(path.c_str(), static_cast<mode_t>(mode)) != 0)
+        return failed<std::string>("cannot make " + path + " private: " + std::strerror(errno));
+    return made;
+}
+
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".part";
-    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0) return failed<std::string>("cannot write " + temporary + ": " + std::strerror(errno));
+    // A name of its own, made anew: a file or link planted beside the path
+    // is never opened, and two writers never share one.
+    std::string temporary = hostDirectoryOf(path) + "/.kerdal-XXXXXX";
+    int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return failed<std::string>("cannot write " + path + ": " + std::strerror(errno));
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t got = write(descriptor, bytes.data() + written, bytes.size() - written);

@@ -37,8 +37,12 @@ Result<std::string> makeDirectories(const std::string& path, unsigned mode);
 // Why makeDirectories would fail for the path, found without making
 // anything; empty when it would succeed.
 std::string whyDirectoryCannotBeMade(const std::string& path);
-// Writes the bytes under a temporary name beside the path and renames it
-// into place when complete, so that no half-written file ever stands there.
+// makeDirectories, and the last directory checked to be a directory of its
+// own (no link) that this user owns, with the mode.
+Result<std::string> makePrivateDirectories(const std::string& path, unsigned mode);
+// Writes the bytes under a new temporary name (mode 0600) beside the path
+// and renames it into place when complete, so that no half-written file
+// ever stands there; of two writers the last rename stands.
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
 // Whether standard output is a terminal.
 bool outputIsTerminal();

@@ -8,11 +8,17 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -161,6 +167,66 @@ TEST_F(ArchiveCache, ThePassingOfTwoGibibytesRemovesTheOldestArchivesFirst) {
     ASSERT_TRUE(unpackArchiveEntry(tree.path("d/y.zip/v.wad")).ok());
     EXPECT_FALSE(std::filesystem::exists(archives + "/old.zip-1-1"));
     EXPECT_TRUE(std::filesystem::exists(archives + "/new.zip-1-2"));
+}
+
+// Two entries of one name and size, in two folders of one archive, are
+// two files of the cache: each start is given its own.
+TEST_F(ArchiveCache, EntriesOfOneNameAndSizeAreUnpackedApart) {
+    tree.writeFile("d/a.zip", buildZip({{"a/x.wad", bytesOf("PWAD-A")}, {"b/x.wad", bytesOf("PWAD-B")}}));
+    tree.writeFile("e/a.zip", buildZip({{"a/x.wad", bytesOf("PWAD-C")}}));
+    std::vector<std::string> paths;
+    for (const char* entry : {"d/a.zip/a/x.wad", "d/a.zip/b/x.wad", "e/a.zip/a/x.wad"}) {
+        Result<std::string> unpacked = unpackArchiveEntry(tree.path(entry));
+        ASSERT_TRUE(unpacked.ok()) << unpacked.failure;
+        EXPECT_EQ(*unpacked, unpackedPathOf(tree.path(entry)));
+        EXPECT_EQ(std::filesystem::path(*unpacked).filename(), "x.wad");
+        paths.push_back(*unpacked);
+    }
+    EXPECT_EQ(readWholeFile(paths[0]), "PWAD-A");
+    EXPECT_EQ(readWholeFile(paths[1]), "PWAD-B");
+    EXPECT_EQ(readWholeFile(paths[2]), "PWAD-C");
+    // Unpacked again, each is reused as it is.
+    EXPECT_EQ(*unpackArchiveEntry(tree.path("d/a.zip/a/x.wad")), paths[0]);
+    EXPECT_EQ(readWholeFile(paths[0]), "PWAD-A");
+}
+
+// A link planted where the entry's directory goes is not followed, and a
+// file planted beside the target is never opened.
+TEST_F(ArchiveCache, PlantedLinksAndFilesAreNeverWrittenThrough) {
+    tree.writeFile("d/x.zip", buildZip({{"x.wad", bytesOf("PWAD")}}));
+    std::string target = unpackedPathOf(tree.path("d/x.zip/x.wad"));
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path().parent_path());
+    tree.makeDirectory("elsewhere");
+    std::filesystem::create_directory_symlink(tree.path("elsewhere"), std::filesystem::path(target).parent_path());
+    Result<std::string> refused = unpackArchiveEntry(tree.path("d/x.zip/x.wad"));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.failure.find("is not a directory of its own"), std::string::npos) << refused.failure;
+    EXPECT_TRUE(std::filesystem::is_empty(tree.path("elsewhere")));
+    std::filesystem::remove(std::filesystem::path(target).parent_path());
+    // The temporary names of before, hard-linked to a file of the user's.
+    tree.writeFile("mine.txt", "mine");
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+    std::filesystem::create_hard_link(tree.path("mine.txt"), target + ".part");
+    ASSERT_TRUE(unpackArchiveEntry(tree.path("d/x.zip/x.wad")).ok());
+    EXPECT_EQ(readWholeFile(tree.path("mine.txt")), "mine");
+    EXPECT_EQ(readWholeFile(target), "PWAD");
+}
+
+// Names as DOS and Windows zip tools store them (CP437 bytes, not UTF-8)
+// and names too long for the host are read and unpacked all the same.
+TEST_F(ArchiveCache, NamesThatAreNoUtf8OrTooLongAreReadAndUnpacked) {
+    std::string cp437 = "caf\x82.wad";
+    std::string longEntry = std::string(251, 'e') + ".wad";
+    std::string longArchive = std::string(235, 'a') + ".zip";
+    tree.writeFile("d/x.zip", buildZip({{cp437, bytesOf("PWAD-1")}, {"deep/" + longEntry, bytesOf("PWAD-2")}}));
+    tree.writeFile("d/" + longArchive, buildZip({{"y.wad", bytesOf("PWAD-3")}}));
+    EXPECT_TRUE(readArchiveEntry(tree.path("d/x.zip"), cp437).ok());
+    for (const std::string& entry : {"d/x.zip/" + cp437, "d/x.zip/deep/" + longEntry, "d/" + longArchive + "/y.wad"}) {
+        Result<std::string> unpacked = unpackArchiveEntry(tree.path(entry));
+        ASSERT_TRUE(unpacked.ok()) << unpacked.failure;
+        EXPECT_LE(std::filesystem::path(*unpacked).filename().string().size(), 255u);
+        EXPECT_EQ(std::filesystem::path(*unpacked).extension(), ".wad");
+    }
 }
 
 } // namespace
