@@ -26,6 +26,27 @@ void toggleMark(ProgramState& state, uint16_t index) {
     }
 }
 
+namespace {
+
+bool fileIsThere(const std::string& hostPath) {
+    FileIdentity identity;
+    return hostFileIdentity(hostPath, identity);
+}
+
+} // namespace
+
+std::vector<std::string> dropMarksOfVanishedFiles(MarkedFiles& marked) {
+    std::vector<std::string> gone;
+    for (const std::string& path : marked)
+        if (!fileIsThere(path)) gone.push_back(path);
+    std::erase_if(marked, [&](const std::string& path) { return std::find(gone.begin(), gone.end(), path) != gone.end(); });
+    return gone;
+}
+
+size_t marksOfFilesThere(const MarkedFiles& marked) {
+    return static_cast<size_t>(std::count_if(marked.begin(), marked.end(), fileIsThere));
+}
+
 // A WAD inside an archive of the directory is drawn in cyan.
 TextColor entryColor(const ProgramState& state, uint16_t index, bool highlighted) {
     if (entryMarked(state, index)) return highlighted ? TextColor::White : TextColor::Yellow;

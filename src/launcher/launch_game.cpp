@@ -5,6 +5,7 @@
 #include "launcher/launch_game.h"
 
 #include "analysis/lump_directory.h"
+#include "filelist/file_marks.h"
 #include "launcher/file_needs.h"
 #include "launcher/launch_lookup.h"
 #include "launcher/refusal_notice.h"
@@ -135,6 +136,12 @@ std::string writeDemoToCache(const WadAnalysis& analysis, const std::string& lum
 int gameWithoutAsking(const Findings& findings, const LaunchFile& file) {
     if (findings.doom1Possible != findings.doom2Possible) return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2;
     return gameOfLevels(file);
+}
+
+std::string vanishedMarksText(const std::vector<std::string>& gone) {
+    std::vector<std::string> names;
+    for (const std::string& path : gone) names.push_back(escapedForTerminal(hostBaseNameOf(path)));
+    return joinedList(names, ", ") + (gone.size() == 1 ? " is gone: its mark is dropped" : " are gone: their marks are dropped");
 }
 
 // Everything as it stood before Enter: the screen and the listing
@@ -396,6 +403,9 @@ EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice) {
     showTitleScreen();
     writeOutput("\n");
     if (pageIsEmpty(state.page)) return {EnterEnd::EmptyDirectory};
+    // A marked file deleted since: its mark goes, and Enter says so before anything starts.
+    if (std::vector<std::string> gone = dropMarksOfVanishedFiles(state.markedFiles); !gone.empty())
+        return refuseInPlace(withoutMouse, before, vanishedMarksText(gone));
     PlannedStart start = planStart(state, before.listingDirectory, choice);
     if (start.asksWhichGame) {
         int answer = askWhichGame();

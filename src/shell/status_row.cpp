@@ -1,5 +1,6 @@
 #include "shell/status_row.h"
 
+#include "filelist/file_marks.h"
 #include "panel/panel_analysis.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
@@ -33,7 +34,8 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     std::string title = readTextTitle(fileName).title;
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
     rest += SEPARATOR + verdictText(lastWadAnalysis(state));
-    if (!state.markedFiles.empty()) rest += SEPARATOR + std::to_string(state.markedFiles.size()) + " marked";
+    if (size_t marks = marksOfFilesThere(state.markedFiles); marks != 0)
+        rest += SEPARATOR + std::to_string(marks) + " marked";
     writeStatusText(1, name.c_str(), TextColor::LightGrey);
     writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
     int used = static_cast<int>(name.size() + rest.size());

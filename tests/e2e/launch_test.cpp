@@ -286,6 +286,35 @@ TEST_F(RealLaunch, AnArchiveEntryGetsNoHintAndAShellLineThatSaysWhatEnterUnpacks
     EXPECT_FALSE(std::filesystem::exists(tree.path("cache/kerdal/archives")));
 }
 
+// A marked file deleted since it was marked: Enter drops its mark and says
+// so, the status row no longer counts it, and the next Enter starts.
+TEST_F(RealLaunch, AMarkOfADeletedFileIsDroppedWithALineSayingSo) {
+    tree.writeFile("c/wads/GONE.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    tree.writeFile("c/wads/STAY.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+    installGame("c/games/doom2/doom2");
+    tree.makeDirectory("c/start");
+    tree.writeFile("xdg/kerdal/KERDAL.CFG", "C:\\WADS\n\nC:\\GAMES\\DOOM2\n\n");
+    // 26 rows: the status row is there.
+    auto pty = std::make_unique<PtyTerminal>(26, 80, tree.path("c/start"),
+                                        std::vector<std::pair<std::string, std::string>>{
+                                            {"KERDAL_DRIVES", "C=" + tree.path("c")}, {"RECORD", tree.path("record.txt")},
+                                            {"XDG_CONFIG_HOME", tree.path("xdg")}},
+                                        std::vector<std::string>{KERDAL_BINARY});
+    ASSERT_TRUE(pty->waitForText(3, 1, "GONE"));
+    pty->send(" ");
+    ASSERT_TRUE(pty->waitForText(26, 1, "GONE.WAD"));
+    pty->send("\033[B");
+    ASSERT_TRUE(pty->waitForText(26, 1, "STAY.WAD"));
+    EXPECT_NE(pty->text(26, 1, 80).find("1 marked"), std::string::npos) << pty->text(26, 1, 80);
+    std::filesystem::remove(tree.path("c/wads/GONE.WAD"));
+    pty->send("\r");
+    ASSERT_TRUE(pty->waitForText(5, 3, "GONE.WAD is gone: its mark is dropped")) << pty->text(5, 1, 80);
+    pty->send("x");
+    pty->send("\r");
+    EXPECT_EQ(pty->waitForExit(), 0);
+    EXPECT_EQ(record(), tree.path("c/games/doom2") + "\n[-warp]\n[02]\n[-file]\n[" + tree.path("c/wads/STAY.WAD") + "]\n");
+}
+
 TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
     // A tiny DOS program that writes its command tail into TAIL.TXT:
