@@ -216,7 +216,10 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStart
     for (;;) {
         uint64_t inLump = recordsBeforeEnd(blockStart + layout.typeOffset, lumpEnd, layout.size);
         size_t count = static_cast<size_t>(std::min<uint64_t>({inLump, recordsLeft, recordsPerBlock}));
-        if (count == 0) break;
+        if (count == 0) {
+            starts.cutByBudget = inLump > 0;
+            break;
+        }
         size_t got = seekFile(file, blockStart) == 0 ? readRecords(block, 1, count * layout.size, file) : 0;
         size_t unchecked = std::min(count, recordsWhole(layout, blockStart, got));
         for (size_t i = 0; i < count; ++i) {
@@ -261,7 +264,10 @@ constexpr int64_t LARGEST_THING_TYPE = 0xFFFF;
 
 bool countUdmfThing(const UdmfThing& thing, void* context) {
     UdmfCount& count = *static_cast<UdmfCount*>(context);
-    if (*count.recordsLeft == 0) return false;
+    if (*count.recordsLeft == 0) {
+        count.starts->cutByBudget = true;
+        return false;
+    }
     --*count.recordsLeft;
     // A type beyond 16 bits is an ordinary thing, never a start.
     uint16_t type = thing.type >= 0 && thing.type <= LARGEST_THING_TYPE ? static_cast<uint16_t>(thing.type) : 0;
@@ -283,6 +289,7 @@ char* textBuffer(ThingsLedger& ledger, size_t size) {
 bool scanTextmap(DosFile* file, uint32_t lumpStart, uint32_t lumpSize, LevelStarts& starts, WadFindings& findings,
                  ThingsLedger& ledger, std::string& nameSpace) {
     uint32_t wanted = std::min(lumpSize, ledger.textBytesLeft);
+    starts.cutByBudget = wanted < lumpSize;
     char* text = textBuffer(ledger, wanted);
     size_t got = 0;
     if (wanted > 0 && seekFile(file, lumpStart) == 0) got = readRecords(text, 1, wanted, file);

@@ -34,6 +34,7 @@ struct LevelStarts {
     bool endedEarly = false;
     bool readToTheEnd = false; // set for a count of every deathmatch start
     bool things = false;       // the level has a thing at all
+    bool cutByBudget = false;  // the analysis's budget ended the reading before the lump's end
     // Every record of the Doom-format THINGS lump at thingsPosition, of
     // thingsSize bytes, was read, and each is a vanilla thing (isVanillaThing):
     // what a port needs is then not to be looked for in those things.

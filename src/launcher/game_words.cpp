@@ -89,7 +89,8 @@ void addWarpWords(const LaunchRequest& request, std::vector<std::string>& words)
 std::string levelRefusal(const LaunchRequest& request) {
     std::string target = warpTarget(request);
     const LaunchLevel* level = levelOf(fileOfTheLevels(request), target);
-    if (level == nullptr || level->player1) return {};
+    // Things past the analysis's budget may hold the start: the port is let try.
+    if (level == nullptr || level->player1 || !level->readWhole) return {};
     std::string fileName = escapedForTerminal(fileOfTheLevels(request)->hostName);
     return target + " of " + fileName + (level->things ? " has no player 1 start" : " has no things at all") +
            ", so no port can start it; choose another level on the level screen (F3)";

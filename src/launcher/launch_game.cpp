@@ -169,7 +169,8 @@ LaunchFile launchFileOfAnalysis(const std::string& dosPath, WadKind kind, WadAna
     if (analysis.end == WalkEnd::NotOpened) return launchFileOf(dosPath, kind, std::nullopt, doom1);
     const WadDetails& details = wadDetailsOf(analysis);
     LaunchFile file = launchFileOf(dosPath, kind, details.needs, doom1);
-    for (const LevelMap& map : details.maps) file.levels.push_back({map.level, map.starts.player1, map.starts.things});
+    for (const LevelMap& map : details.maps)
+        file.levels.push_back({map.level, map.starts.player1, map.starts.things, !map.starts.cutByBudget});
     file.dehackedBeside = details.dehackedBeside;
     return file;
 }
@@ -372,10 +373,19 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     return start;
 }
 
+// The level warped to, when the analysis did not read its things to the end.
+std::string unreadLevelNote(const LaunchRequest& request) {
+    std::string target = warpTarget(request);
+    for (const LaunchFile& file : request.files)
+        for (const LaunchLevel& level : file.levels)
+            if (level.level == target && !level.readWhole) return "; " + target + ": its things were not read to the end";
+    return {};
+}
+
 std::string startPreview(const PlannedStart& start) {
     if (!start.refusal.empty()) return start.refusal;
     if (start.asksWhichGame) return "asks: Play DOOM 1 or 2";
-    std::string text = startText(start.plan);
+    std::string text = startText(start.plan) + unreadLevelNote(start.request);
     if (start.request.files.size() > 1) {
         std::vector<std::string> names;
         for (const LaunchFile& file : start.request.files) names.push_back(escapedForTerminal(file.hostName));

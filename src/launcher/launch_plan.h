@@ -19,6 +19,7 @@ struct LaunchLevel {
     std::string level;  // ExMy, MAPnn or the marker a map list names
     bool player1 = false;
     bool things = false; // it has things at all
+    bool readWhole = true; // its things were read to the end, so the two above are the whole truth
 };
 
 // A file to be played, as the analysis and the listing know it.

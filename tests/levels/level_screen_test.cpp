@@ -104,6 +104,18 @@ TEST_F(LevelScreen, TheEnterRowSaysWhyNothingWouldStartAndEnterStays) {
     EXPECT_EQ(screenText(6, 1, 5), "Level");
 }
 
+// A start past the analysis's budget of TEXTMAP bytes: the level is not
+// said to have no things; Enter starts it and the Enter row says why it
+// cannot tell.
+TEST_F(LevelScreen, ALevelWhoseThingsLiePastTheBudgetIsStartedAndSaidSo) {
+    std::string textmap = "namespace = \"zdoom\";\n" + std::string(9u << 20, ' ') + "thing { type = 1; skill3 = true; }";
+    tree.writeFile("c/wads/GATE.WAD", buildWad({{"MAP01", {}}, {"TEXTMAP", asBytes(textmap)}, {"ENDMAP", {}}}));
+    run({F3});
+    EXPECT_EQ(screenText(4, 1, 80),
+              "Enter  starts doom with doom2.wad; MAP01: its things were not read to the end   ");
+    EXPECT_EQ(run({key(KEY_ENTER_CODE)}).end, RunOutcome::End::Replaced) << refusalShown();
+}
+
 // With files marked, the levels of the whole set in load order, each row
 // naming its file; a later file's level replaces an earlier one's.
 TEST_F(LevelScreen, ShowsTheLevelsOfTheMarkedSet) {
