@@ -83,17 +83,56 @@ void addWarpWords(const LaunchRequest& request, std::vector<std::string>& words)
     words.insert(words.end(), warp.begin(), warp.end());
 }
 
+// Every port stops on a level without a player 1 start; things past the
+// analysis's budget may hold one, so the port is let try such a level.
+bool startable(const LaunchLevel& level) { return level.player1 || !level.readWhole; }
+
+// The level the request names by itself: the one chosen, else the file's
+// first level by the fixed positions of its name when the file has it,
+// else the file's first level of the game.
+std::string namedTarget(const LaunchRequest& request) {
+    int game = request.doom1 ? 1 : 2;
+    if (request.levelChosen) return gameOfLevel(request.warpLevel) == game ? request.warpLevel : std::string();
+    if (request.warpLevel.empty()) return {};
+    const LaunchFile* file = fileOfTheLevels(request);
+    std::string fixed = levelOfWarpWords(fixedWarpWords(request.warpLevel, request.doom1), request.doom1);
+    if (!fixed.empty() && levelOf(file, fixed) != nullptr) return fixed;
+    if (file != nullptr)
+        for (const LaunchLevel& level : file->levels)
+            if (gameOfLevel(level.level) == game) return level.level;
+    return {};
+}
+
+// The first level of the game in the file that a port can start at.
+const LaunchLevel* firstStartableLevel(const LaunchFile* file, int game) {
+    if (file == nullptr) return nullptr;
+    for (const LaunchLevel& level : file->levels)
+        if (gameOfLevel(level.level) == game && startable(level)) return &level;
+    return nullptr;
+}
+
 } // namespace
 
-// The level warped to must have a player 1 start: every port stops on it otherwise.
 std::string levelRefusal(const LaunchRequest& request) {
     std::string target = warpTarget(request);
-    const LaunchLevel* level = levelOf(fileOfTheLevels(request), target);
-    // Things past the analysis's budget may hold the start: the port is let try.
-    if (level == nullptr || level->player1 || !level->readWhole) return {};
-    std::string fileName = escapedForTerminal(fileOfTheLevels(request)->hostName);
+    const LaunchFile* file = fileOfTheLevels(request);
+    const LaunchLevel* level = levelOf(file, target);
+    if (level == nullptr || startable(*level)) return {};
+    std::string fileName = escapedForTerminal(file->hostName);
+    if (!request.levelChosen)
+        return "no level of " + fileName + " has a player 1 start, so no port can start it";
     return target + " of " + fileName + (level->things ? " has no player 1 start" : " has no things at all") +
-           ", so no port can start it; choose another level on the level screen (F3)";
+           ", so no port can start it; choose another level";
+}
+
+std::string warpMoveNote(const LaunchRequest& request) {
+    std::string named = namedTarget(request);
+    std::string target = warpTarget(request);
+    if (named == target) return {};
+    const LaunchLevel* level = levelOf(fileOfTheLevels(request), named);
+    return "kerdal: " + named + " of " + escapedForTerminal(fileOfTheLevels(request)->hostName) +
+           (level != nullptr && level->things ? " has no player 1 start" : " has no things at all") + "; starting at " +
+           target;
 }
 
 const char* gameProgramName(bool doom1) { return doom1 ? "DOOM" : "DOOM2"; }
@@ -110,16 +149,14 @@ int gameOfLevels(const LaunchFile& file) {
 }
 
 std::string warpTarget(const LaunchRequest& request) {
-    int game = request.doom1 ? 1 : 2;
-    if (request.levelChosen) return gameOfLevel(request.warpLevel) == game ? request.warpLevel : std::string();
-    if (request.warpLevel.empty()) return {};
+    std::string named = namedTarget(request);
+    if (request.levelChosen) return named;
+    // From the list, a first level no port can start gives way to the first one it can.
     const LaunchFile* file = fileOfTheLevels(request);
-    std::string fixed = levelOfWarpWords(fixedWarpWords(request.warpLevel, request.doom1), request.doom1);
-    if (!fixed.empty() && levelOf(file, fixed) != nullptr) return fixed;
-    if (file != nullptr)
-        for (const LaunchLevel& level : file->levels)
-            if (gameOfLevel(level.level) == game) return level.level;
-    return {};
+    const LaunchLevel* level = levelOf(file, named);
+    if (level == nullptr || startable(*level)) return named;
+    const LaunchLevel* first = firstStartableLevel(file, request.doom1 ? 1 : 2);
+    return first != nullptr ? first->level : named;
 }
 
 // The game warps to the file's first level; a file without levels (a

@@ -107,5 +107,9 @@ Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings
     Result<LaunchPlan> plan = planOfProgram(request, findings);
     if (!plan.ok()) return plan;
     for (const auto& [entry, target] : findings.unpacked) plan.value->toUnpack.push_back(entry);
+    if (std::string moved = request.demo.empty() ? warpMoveNote(request) : std::string(); !moved.empty()) {
+        plan.value->warnings.insert(plan.value->warnings.begin(), moved);
+        plan.value->command.notice = joinedLines(plan.value->warnings);
+    }
     return plan;
 }

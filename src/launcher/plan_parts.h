@@ -40,3 +40,6 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
 
 // Why the level warped to cannot start, or empty.
 std::string levelRefusal(const LaunchRequest& request);
+// That the start goes to another level than the file's first, as that one
+// has no player 1 start; empty when it goes to the level it names.
+std::string warpMoveNote(const LaunchRequest& request);

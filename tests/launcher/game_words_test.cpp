@@ -56,12 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     NamedBy<&WarpCase::what>{});
 
-TEST(Plan, RefusesALevelWithoutAPlayerOneStart) {
+// Every port stops on a level without a player 1 start: from the list the
+// start goes to the first level that has one, and says so; a level chosen
+// on the level screen is refused.
+TEST(Plan, ALevelWithoutAPlayerOneStartGivesWayOrIsRefused) {
     LaunchRequest noStart = withLevels(request(PortFamily::Vanilla), {{"MAP01", false, true}}, "MAP01");
     EXPECT_EQ(planLaunch(noStart, host({CHOCOLATE})).failure,
-              "MAP01 of T.wad has no player 1 start, so no port can start it; choose another level on the level screen (F3)");
+              "no level of T.wad has a player 1 start, so no port can start it");
+    EXPECT_EQ(planLaunch(chosen(noStart, "MAP01"), host({CHOCOLATE})).failure,
+              "MAP01 of T.wad has no player 1 start, so no port can start it; choose another level");
     LaunchRequest nothing = withLevels(request(PortFamily::Vanilla), {{"MAP01", false, false}, MAP05}, "MAP01");
-    EXPECT_NE(planLaunch(nothing, host({CHOCOLATE})).failure.find("MAP01 of T.wad has no things at all"), std::string::npos);
+    Result<LaunchPlan> moved = planLaunch(nothing, host({CHOCOLATE}));
+    ASSERT_TRUE(moved.ok()) << moved.failure;
+    EXPECT_EQ(Words(moved->command.arguments.begin() + 3, moved->command.arguments.begin() + 5), (Words{"-warp", "05"}));
+    EXPECT_EQ(moved->command.notice, "kerdal: MAP01 of T.wad has no things at all; starting at MAP05");
+    EXPECT_NE(planLaunch(chosen(nothing, "MAP01"), host({CHOCOLATE})).failure.find("MAP01 of T.wad has no things at all"),
+              std::string::npos);
     EXPECT_TRUE(planLaunch(chosen(nothing, "MAP05"), host({CHOCOLATE})).ok());
 }
 

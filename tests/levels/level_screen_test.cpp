@@ -91,11 +91,10 @@ TEST_F(LevelScreen, TheEnterRowSaysWhyNothingWouldStartAndEnterStays) {
     tree.writeFile("c/wads/GATE.WAD", buildWad(lumps));
     RunOutcome outcome = run({F3, key(KEY_ENTER_CODE)});
     EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
-    EXPECT_EQ(refusalShown(), "MAP01 of GATE.WAD has no player 1 start, so no port can start it; choose another level "
-                              "on the level screen (F3)");
+    EXPECT_EQ(refusalShown(), "MAP01 of GATE.WAD has no player 1 start, so no port can start it; choose another level");
     run({F3});
     EXPECT_EQ(screenRow(4), "Enter  MAP01 of GATE.WAD has no player 1 start, so no port can start it; choose ");
-    EXPECT_EQ(screenText(5, 1, 40), "       another level on the level screen");
+    EXPECT_EQ(screenText(5, 1, 40), "       another level                    ");
     EXPECT_EQ(screenText(6, 1, 5), "Skill");
     EXPECT_EQ(screenText(7, 1, 5), "Level");
     EXPECT_EQ(screenText(8, 1, 5), "MAP01");
