@@ -220,7 +220,7 @@ TEST_P(CutMark, IsDrawnForTheLocale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CutMark,
-                         testing::Values(std::pair{"C.UTF-8", "\xc2\xab"}, std::pair{"C", "?"}));
+                         testing::Values(std::pair{"C.UTF-8", "\xc2\xab"}, std::pair{"C", "<"}));
 
 } // namespace
 

@@ -125,8 +125,36 @@ bool localeIsUtf8() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+namespace {
+
+// Code page 437's lines, blocks and marks as ASCII draws them: frames keep
+// their shape on a terminal without UTF-8.
+constexpr uint8_t FIRST_SHADE = 0xB0;
+constexpr uint8_t LAST_SHADE = 0xB2;
+constexpr uint8_t FIRST_LINE = 0xB3;
+constexpr uint8_t LAST_LINE = 0xDA;
+constexpr uint8_t FIRST_BLOCK = 0xDB;
+constexpr uint8_t LAST_BLOCK = 0xDF;
+
+char32_t asciiOfCp437Drawing(uint8_t byte) {
+    switch (byte) {
+    case 0xB3: case 0xBA: return U'|';
+    case 0xC4: return U'-';
+    case 0xCD: return U'=';
+    case 0xAE: return U'<';
+    case 0xAF: return U'>';
+    case 0xF9: case 0xFA: return U'.';
+    default: break;
+    }
+    if (byte >= FIRST_LINE && byte <= LAST_LINE) return U'+';
+    if ((byte >= FIRST_SHADE && byte <= LAST_SHADE) || (byte >= FIRST_BLOCK && byte <= LAST_BLOCK)) return U'#';
+    return SUBSTITUTE_CHARACTER;
+}
+
+} // namespace
+
 char32_t displayedCharacter(uint8_t byte, bool utf8) {
     if (utf8) return cp437ToUnicode(byte);
     if (byte >= PRINTABLE_ASCII_FIRST && byte <= PRINTABLE_ASCII_LAST) return byte;
-    return byte == 0 ? U' ' : SUBSTITUTE_CHARACTER;
+    return byte == 0 ? U' ' : asciiOfCp437Drawing(byte);
 }
