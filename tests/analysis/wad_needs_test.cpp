@@ -3,6 +3,7 @@
 #include "analysis_fixture.h"
 #include "kerdal_harness.h"
 #include "report/wad_report.h"
+#include "zip_fixture.h"
 
 #include "case_names.h"
 #include <gtest/gtest.h>
@@ -320,6 +321,18 @@ TEST_F(Fixture, TheAuthorsWordInTheTextFileRaisesTheVerdictAndNeverLowersIt) {
     tree.writeFile("c/T.TXT", "Engine : limit removing\n");
     entry = report(doomLevel("MAP01", "LINEDEFS", linedefs({{0, 242}})));
     EXPECT_EQ(entry.details.needs.reason, "MAP01: linedef special 242");
+}
+
+// The author's word counts wherever the text comes from: beside the WAD,
+// or beside it inside the same zip.
+TEST_F(Fixture, TheAuthorsWordCountsInsideAZipToo) {
+    std::string text = "Title : Y\nAdvanced engine needed : Boom\n";
+    Bytes wad = buildWad(doomLevel("MAP01"));
+    tree.writeFile("c/a.zip", buildZip({{"Y.WAD", wad}, {"Y.TXT", Bytes(text.begin(), text.end())}}));
+    ReportEntry entry = reportOn({tree.path("c/a.zip/Y.WAD")}).at(0);
+    EXPECT_STREQ(familyName(entry.details.needs.family), "boom");
+    EXPECT_EQ(entry.details.needs.reason, "text file: Boom");
+    EXPECT_EQ(entry.details.text.title, "Y");
 }
 
 // The panel's one byte keeps the low 8 bits of the count; --info the count.

@@ -235,10 +235,15 @@ std::string companionTextFile(const std::string& dosFileName, std::string& looke
 }
 
 std::string companionTextOfHostFile(const std::string& hostPath) {
-    std::string directory = hostDirectoryOf(hostPath);
+    // An entry of an archive is listed in the archive's directory, by the
+    // archive's name, "/" and its own.
+    std::string archivePath, entryName;
+    bool inArchive = splitArchiveEntryPath(hostPath, archivePath, entryName);
+    std::string directory = hostDirectoryOf(inArchive ? archivePath : hostPath);
+    std::string listedName = inArchive ? hostBaseNameOf(archivePath) + "/" + entryName : hostBaseNameOf(hostPath);
     auto listing = listHostDirectory(directory);
     if (!listing) return {};
-    const DirEntryInfo* file = findEntryByHostName(*listing, hostBaseNameOf(hostPath));
+    const DirEntryInfo* file = findEntryByHostName(*listing, listedName);
     if (file == nullptr) return {};
     std::string lookedFor;
     std::string text = companionTextIn(listing.get(), file->dosName, lookedFor);
