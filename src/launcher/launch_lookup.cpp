@@ -158,7 +158,8 @@ void lookUpInstalledPorts(LaunchFindings& findings) {
     for (const char* name : PORT_SEARCH_ORDER)
         if (std::optional<std::string> path = findHostProgram(name)) findings.installedPorts.push_back(candidateAt(*path));
     findings.portPlaces = gameProgramDirectories();
-    if (findings.flatpak.empty()) return;
+    // A Flatpak's export script is a port even without the flatpak program,
+    // so that the plan can say that program is what is missing.
     for (const std::string& directory : flatpakExportDirectories()) {
         findings.portPlaces.push_back(directory);
         for (const FlatpakPort& port : FLATPAK_PORTS) {
@@ -287,5 +288,6 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
         findings.savesFailure = whyDirectoryCannotBeMade(saves);
     if (std::optional<std::string> dosbox = findHostProgram(DOSBOX_PROGRAM)) findings.dosbox = *dosbox;
     findings.headless = !displayAvailable();
+    findings.homeDirectory = homeDirectory();
     return findings;
 }

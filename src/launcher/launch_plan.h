@@ -97,6 +97,7 @@ struct LaunchFindings {
     // file it is unpacked to: the port is given that file.
     std::map<std::string, std::string> unpacked;
     bool headless = false;
+    std::string homeDirectory; // never granted whole to a sandbox
 };
 
 struct LaunchPlan {

@@ -11,25 +11,59 @@
 
 namespace {
 
-bool isRegularPathWord(const std::string& word, const LaunchFindings& findings) {
-    for (const auto& [dosPath, path] : findings.wordPaths)
-        if (path.hostPath == word) return !path.isDirectory;
-    return true;
-}
-
 void addOnce(std::vector<std::string>& list, const std::string& item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
+bool isBelow(const std::string& path, const std::string& directory) {
+    return path == directory || path.rfind(directory + "/", 0) == 0;
+}
+
+// Flatpak keeps these places for its runtime: the sandbox reaches the
+// host's own under /run/host, with host-etc for /etc and host-os for the rest.
+constexpr const char* RESERVED_BY_FLATPAK[] = {"/usr", "/etc", "/lib", "/lib32", "/lib64", "/bin", "/sbin"};
+constexpr char HOST_IN_SANDBOX[] = "/run/host";
+
+const char* reservedGrantOf(const std::string& path) {
+    for (const char* place : RESERVED_BY_FLATPAK)
+        if (isBelow(path, place)) return std::string(place) == "/etc" ? "host-etc" : "host-os";
+    return nullptr;
+}
+
+// The files Kerdal itself passes: the IWAD it adds, the files of the
+// request, their patches and the demo's cache file; the extra words' own
+// paths are no part of them.
+std::vector<std::string> passedFiles(const LaunchRequest& request, const LaunchFindings& findings, const std::string& iwad,
+                                     const std::vector<std::string>& patches, const std::string& demoFile) {
+    std::vector<std::string> files;
+    if (!iwad.empty()) files.push_back(iwad);
+    for (const LaunchFile& file : request.files) {
+        auto word = findings.wordPaths.find(file.dosPath);
+        files.push_back(word != findings.wordPaths.end() ? word->second.hostPath : file.dosPath);
+    }
+    files.insert(files.end(), patches.begin(), patches.end());
+    if (!demoFile.empty()) files.push_back(demoFile);
+    return files;
+}
+
 // A Flatpak's sandbox sees no more of the host than its start grants:
-// read access to the directory of every file on the command line.
+// read access to the directory of each file Kerdal passes (the file alone
+// where that directory is the root or the home directory), read-write to
+// the saves. A file in a place Flatpak keeps for its runtime is reached
+// through the host's view of it.
 HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direct, const LaunchFindings& findings,
-                             const std::string& saves) {
-    std::vector<std::string> directories;
-    for (size_t i = 1; i < direct.arguments.size(); ++i) {
-        const std::string& word = direct.arguments[i];
-        if (word.empty() || word[0] != '/' || word == saves) continue;
-        addOnce(directories, isRegularPathWord(word, findings) ? hostDirectoryOf(word) : word);
+                             const std::vector<std::string>& files, const std::string& saves) {
+    std::vector<std::string> grants;
+    std::vector<std::string> reserved;
+    for (const std::string& file : files) {
+        if (file.empty() || file[0] != '/') continue;
+        if (const char* grant = reservedGrantOf(file)) {
+            addOnce(grants, std::string(grant) + ":ro");
+            reserved.push_back(file);
+            continue;
+        }
+        std::string directory = hostDirectoryOf(file);
+        addOnce(grants, (directory == "/" || directory == findings.homeDirectory ? file : directory) + ":ro");
     }
     HostCommand command;
     command.program = findings.flatpak;
@@ -37,10 +71,14 @@ HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direc
     const FlatpakPort* flatpak = flatpakPort(port.flatpakApp);
     if (flatpak != nullptr && flatpak->command[0] != '\0')
         command.arguments.push_back(std::string("--command=") + flatpak->command);
-    for (const std::string& directory : directories) command.arguments.push_back("--filesystem=" + directory + ":ro");
+    for (const std::string& grant : grants) command.arguments.push_back("--filesystem=" + grant);
     if (!saves.empty()) command.arguments.push_back("--filesystem=" + saves); // its saves are written there
     command.arguments.push_back(port.flatpakApp);
-    command.arguments.insert(command.arguments.end(), direct.arguments.begin() + 1, direct.arguments.end());
+    for (size_t i = 1; i < direct.arguments.size(); ++i) {
+        const std::string& word = direct.arguments[i];
+        bool inReserved = std::find(reserved.begin(), reserved.end(), word) != reserved.end();
+        command.arguments.push_back(inReserved ? HOST_IN_SANDBOX + word : word);
+    }
     command.workingDirectory = direct.workingDirectory;
     command.environment = direct.environment;
     return command;
@@ -144,8 +182,13 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         command.arguments.push_back("-playdemo");
         command.arguments.push_back(byName ? request.demo : demoToWrite);
     }
-    if (!chosen.port.flatpakApp.empty() && !findings.flatpak.empty())
-        command = flatpakCommandOf(chosen.port, command, findings, saves);
+    // An export script run by itself would start the app without its grants.
+    if (!chosen.port.flatpakApp.empty() && findings.flatpak.empty())
+        return failed<LaunchPlan>(shownNameOf(chosen.port) + " is installed, but the flatpak program that starts it is "
+                                                             "not (apt install flatpak)");
+    if (!chosen.port.flatpakApp.empty())
+        command = flatpakCommandOf(chosen.port, command, findings, passedFiles(request, findings, iwad, patches, demoToWrite),
+                                   saves);
     LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, std::move(warnings), saves, patches,
                     demoToWrite};
     plan.command.notice = joinedLines(plan.warnings);

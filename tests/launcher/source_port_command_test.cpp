@@ -11,12 +11,27 @@ TEST(Plan, StartsAFlatpakWithReadAccessToItsFiles) {
     found.flatpak = "/usr/bin/flatpak";
     Result<LaunchPlan> plan = planLaunch(request(PortFamily::Zdoom), found);
     ASSERT_TRUE(plan.ok()) << plan.failure;
+    // Flatpak keeps /usr for its runtime: Debian's IWAD is reached through the host's view of it.
     EXPECT_EQ(plan->command.arguments,
-              (Words{"/usr/bin/flatpak", "run", "--filesystem=/usr/share/games/doom:ro", "--filesystem=/home/p/wads:ro",
-                     "org.zdoom.UZDoom", "-iwad", IWAD, "-warp", "07", "-file", WAD_HOST}));
+              (Words{"/usr/bin/flatpak", "run", "--filesystem=host-os:ro", "--filesystem=/home/p/wads:ro",
+                     "org.zdoom.UZDoom", "-iwad", "/run/host" + std::string(IWAD), "-warp", "07", "-file", WAD_HOST}));
     EXPECT_EQ(plan->programName, "uzdoom (Flatpak org.zdoom.UZDoom)");
+    // The extra words get no grant, and a file in the home directory is granted alone.
+    LaunchRequest wide = withExtraWords(request(PortFamily::Zdoom), "-foo / /root");
+    found.wordPaths[WAD] = WordPath{"/home/p/T.wad", false};
+    found.homeDirectory = "/home/p";
+    found.iwad = succeeded<std::string>("/home/p/iwads/doom2.wad");
+    Result<LaunchPlan> narrow = planLaunch(wide, found);
+    ASSERT_TRUE(narrow.ok()) << narrow.failure;
+    EXPECT_EQ(Words(narrow->command.arguments.begin() + 2, narrow->command.arguments.begin() + 5),
+              (Words{"--filesystem=/home/p/iwads:ro", "--filesystem=/home/p/T.wad:ro", "org.zdoom.UZDoom"}));
     found.installedPorts = {{"/x/com.zandronum.Zandronum", "zandronum", "com.zandronum.Zandronum"}};
     EXPECT_EQ(planLaunch(request(PortFamily::Zdoom), found)->command.arguments[2], "--command=zandronum");
+    // Without the flatpak program the export script is not run by itself.
+    found.flatpak.clear();
+    EXPECT_EQ(planLaunch(request(PortFamily::Zdoom), found).failure,
+              "zandronum (Flatpak com.zandronum.Zandronum) is installed, but the flatpak program that starts it is not "
+              "(apt install flatpak)");
 }
 
 TEST(Plan, WarnsOfTheExtraWordsOfTheStartDirectory) {

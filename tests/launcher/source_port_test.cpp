@@ -203,6 +203,11 @@ TEST_F(SourcePort, AZdoomFileGoesToTheFlatpakOfUZDoomWithItsFilesGranted) {
               (Arguments{tree.path("bin/flatpak"), "run", "--filesystem=" + tree.path("iwads") + ":ro",
                          "--filesystem=" + tree.path("c/wads") + ":ro", "org.zdoom.UZDoom", "-iwad",
                          tree.path("iwads/doom2.wad"), "-warp", "01", "-file", wad()}));
+    // Without the flatpak program, that is what Enter says is missing.
+    std::filesystem::remove(tree.path("bin/flatpak"));
+    EXPECT_EQ(run(buildWad(lumps)).end, RunOutcome::End::ScriptEnded);
+    EXPECT_EQ(refusalShown(), "uzdoom (Flatpak org.zdoom.UZDoom) is installed, but the flatpak program that starts it "
+                              "is not (apt install flatpak)");
 }
 
 TEST_F(SourcePort, SavesGoToADirectoryOfTheirOwnMadeJustBeforeTheStart) {
