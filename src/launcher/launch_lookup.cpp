@@ -63,8 +63,10 @@ const DirEntryInfo* hostExecutableNamed(const DirListing& listing, const std::st
     return nullptr;
 }
 
-// NAME.COM, then NAME.EXE, then a host program NAME in any case when the
-// directory is trusted with one; a name with an extension is tried alone.
+// NAME.COM, then NAME.EXE, then a host program NAME in any case, each only
+// from a directory trusted with one (DOSBox mounts the game's directory and
+// the drives: a planted DOS program would reach them as a host one would);
+// a name with an extension is tried alone.
 GameProgram findGameProgram(const std::string& name, const DirListing& listing, bool trusted) {
     GameProgram program;
     bool hasExtension = name.find('.') != std::string::npos;
@@ -78,10 +80,13 @@ GameProgram findGameProgram(const std::string& name, const DirListing& listing, 
     for (const std::string& candidate : dosCandidates) {
         program.lookedFor += (program.lookedFor.empty() ? "" : ", ") + candidate;
         const DirEntryInfo* entry = findEntryByDosName(listing, candidate);
-        if (entry != nullptr && !(entry->attributes & ATTR_DIRECTORY)) {
-            takeProgram(listing, *entry, program);
+        if (entry == nullptr || (entry->attributes & ATTR_DIRECTORY)) continue;
+        if (!trusted) {
+            program.untrustedProgram = entry->hostName;
             return program;
         }
+        takeProgram(listing, *entry, program);
+        return program;
     }
     if (hasExtension) return program;
     const DirEntryInfo* entry = hostExecutableNamed(listing, name);

@@ -471,10 +471,22 @@ namespace {
 TEST_F(SourcePort, DosboxIsNeverTakenFromTheCurrentDirectory) {
     install("c/wads/dosbox");
     tree.writeProgram("c/wads/DOOM2.EXE");
+    writeUserConfiguration(tree, "C:\\WADS\n\nC:\\WADS\n");
     setenv("PATH", ":.:", 1);
     RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
     EXPECT_NE(refusalShown().find("dosbox is not installed"), std::string::npos) << refusalShown();
+}
+
+// A DOS game planted in the start directory, which a KERDAL.CFG there names
+// as the game directory, is not run: DOSBox would give it the drives.
+TEST_F(SourcePort, ADosGameOfADirectoryTheUsersOwnFileDoesNotNameIsNotRun) {
+    install("bin/dosbox");
+    tree.writeProgram("c/wads/DOOM2.EXE");
+    tree.writeFile("c/wads/KERDAL.CFG", ".\n.\n.\n");
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
+    EXPECT_EQ(outcome.command.program, tree.path("bin/doom"));
 }
 
 } // namespace
