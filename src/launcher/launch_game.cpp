@@ -258,15 +258,15 @@ LaunchRequest launchRequestFor(const Setup& setup, bool doom1, const LaunchFile&
     return request;
 }
 
-// The plan for the request, looked up from the start directory as DOS
-// would enter the game directory from it; the directory current before is
-// current again afterwards.
-Result<LaunchPlan> planFrom(const std::string& startDirectory, const LaunchRequest& request) {
+// What the host holds for the request, looked up from the start directory
+// as DOS would enter the game directory from it; the directory current
+// before is current again afterwards.
+LaunchFindings lookUpFrom(const std::string& startDirectory, const LaunchRequest& request) {
     std::string before = currentDirectoryText();
     if (!startDirectory.empty()) enterDirectory(startDirectory);
-    Result<LaunchPlan> plan = planLaunch(request, lookUpLaunch(request));
+    LaunchFindings findings = lookUpLaunch(request);
     enterDirectory(before);
-    return plan;
+    return findings;
 }
 
 std::string startText(const LaunchPlan& plan) {
@@ -367,7 +367,9 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     start.request = requestOf(state, selection, start.game == 1, choice);
     start.refusal = prepareDemo(lastWadAnalysis(state), start.request);
     if (!start.refusal.empty()) return start;
-    Result<LaunchPlan> plan = planFrom(state.setup.startupDirectory, start.request);
+    LaunchFindings findings = lookUpFrom(state.setup.startupDirectory, start.request);
+    if (findings.iwad.ok()) start.iwadFound = *findings.iwad;
+    Result<LaunchPlan> plan = planLaunch(start.request, findings);
     if (!plan.ok()) start.refusal = plan.failure;
     else start.plan = std::move(*plan);
     return start;

@@ -29,6 +29,7 @@ struct PlannedStart {
     bool setInArchive = false;   // a file of them is inside an archive
     LaunchRequest request = {};
     LaunchPlan plan = {};
+    std::string iwadFound = {}; // the game's IWAD as the look-up found it, whether or not a port plays the files
 };
 
 // The one way to what Enter starts, from the start directory: the marked

@@ -26,7 +26,8 @@ Palette paletteFor(ProgramState& state, const WadPictures& pictures) {
     // Where Enter would ask which game, the answer it takes first.
     PlannedStart start =
         planStart(state, currentDirectoryText(), LevelChoice{}, firstPossibleGame(state.findings));
-    std::string iwad = start.refusal.empty() ? start.plan.iwad : std::string();
+    // The game's IWAD, whether or not a port is there to play the file.
+    std::string iwad = !start.plan.iwad.empty() ? start.plan.iwad : start.iwadFound;
     if (!iwad.empty() && readWadPalette(iwad, palette)) return palette;
     return greyRamp();
 }

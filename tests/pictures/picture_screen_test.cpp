@@ -8,6 +8,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -162,6 +163,13 @@ TEST_F(WadPictureScreen, WithoutAPaletteOfItsOwnTheIwadsElseGrey) {
     std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
     lumps.push_back({"TITLEPIC", twoColourTitle()});
     writeWad(lumps);
+    resetTestRun();
+    unsetenv("DOOMPORT");
+    setScript({F4});
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_TRUE(cellShowsOnly(pictureCell(10, 20), rgbColor(RED)));
+    // With no port to play the file, its game's IWAD gives the colours all the same.
+    std::filesystem::remove(tree.path("bin/doom"));
     resetTestRun();
     unsetenv("DOOMPORT");
     setScript({F4});
