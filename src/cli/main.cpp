@@ -37,6 +37,8 @@ int runScreen(const CommandLine& line) {
         case ListingArgument::WadFile: break;
         case ListingArgument::OtherFile: return failToList(line.directory, "is not a directory or a WAD file");
         case ListingArgument::Unlistable:
+            if (std::string kind = kindOfOddFile(line.directory); !kind.empty())
+                return failToList(line.directory, ("is " + kind + ", not a directory or a WAD file").c_str());
             std::fprintf(stderr, "kerdal: cannot list the directory %s: %s\n", escapedForTerminal(line.directory).c_str(),
                          whyNotListable(line.directory).c_str());
             return EXIT_BAD_USAGE;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include "case_names.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -68,8 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nTry 'kerdal --help'.\n"},
                     ArgumentCase{"/etc/hostname", 2, "", "kerdal: /etc/hostname is not a directory or a WAD file\n"},
                     ArgumentCase{"/nonexistent/wads", 2, "", "kerdal: cannot list the directory /nonexistent/wads: No such file or directory\n"},
-                    ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"}),
+                    ArgumentCase{"a b", 2, "", "kerdal: one directory at most\n"},
+                    ArgumentCase{"/dev/null", 2, "", "kerdal: /dev/null is a device, not a directory or a WAD file\n"}),
     NumberedBy<&ArgumentCase::arguments>{});
+
+// A FIFO named like an archive is never opened, and is said for what it is.
+TEST(OddFiles, AreSaidForWhatTheyAre) {
+    TempTree tree;
+    ASSERT_EQ(mkfifo(tree.path("fifo.zip").c_str(), 0600), 0);
+    Captured run = runWithoutTerminal(tree.path("fifo.zip").c_str());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kerdal: " + tree.path("fifo.zip") + " is a named pipe (FIFO), not a directory or a WAD file\n");
+}
 
 TEST(InfoReport, NeedsNoTerminal) {
     TempTree tree;

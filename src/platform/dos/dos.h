@@ -129,6 +129,9 @@ enum class ListingArgument { Directory, WadFile, OtherFile, Unlistable };
 ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirectory, std::string& dosFileName);
 // Why such a path cannot be listed, as the host says it: "No such file or directory".
 std::string whyNotListable(const std::string& path);
+// What a file that is neither a directory nor a regular one is ("a named
+// pipe (FIFO)", "a socket", "a device"), or empty.
+std::string kindOfOddFile(const std::string& path);
 void setDrive(int driveNumber);
 int currentDrive(); // 1 = A
 // The drive number a path's first character names, taken as it stands: a

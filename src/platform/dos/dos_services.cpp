@@ -207,6 +207,15 @@ ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirec
     return ListingArgument::WadFile;
 }
 
+std::string kindOfOddFile(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return {};
+    if (S_ISFIFO(status.st_mode)) return "a named pipe (FIFO)";
+    if (S_ISSOCK(status.st_mode)) return "a socket";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+    return {};
+}
+
 std::string whyNotListable(const std::string& path) {
     if (path.empty() || path[0] != '/') return "no such directory on the drives";
     struct stat status;
