@@ -176,6 +176,8 @@ KeyOutcome handleKey(Viewer& viewer) {
     return placeOf(viewer) == before ? KeyOutcome::Ignored : KeyOutcome::Scrolled;
 }
 
+constexpr uint64_t COUNTED_TEXT_BYTES = 256 * 1024;
+
 void openText(Viewer& viewer, const std::string& wadFileName) {
     std::string lookedFor;
     std::string textName = companionTextFile(wadFileName, lookedFor);
@@ -190,6 +192,9 @@ void openText(Viewer& viewer, const std::string& wadFileName) {
         return;
     }
     startTextRows(viewer.rows, file);
+    // A text of the usual size is counted at once, so the position says its
+    // whole length from the first screen on.
+    if (fileLength(file) <= COUNTED_TEXT_BYTES) findRows(viewer.rows, UINT64_MAX);
 }
 
 // Closes the text however the viewer is left.

@@ -52,6 +52,14 @@ TEST_F(TextViewer, ShowsTheTextAsDosWould) {
     EXPECT_FALSE(cursorVisible());
 }
 
+TEST_F(TextViewer, ATextOfTheUsualSizeIsCountedFromTheFirstScreen) {
+    std::string text;
+    for (int line = 1; line <= 59; ++line) text += "line " + std::to_string(line) + "\r\n";
+    tree.writeFile("c/wads/T.TXT", text);
+    run({extendedKey(SCAN_F2)});
+    EXPECT_EQ(screenText(25, 65, 16), "line 1-23 of 59 ");
+}
+
 TEST_F(TextViewer, AUtf8FileIsShownInCodePage437) {
     tree.writeFile("c/wads/T.TXT", "caf\xc3\xa9 \xe2\x94\x80 \xe2\x82\xac\n"
                                    // typographic characters code page 437 lacks, as their nearest ASCII
