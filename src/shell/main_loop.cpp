@@ -17,6 +17,7 @@
 #include "shell/status_row.h"
 #include "viewer/text_viewer.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -286,11 +287,25 @@ void holdArrow(ProgramState& state, int row) {
     }
 }
 
-// Sleeps until the next input, or until a held arrow is due to repeat.
-void waitForNextPass(const ArrowHold& hold) {
-    if (hold.row == 0) return waitForInput(-1);
+// The milliseconds until the moment, 0 when it has come.
+int millisecondsUntil(uint64_t moment, uint64_t now) { return now >= moment ? 0 : static_cast<int>(moment - now); }
+
+// Sleeps until the next input, until a held arrow is due to repeat, or
+// until what was typed to find a file is over, as the status row shows it.
+void waitForNextPass(const MainLoopState& loop) {
     uint64_t now = consoleMilliseconds();
-    waitForInput(now >= hold.nextActionAt ? 0 : static_cast<int>(hold.nextActionAt - now));
+    int wait = -1;
+    if (loop.arrowHold.row != 0) wait = millisecondsUntil(loop.arrowHold.nextActionAt, now);
+    if (!loop.typedSearch.text.empty()) {
+        int typing = millisecondsUntil(loop.typedSearch.lastAt + TYPING_PAUSE_MS + 1, now);
+        wait = wait < 0 ? typing : std::min(wait, typing);
+    }
+    waitForInput(wait);
+}
+
+// Typing that paused for the whole window is over: the next letter starts anew.
+void endPausedTyping(TypedSearch& typed) {
+    if (!typed.text.empty() && consoleMilliseconds() - typed.lastAt > TYPING_PAUSE_MS) typed.text.clear();
 }
 
 EnterOutcome handleMouseSample(ProgramState& state) {
@@ -360,7 +375,8 @@ EnterOutcome runMainLoop(ProgramState& state) {
             setStatusRowFiller(nullptr, nullptr);
             return outcome;
         }
+        endPausedTyping(state.loop.typedSearch);
         updateStatusRow(state);
-        waitForNextPass(state.loop.arrowHold);
+        waitForNextPass(state.loop);
     }
 }

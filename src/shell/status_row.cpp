@@ -11,7 +11,11 @@
 
 namespace {
 
-constexpr char KEYS_HINT[] = "F1 path  F2 text  F3 levels  Enter play  Esc quit";
+// The keys a newcomer needs, the least needed first to give way to the
+// file's name and verdict.
+constexpr const char* KEYS_HINTS[] = {"F1 path  F2 text  F3 levels  Enter play  Esc quit",
+                                      "F2 text  F3 levels  Enter play  Esc quit", "F3 levels  Enter play  Esc quit",
+                                      "Enter play  Esc quit"};
 constexpr char SEPARATOR[] = " \xfa "; // a middle dot in code page 437
 constexpr char FIND_LABEL[] = "Find: ";
 constexpr int GAP_BEFORE_KEYS = 2;
@@ -39,8 +43,13 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     writeStatusText(1, name.c_str(), TextColor::LightGrey);
     writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
     int used = static_cast<int>(name.size() + rest.size());
-    std::string right = typedText.empty() ? KEYS_HINT : FIND_LABEL + typedText;
-    int rightColumn = SCREEN_COLUMNS - static_cast<int>(right.size()) + 1;
-    if (used + GAP_BEFORE_KEYS < rightColumn)
-        writeStatusText(rightColumn, right.c_str(), typedText.empty() ? TextColor::DarkGrey : TextColor::LightGrey);
+    auto fits = [used](const std::string& right) {
+        return used + GAP_BEFORE_KEYS < SCREEN_COLUMNS - static_cast<int>(right.size()) + 1;
+    };
+    std::string right = typedText.empty() ? std::string() : FIND_LABEL + typedText;
+    for (const char* hint : KEYS_HINTS)
+        if (typedText.empty() && right.empty() && fits(hint)) right = hint;
+    if (right.empty() || !fits(right)) return;
+    writeStatusText(SCREEN_COLUMNS - static_cast<int>(right.size()) + 1, right.c_str(),
+                    typedText.empty() ? TextColor::DarkGrey : TextColor::LightGrey);
 }

@@ -93,6 +93,13 @@ TEST_F(BigFolder, TheStatusRowShowsTheHighlightedFile) {
     EXPECT_EQ(statusColorAt(1), TextColor::LightGrey);
     EXPECT_EQ(statusColorAt(11), TextColor::DarkGrey);
     EXPECT_EQ(statusText(70, 11), "Find: zebra");
+    // A second after the typing the search is over, and the keys come back,
+    // the least needed giving way to the name.
+    resetTestRun();
+    setTestTerminalRows(26);
+    setScript(typed("zebra") + idle(1500));
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_EQ(statusText(1, 80), expected + std::string(80 - expected.size() - 31, ' ') + "F3 levels  Enter play  Esc quit");
     // The keys stand at the right end while the row has room for them.
     tree.writeFile("c/wads/A.WAD", buildWad({}));
     setScript({HOME});
