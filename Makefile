@@ -9,7 +9,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 build:
 	@./tools/install-deps --build-only
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERDAL_TESTS=OFF >/dev/null
-	cmake --build $(BUILD_DIR) -j$(JOBS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) -- --no-print-directory
 
 run: build
 	rm -rf $(DEMO_DIR)
@@ -20,7 +20,7 @@ run: build
 test:
 	@./tools/install-deps
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKERDAL_SANITIZE=ON >/dev/null
-	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
+	cmake --build $(TEST_BUILD_DIR) -j$(JOBS) -- --no-print-directory
 	@# A skipped test says what it lacks after the run, whatever its end.
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 120; \
 		status=$$?; ../tools/skipped-tests .; exit $$status

@@ -4,6 +4,9 @@
 #include "panel/info_panel.h"
 #include "filelist/file_grid.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "platform/text/cp437.h"
+#include "platform/text/escaped_text.h"
 
 #include <cstring>
 
@@ -16,6 +19,10 @@ void cutAtFirstDot(FileEntry& entry) {
     if (char* dot = std::strchr(entry.name, '.')) *dot = '\0';
 }
 
+// The grid's width: the columns left of the page arrows.
+constexpr size_t GRID_TEXT_WIDTH = 62;
+constexpr int FIRST_REASON_ROW = GRID_FIRST_ROW + 2;
+
 void showEmptyDirectory(ProgramState& state) {
     state.page.noWadFound = true;
     drawInfoPanel(state.findings.panelGame, state.findings.panelGame);
@@ -23,9 +30,22 @@ void showEmptyDirectory(ProgramState& state) {
     setTextColor(TextColor::Blue);
     setTextPosition(GRID_FIRST_ROW, GRID_FIRST_COLUMN);
     outText(NO_WAD_MESSAGE);
+    // A download cut short is an archive that cannot be read: it says why.
+    int row = FIRST_REASON_ROW;
+    for (const std::string& reason : unreadableArchiveReasons()) {
+        if (row > GRID_LAST_ROW) break;
+        writeTextAt(row++, GRID_FIRST_COLUMN, TextColor::LightGrey, reason.substr(0, GRID_TEXT_WIDTH));
+    }
 }
 
 } // namespace
+
+std::vector<std::string> unreadableArchiveReasons() {
+    std::vector<std::string> reasons;
+    for (const auto& [name, reason] : unreadableArchivesHere())
+        reasons.push_back(cp437OfUtf8(escapedForTerminal(name) + ": " + reason));
+    return reasons;
+}
 
 void scanPage(ProgramState& state, int32_t pageSkip) {
     FilePage& page = state.page;

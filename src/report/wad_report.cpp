@@ -2,6 +2,8 @@
 
 #include "analysis/level_detection.h"
 #include "platform/dos/dos.h"
+#include "platform/text/host_paths.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/text/utf8.h"
 #include "platform/text/escaped_text.h"
@@ -83,6 +85,14 @@ bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& en
     FindRecord record;
     for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
         entries.push_back(analysedRecord(hostPathOfDosPath(record.name), record));
+    // A zip that cannot be read holds WADs no search finds: it is said, with why.
+    std::string here = hostPathOfCurrentDirectory();
+    for (const auto& [name, reason] : unreadableArchivesHere()) {
+        ReportEntry entry = unanalysed(joinHostPath(here, name));
+        stampUnlisted(entry);
+        entry.error = reason;
+        entries.push_back(std::move(entry));
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/status_row.h"
 
 #include "filelist/file_marks.h"
+#include "filelist/page_scan.h"
 #include "panel/panel_analysis.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
@@ -30,7 +31,11 @@ std::string verdictText(WadAnalysis& analysis) {
 void showStatusRow(ProgramState& state, const std::string& typedText) {
     if (!statusRowShown()) return;
     clearStatusRow();
-    if (pageIsEmpty(state.page)) return;
+    if (pageIsEmpty(state.page)) {
+        std::vector<std::string> reasons = unreadableArchiveReasons();
+        if (!reasons.empty()) writeStatusText(1, reasons.front().substr(0, SCREEN_COLUMNS).c_str(), TextColor::LightGrey);
+        return;
+    }
     std::string fileName = wadFileNameOf(highlightedEntry(state).name);
     std::string hostName = hostNameOfListedFile(fileName.c_str());
     std::string name = cp437OfUtf8(hostName.empty() ? fileName : hostName);

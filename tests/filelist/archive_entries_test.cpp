@@ -41,6 +41,27 @@ class ArchiveEntries : public testing::Test {
     }
 };
 
+// A download cut short: the directory lists no WAD, and says which archive
+// cannot be read and why, on the screen, the status row and in --info.
+TEST_F(ArchiveEntries, AnArchiveCutShortIsSaidWhereNoWadIsListed) {
+    std::vector<uint8_t> zip = buildZip({{"hell.wad", hell}});
+    zip.resize(zip.size() / 2);
+    tree.writeFile("c/cut/cut.zip", zip);
+    startDosAt("C=" + tree.path("c"), tree.path("c/cut"));
+    resetTestRun();
+    setTestTerminalRows(26);
+    setScript({});
+    runUntilEnd([] { runKerdal(testState()); });
+    const std::string reason = "cut.zip: not a zip archive that can be read: Not a zip archive";
+    EXPECT_EQ(screenText(3, 1, 19), "No WAD-File found !");
+    EXPECT_EQ(screenText(5, 1, 62), reason + std::string(62 - reason.size(), ' '));
+    EXPECT_EQ(statusText(1, static_cast<int>(reason.size())), reason);
+    std::vector<ReportEntry> entries = reportOn({tree.path("c/cut")});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, tree.path("c/cut/cut.zip"));
+    EXPECT_EQ(entries[0].error, "not a zip archive that can be read: Not a zip archive");
+}
+
 TEST_F(ArchiveEntries, FollowTheDirectorysFilesArchiveByArchiveInCyan) {
     run({});
     EXPECT_EQ(screenText(3, 1, 8), "LOCAL   ");
@@ -114,10 +135,13 @@ TEST_F(ArchiveEntries, HostileArchivesNeitherStopTheListingNorReachTheScreenRaw)
     tree.writeFile("c/wads/f-secret.zip", encrypted);
     tree.writeFile("c/wads/g-broken.zip", std::string("PK\x03\x04 not really"));
     std::vector<ReportEntry> entries = reportOn({tree.path("c/wads")});
-    ASSERT_EQ(entries.size(), 7u);
+    ASSERT_EQ(entries.size(), 8u);
     EXPECT_EQ(entries[4].path, tree.path("c/wads/d-many.zip/last.wad"));
     EXPECT_EQ(entries[5].path, tree.path("c/wads/e-odd.zip/bad\x1b[31m\xff.wad"));
     EXPECT_EQ(entries[6].error, "cannot be opened: the entry is encrypted");
+    // The archive that cannot be read at all is said after the WADs, with why.
+    EXPECT_EQ(entries[7].path, tree.path("c/wads/g-broken.zip"));
+    EXPECT_NE(entries[7].error.find("not a zip archive that can be read"), std::string::npos) << entries[7].error;
     startDosAt("C=" + tree.path("c"), tree.path("c/wads")); // --info maps C: to the root
     run({DOWN, DOWN, DOWN, DOWN, DOWN});
     EXPECT_EQ(screenText(8, 1, 8), "BAD__3~1"); // the escape and the byte that is no UTF-8 never reach the screen

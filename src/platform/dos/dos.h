@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr uint8_t ATTR_READ_ONLY = 0x01;
@@ -127,6 +128,9 @@ enum class ListingArgument { Directory, WadFile, OtherFile, Unlistable };
 // the directory search lists as *.WAD (its directory's DOS path and its DOS
 // name), another file, or nothing that can be listed.
 ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirectory, std::string& dosFileName);
+// The zip archives of the current directory that cannot be read, each with
+// its host name and the reason.
+std::vector<std::pair<std::string, std::string>> unreadableArchivesHere();
 // Why such a path cannot be listed, as the host says it: "No such file or directory".
 std::string whyNotListable(const std::string& path);
 // What a file that is neither a directory nor a regular one is ("a named

@@ -115,9 +115,12 @@ bool unpackedBeside(const DirListing& listing, const std::string& baseName, uint
            static_cast<uint64_t>(status.st_size) == size;
 }
 
-void gatherArchive(const DirListing& listing, const DirEntryInfo& archive, std::vector<ArchiveListed>& gathered) {
+void gatherArchive(DirListing& listing, const DirEntryInfo& archive, std::vector<ArchiveListed>& gathered) {
     Result<std::vector<ArchiveEntry>> entries = listArchive(joinHostPath(listing.hostPath, archive.hostName));
-    if (!entries.ok()) return;
+    if (!entries.ok()) {
+        listing.unreadableArchives.emplace_back(archive.hostName, entries.failure);
+        return;
+    }
     for (const ArchiveEntry& entry : *entries) {
         std::string baseName = entryBaseName(entry.name);
         ArchiveRole role = entry.plainFile ? roleOf(baseName) : ArchiveRole::None;

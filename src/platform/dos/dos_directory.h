@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct DirEntryInfo {
@@ -36,6 +37,9 @@ struct DirListing {
     std::vector<DirEntryInfo> entries;
     size_t sortedEntries = 0; // how many of them are the directory's own
     mutable std::vector<EntryStatus> statuses; // one for each entry, filled as searches hand entries out
+    // The zip archives of the directory that cannot be read, by host name,
+    // with the reason: a download cut short lists no WAD and says why.
+    std::vector<std::pair<std::string, std::string>> unreadableArchives;
     // The look-ups' indexes, built as they are first needed.
     std::shared_ptr<ListingIndexes> indexes = makeListingIndexes();
 };

@@ -207,6 +207,11 @@ ListingArgument listingArgumentOf(const std::string& path, std::string& dosDirec
     return ListingArgument::WadFile;
 }
 
+std::vector<std::pair<std::string, std::string>> unreadableArchivesHere() {
+    auto listing = listHostDirectory(hostPathOf(driveCurrentDirectory(currentDriveIndex())));
+    return listing ? listing->unreadableArchives : std::vector<std::pair<std::string, std::string>>{};
+}
+
 std::string kindOfOddFile(const std::string& path) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return {};
