@@ -194,12 +194,14 @@ void closeKeptArchive() {
     openKept = OpenKept{};
 }
 
-// The archive opened for reading, checking each entry's header against the
-// central directory; the reason when it cannot be.
+// The archive opened for reading; the reason when it cannot be. Each
+// entry's header is not checked against the central directory at the open
+// (a pass over every entry: seconds for a zip of 70,000): an entry is read
+// where the central directory puts it and checked against its CRC.
 zip_t* archiveForReading(const std::string& archivePath, const struct stat& status, std::string& failure) {
     if (openKept.archive != nullptr && openKept.path == archivePath && openKept.stamp == stampOf(status)) return openKept.archive;
     closeKeptArchive();
-    OpenedArchive opened = openArchive(archivePath, ZIP_CHECKCONS);
+    OpenedArchive opened = openArchive(archivePath, 0);
     if (opened.archive == nullptr) {
         failure = opened.failure;
         return nullptr;
