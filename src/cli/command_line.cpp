@@ -32,11 +32,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.mode = RunMode::Report;
         } else if (argument == "--json") {
             line.json = true;
+        } else if (argument == "--exec") {
+            line.exec = true;
         } else {
             return badUsage("unknown option " + argument);
         }
     }
     if (line.json && line.mode != RunMode::Report) return badUsage("--json goes with --info");
+    if (line.exec && line.mode != RunMode::Screen) return badUsage("--exec goes with the screen, not --info");
     if (line.mode == RunMode::Report) {
         if (operands.empty()) return badUsage("--info needs a file or a directory");
         line.paths = operands;
@@ -48,8 +51,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* usageText() {
-    return R"(Usage: kerdal [DIRECTORY]
-       kerdal WADFILE
+    return R"(Usage: kerdal [--exec] [DIRECTORY]
+       kerdal [--exec] WADFILE
        kerdal --info [--json] PATH...
        kerdal -h | --help | --version
 
@@ -70,6 +73,10 @@ Options:
                  opening the screen (a directory stands for its WAD files,
                  a zip archive for the WADs inside it: x.zip/entry)
   --json         with --info: one JSON object per line
+  --exec         the game takes Kerdal's place, as on DOS; by default Kerdal
+                 waits for the game and comes back to the screen it left,
+                 saying how a game that failed ended, so the list is one
+                 key away again
 
 Keys:
   Up, Down         previous / next file of the column
@@ -125,6 +132,9 @@ Environment:
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
   KERDAL_SAVES   where each WAD's save directory is made (default
                  ~/.local/share/kerdal/saves; empty: none)
+  KERDAL_EXEC    1: as --exec
+  XDG_STATE_HOME where the last of what each game printed is kept
+                 (~/.local/state/kerdal/logs/NAME.log)
 
 Exit status:
   0      Enter with no WAD file listed; --info when every file was read
@@ -132,11 +142,12 @@ Exit status:
          not be read; a write to standard output that failed
   2      bad usage, a directory that cannot be listed, a file that is
          neither a directory nor a WAD file, or no usable terminal
-  3      the game's program could not be run once it was chosen (a
-         refused start keeps Kerdal running)
+  3      with --exec, the game's program could not be run once it was
+         chosen (a refused start keeps Kerdal running)
   128+N  ended by signal N, the terminal restored first; 129 also when the
          terminal goes away
-  Once the game starts it takes Kerdal's place: the status is the game's.
+  With --exec, once the game starts it takes Kerdal's place: the status
+  is the game's.
 )";
 }
 

@@ -9,6 +9,7 @@ struct CommandLine {
     RunMode mode = RunMode::Screen;
     std::string directory;          // Screen: the directory to list, or empty
     bool json = false;              // Report: JSON Lines instead of aligned rows
+    bool exec = false;              // Screen: the game takes Kerdal's place
     std::vector<std::string> paths; // Report: the files and directories to analyse
     std::string problem;            // BadUsage: what is wrong
 };

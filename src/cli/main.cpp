@@ -31,6 +31,7 @@ int failToList(const std::string& path, const char* why) {
 int runScreen(const CommandLine& line) {
     initDosLayer();
     ProgramState state;
+    state.setup.startsByReplacing = line.exec;
     if (!line.directory.empty()) {
         switch (listingArgumentOf(line.directory, state.setup.arguments.directory, state.setup.arguments.file)) {
         case ListingArgument::Directory:

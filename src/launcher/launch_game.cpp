@@ -12,6 +12,7 @@
 #include "panel/panel_analysis.h"
 #include "platform/archive/archive_cache.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
@@ -23,6 +24,7 @@
 #include "title/title_screen.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -329,6 +331,76 @@ void noteSetFiles(const Selection& selection, PlannedStart& start) {
     for (const std::string& path : start.setDosPaths) start.setInArchive = start.setInArchive || isArchiveEntry(path);
 }
 
+// A port that gives up says so in its output and ends soon after.
+constexpr double GIVING_UP_SECONDS = 5;
+constexpr const char* GIVING_UP_SIGNS[] = {"I_Error", "not found", "Error:", "error:", "Segmentation fault"};
+constexpr size_t LAST_LINES_SHOWN = 8;
+constexpr char GAME_LOGS[] = "/kerdal/logs";
+constexpr unsigned LOG_DIRECTORY_MODE = 0700;
+
+std::string howItEnded(const ProgramEnd& end) {
+    switch (end.how) {
+    case ProgramEnd::How::NotStarted: return "could not be started: " + end.failure;
+    case ProgramEnd::How::Signalled: {
+        const char* name = sigabbrev_np(end.code);
+        return "killed by " + (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(end.code));
+    }
+    case ProgramEnd::How::Exited: break;
+    }
+    return "status " + std::to_string(end.code);
+}
+
+bool endedInFailure(const ProgramEnd& end) {
+    if (end.how != ProgramEnd::How::Exited || end.code != 0) return true;
+    if (end.seconds > GIVING_UP_SECONDS) return false;
+    for (const char* sign : GIVING_UP_SIGNS)
+        if (end.output.find(sign) != std::string::npos) return true;
+    return false;
+}
+
+// The last lines the game printed, escaped as host names are.
+std::vector<std::string> lastLinesOf(const std::string& output) {
+    std::vector<std::string> lines = splitAt(output, "\n", EmptyParts::Drop);
+    if (lines.size() > LAST_LINES_SHOWN) lines.erase(lines.begin(), lines.end() - LAST_LINES_SHOWN);
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = escapedForTerminal(line);
+    }
+    return lines;
+}
+
+// The last of what the game printed, kept in the state home for a look
+// afterwards: one file for each WAD, the last run's. Empty when it cannot be written.
+std::string writeGameLog(const PlannedStart& start, const ProgramEnd& end) {
+    std::string directory = xdgHome(XdgHome::State) + GAME_LOGS;
+    if (!makePrivateDirectories(directory, LOG_DIRECTORY_MODE).ok()) return {};
+    std::string stem = start.request.files.empty() ? "game" : saveDirectoryName(start.request.files.back().hostName);
+    std::string path = directory + "/" + stem + ".log";
+    return writeWholeFile(path, end.output).ok() ? path : std::string();
+}
+
+// The game ended in a way the player should hear of: a frame over the
+// screen until a key.
+constexpr char GAME_ENDED[] = " The game ended ";
+
+void showGameEnd(uint16_t withoutMouse, const PlannedStart& start, const ProgramEnd& end, const std::string& log) {
+    std::vector<std::string> paragraphs{start.plan.programName + " " + howItEnded(end)};
+    for (std::string& line : lastLinesOf(end.output)) paragraphs.push_back(std::move(line));
+    if (!log.empty()) paragraphs.push_back("What it printed: " + escapedForTerminal(log));
+    showNotice(withoutMouse, GAME_ENDED, paragraphs);
+}
+
+void playAndComeBack(uint16_t withoutMouse, const BeforeEnter& before, const PlannedStart& start) {
+    ProgramEnd end = runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()));
+    std::string log = writeGameLog(start, end);
+    restoreScreen(before.screen);
+    if (endedInFailure(end)) {
+        showGameEnd(withoutMouse, start, end, log);
+        restoreScreen(before.screen);
+    }
+    if (withoutMouse == 0) mouseShow();
+}
+
 // Puts in place what the start needs before the game runs: the unpacked
 // archive entries, the demo's cache file and the save directory. The
 // reason when one cannot be made.
@@ -427,7 +499,15 @@ EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice) {
     if (!start.refusal.empty()) return refuseInPlace(withoutMouse, before, start.refusal);
     if (std::string failure = prepareTheStart(lastWadAnalysis(state), start); !failure.empty())
         return refuseInPlace(withoutMouse, before, failure);
-    return {EnterEnd::Start, std::move(start.plan)};
+    if (state.setup.startsByReplacing) return {EnterEnd::Start, std::move(start.plan)};
+    playAndComeBack(withoutMouse, before, start);
+    return {EnterEnd::Played};
+}
+
+std::string startHeading(const LaunchPlan& plan, const std::string& startHostDirectory) {
+    std::string text = startText(plan);
+    std::string heading = "Kerdal: starting " + (text.rfind("starts ", 0) == 0 ? text.substr(7) : text) + "\n";
+    return heading + "  " + shellLineOf(succeeded(plan), startHostDirectory) + "\n";
 }
 
 void startPlannedGame(const LaunchPlan& plan) {

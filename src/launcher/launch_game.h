@@ -52,10 +52,11 @@ std::string startPreview(const PlannedStart& start);
 std::vector<std::string> madeByTheStart(const LaunchPlan& plan);
 
 // What Enter ends in: nothing (the level screen left as usual), a refusal
-// already shown in place, the question which game cancelled (the program
-// ends as Esc in the list), a start whose files are in place, or nothing
-// to start in an empty directory.
-enum class EnterEnd { None, Refused, Cancelled, Start, EmptyDirectory };
+// already shown in place, a game that was played and came back to the
+// screen as it stood, the question which game cancelled (the program ends
+// as Esc in the list), a start in place of the program whose files are in
+// place, or nothing to start in an empty directory.
+enum class EnterEnd { None, Refused, Played, Cancelled, Start, EmptyDirectory };
 struct EnterOutcome {
     EnterEnd end = EnterEnd::None;
     LaunchPlan plan = {};
@@ -63,6 +64,9 @@ struct EnterOutcome {
 
 EnterOutcome pressEnter(ProgramState& state);
 EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice);
+// The heading printed on the terminal before the game: "Kerdal: starting
+// ..." and the command that starts it, for the shell.
+std::string startHeading(const LaunchPlan& plan, const std::string& startHostDirectory);
 // Starts the planned game in place of the program, or ends the program
 // with the reason it could not.
 [[noreturn]] void startPlannedGame(const LaunchPlan& plan);

@@ -49,10 +49,14 @@ void waitForKeyOrClick(uint16_t withoutMouse) {
 
 } // namespace
 
-void showRefusal(uint16_t withoutMouse, const std::string& reason) {
-    std::vector<std::string> lines = wrappedLines(cp437OfUtf8(reason), TEXT_WIDTH);
+void showRefusal(uint16_t withoutMouse, const std::string& reason) { showNotice(withoutMouse, HEADING, {reason}); }
+
+void showNotice(uint16_t withoutMouse, const char* heading, const std::vector<std::string>& paragraphs) {
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs)
+        for (std::string& line : wrappedLines(cp437OfUtf8(paragraph), TEXT_WIDTH)) lines.push_back(std::move(line));
     int rows = std::min(static_cast<int>(lines.size()), LAST_TEXT_ROW - FIRST_FRAME_ROW);
-    drawFrameRow(FIRST_FRAME_ROW, TOP_LEFT, HORIZONTAL, TOP_RIGHT, HEADING);
+    drawFrameRow(FIRST_FRAME_ROW, TOP_LEFT, HORIZONTAL, TOP_RIGHT, heading);
     for (int i = 0; i < rows; ++i) {
         int row = FIRST_FRAME_ROW + 1 + i;
         drawFrameRow(row, VERTICAL, ' ', VERTICAL, nullptr);

@@ -342,7 +342,7 @@ EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
         // A start that is refused leaves this screen as it was.
         if (outcome != Outcome::Play) continue;
         EnterOutcome entered = pressEnterAt(state, choiceAtCursor(state.findings, screen));
-        if (entered.end == EnterEnd::Refused) continue;
+        if (entered.end == EnterEnd::Refused || entered.end == EnterEnd::Played) continue;
         if (entered.end == EnterEnd::Cancelled) restoreScreen(before);
         return entered;
     }

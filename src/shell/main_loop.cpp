@@ -353,7 +353,7 @@ void updateStatusRow(ProgramState& state) {
 // Enter's refusal is shown in place and the loop goes on; anything else
 // but nothing ends it.
 bool endsTheLoop(const EnterOutcome& outcome) {
-    return outcome.end != EnterEnd::None && outcome.end != EnterEnd::Refused;
+    return outcome.end != EnterEnd::None && outcome.end != EnterEnd::Refused && outcome.end != EnterEnd::Played;
 }
 
 } // namespace

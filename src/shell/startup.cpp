@@ -7,6 +7,7 @@
 #include "filelist/page_scan.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/host/host_programs.h"
 #include "shell/config.h"
 #include "state/program_state.h"
 #include "title/title_screen.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int HINT_ROW = 2;
+constexpr char EXEC_VARIABLE[] = "KERDAL_EXEC";
 constexpr int HINT_COLUMN = 1;
 constexpr int POINTER_START_X = 0;
 constexpr int POINTER_START_Y = 1;
@@ -63,6 +65,7 @@ void startUp(ProgramState& state) {
         releaseText(start);
     }
     readConfiguration(setup);
+    if (environmentValue(EXEC_VARIABLE) == "1") setup.startsByReplacing = true;
     enterListingDirectory(setup);
     setup.mouseAbsent = mouseReset() == 0 ? 1 : 0;
     setTextMode();

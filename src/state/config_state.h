@@ -37,4 +37,7 @@ struct Setup {
     std::string startupDirectory;
     // 1 when no mouse answered at start-up: every mouse operation is skipped.
     uint16_t mouseAbsent = 1;
+    // The game takes Kerdal's place, as on DOS, instead of Kerdal waiting
+    // for it and coming back (--exec, KERDAL_EXEC=1).
+    bool startsByReplacing = false;
 };

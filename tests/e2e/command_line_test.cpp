@@ -63,8 +63,8 @@ TEST_P(Arguments, WorkWithoutATerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Arguments,
-    testing::Values(ArgumentCase{"--help", 0, "Usage: kerdal [DIRECTORY]\n", ""},
-                    ArgumentCase{"-h", 0, "Usage: kerdal [DIRECTORY]\n", ""},
+    testing::Values(ArgumentCase{"--help", 0, "Usage: kerdal [--exec] [DIRECTORY]\n", ""},
+                    ArgumentCase{"-h", 0, "Usage: kerdal [--exec] [DIRECTORY]\n", ""},
                     ArgumentCase{"--version", 0, "kerdal " KERDAL_VERSION "\n", ""},
                     ArgumentCase{"--bogus", 2, "", "kerdal: unknown option --bogus\nTry 'kerdal --help'.\n"},
                     ArgumentCase{"/etc/hostname", 2, "", "kerdal: /etc/hostname is not a directory or a WAD file\n"},

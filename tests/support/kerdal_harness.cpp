@@ -40,6 +40,9 @@ void writeUserConfiguration(const TempTree& tree, const std::string& content) {
 void resetTestRun() {
     resetTestConsole();
     setProgramStartSucceeds(true);
+    resetProgramRuns();
+    // The game takes the program's place unless a test asks for the wait and the comeback.
+    setenv("KERDAL_EXEC", "1", 1);
     state = ProgramState{};
     forgetArchiveEntries();
     closeEveryFile();

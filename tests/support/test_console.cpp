@@ -89,9 +89,11 @@ std::string screenText(int row, int column, int length) {
 
 std::string screenRow(int row) { return screenText(row, 1, SCREEN_COLUMNS); }
 
-std::string refusalShown() {
+std::string refusalShown() { return noticeShown(" Nothing started "); }
+
+std::string noticeShown(const std::string& heading) {
     constexpr int FRAME_ROW = 4;
-    if (screenText(FRAME_ROW, 3, 17) != " Nothing started ") return {};
+    if (screenText(FRAME_ROW, 3, static_cast<int>(heading.size())) != heading) return {};
     std::string text;
     for (int row = FRAME_ROW + 1; row < SCREEN_ROWS && screenText(row, 1, 1) == "\xb3"; ++row) {
         std::string line = screenText(row, 3, SCREEN_COLUMNS - 4);
@@ -170,4 +172,5 @@ TerminalGraphics backendAskGraphics() {
 int terminalGraphicsQueries() { return graphicsQueries; }
 
 void backendRelease() {}
+void backendResume() {}
 bool backendOutputTakesColors() { return false; }

@@ -53,6 +53,8 @@ std::string screenRow(int row);
 // The text of the notice that a refused start shows over the screen, its
 // rows joined by blanks; empty when none is shown.
 std::string refusalShown();
+// The text of the frame under that heading, its rows joined by blanks, or empty.
+std::string noticeShown(const std::string& heading);
 // Colours of a run of cells as hex digits, "8887" for dark, dark, dark, light.
 std::string screenColors(int row, int column, int length);
 TextColor colorAt(int row, int column);

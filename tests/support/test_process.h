@@ -3,6 +3,7 @@
 #include "platform/host/process_backend.h"
 
 #include <string>
+#include <vector>
 
 struct ProgramExited {
     int code;
@@ -14,3 +15,14 @@ struct ProgramReplaced {
 
 // When false, a start fails with this reason, as a failed execv would.
 void setProgramStartSucceeds(bool succeeds, const std::string& reason = "Exec format error");
+
+// A program run as a child (Kerdal waits for it) ends as set here, and every
+// one run is recorded with the heading printed before it.
+struct ProgramRun {
+    HostCommand command;
+    std::string heading;
+};
+void setProgramRunEnd(const ProgramEnd& end);
+const std::vector<ProgramRun>& programsRun();
+// Forgets the runs and ends them with status 0 again.
+void resetProgramRuns();

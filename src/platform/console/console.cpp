@@ -100,6 +100,11 @@ void putConsoleByte(uint8_t byte) {
     putCharacter(byte);
 }
 
+void takeTerminalBack() {
+    backendResume();
+    markScreenChanged();
+}
+
 void writeOutput(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) putConsoleByte(static_cast<uint8_t>(*p));
 }

@@ -64,6 +64,9 @@ void clearScreen();
 void setTextColor(TextColor color);
 void setTextPosition(int row, int column);
 void outText(const char* text);
+// Takes the terminal back after a program ran on it, and draws the screen
+// as it stood.
+void takeTerminalBack();
 // Text written as a program's standard output reaches the console: at the
 // cursor, a line break moving to the start of the next row.
 void writeOutput(const char* text);

@@ -23,6 +23,9 @@ uint64_t backendMilliseconds();
 // Gives the terminal back to the shell: restores its modes, leaves the
 // alternate screen. Safe to call when never opened or already released.
 void backendRelease();
+// Takes the terminal again after backendRelease: its modes, the alternate
+// screen and the mouse as before, and the whole screen drawn anew.
+void backendResume();
 // The rows the terminal has, once open; 25 when it cannot tell.
 int backendTerminalRows();
 // Called by the backend when the terminal has grown to show the status row.

@@ -702,6 +702,17 @@ void backendRelease() {
     released = true;
 }
 
+void backendResume() {
+    if (!opened || !released) return;
+    released = false;
+    // ncurses enters its modes again at the first refresh after endwin.
+    refresh();
+    buttonTrackingPending = mouseEnabled;
+    underlineCursorSet = false;
+    // The terminal may have changed its size while it was away.
+    resizePending = 1;
+}
+
 bool backendShowsUnicode() {
     backendOpen();
     return utf8Screen;

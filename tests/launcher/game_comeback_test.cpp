@@ -1,0 +1,132 @@
+// Kerdal waits for the game and comes back: the screen it left as it
+// stood, a frame when the game failed, and the log of what it printed.
+#include "kerdal_harness.h"
+#include "shell/run_kerdal.h"
+#include "wad_writer/wad_writer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+const ScriptStep ENTER = key(KEY_ENTER_CODE);
+const ScriptStep DOWN = extendedKey(SCAN_DOWN);
+
+std::string wholeScreen() {
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += screenRow(row) + "|" + screenColors(row, 1, 80) + "\n";
+    return screen;
+}
+
+class Comeback : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        tree.writeFile("c/wads/A.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+        tree.writeFile("c/wads/B.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+        tree.writeProgram("bin/doom");
+        tree.writeFile("iwads/doom2.wad", "IWAD");
+        setenv("PATH", tree.path("bin").c_str(), 1);
+        setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
+    }
+    // Runs the script with Kerdal waiting for the game; the state home in the tree.
+    RunOutcome run(const std::vector<ScriptStep>& script) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        resetTestRun();
+        unsetenv("KERDAL_EXEC");
+        unsetenv("DOOMPORT");
+        setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
+        setScript(script);
+        return runUntilEnd([] { runKerdal(testState()); });
+    }
+    std::string readLog(const std::string& name) {
+        std::ifstream in(tree.path("state/kerdal/logs/" + name));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(Comeback, AGameThatEndsWellBringsBackTheScreenAsItStood) {
+    run({DOWN, key(' ')});
+    std::string before = wholeScreen();
+    RunOutcome outcome = run({DOWN, key(' '), ENTER});
+    EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded) << "Kerdal goes on after the game";
+    ASSERT_EQ(programsRun().size(), 1u);
+    EXPECT_EQ(programsRun()[0].command.program, tree.path("bin/doom"));
+    EXPECT_EQ(programsRun()[0].heading.rfind("Kerdal: starting doom with doom2.wad\n  ", 0), 0u) << programsRun()[0].heading;
+    EXPECT_NE(programsRun()[0].heading.find("-file " + tree.path("c/wads/B.WAD")), std::string::npos);
+    EXPECT_EQ(wholeScreen(), before);
+    EXPECT_EQ(noticeShown(" The game ended "), "");
+    // The next Enter starts again, from the same screen.
+    run({ENTER, ENTER});
+    EXPECT_EQ(programsRun().size(), 2u);
+}
+
+TEST_F(Comeback, AGameThatFailsIsSaidInAFrameWithItsLastLinesAndItsLog) {
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    ProgramEnd failed;
+    failed.code = 1;
+    failed.output = "Doom starting\nW_Init: Init WADfiles.\nR_FlatNumForName: _NOTHING not found\n";
+    failed.seconds = 0.4;
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    unsetenv("DOOMPORT");
+    setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
+    setProgramRunEnd(failed);
+    setScript({ENTER});
+    runUntilEnd([] { runKerdal(testState()); });
+    std::string frame = noticeShown(" The game ended ");
+    EXPECT_NE(frame.find("doom status 1"), std::string::npos) << frame;
+    EXPECT_NE(frame.find("R_FlatNumForName: _NOTHING not found"), std::string::npos) << frame;
+    EXPECT_NE(frame.find(tree.path("state/kerdal/logs/A.log")), std::string::npos) << frame;
+    EXPECT_EQ(readLog("A.log"), failed.output);
+    EXPECT_EQ(std::filesystem::status(tree.path("state/kerdal/logs/A.log")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(Comeback, TheWaysAGameEndsAreSaidAsTheyAre) {
+    struct Case {
+        ProgramEnd end;
+        std::string said; // empty: nothing is said
+    } cases[] = {
+        {{ProgramEnd::How::Exited, 0, "", "bye\n", 30}, ""},
+        {{ProgramEnd::How::Signalled, 11, "", "", 3}, "doom killed by SIGSEGV"},
+        {{ProgramEnd::How::NotStarted, 0, "Exec format error", "", 0}, "doom could not be started: Exec format error"},
+        // A port that gives up at once with a status of 0 has failed all the same.
+        {{ProgramEnd::How::Exited, 0, "", "I_Error: W_GetNumForName: TITLEPIC not found\n", 0.2}, "doom status 0"},
+    };
+    for (const Case& c : cases) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        resetTestRun();
+        unsetenv("KERDAL_EXEC");
+        unsetenv("DOOMPORT");
+        setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
+        setProgramRunEnd(c.end);
+        setScript({ENTER});
+        runUntilEnd([] { runKerdal(testState()); });
+        if (c.said.empty()) EXPECT_EQ(noticeShown(" The game ended "), "");
+        else EXPECT_EQ(noticeShown(" The game ended ").rfind(c.said, 0), 0u) << noticeShown(" The game ended ");
+    }
+}
+
+// From the level screen the game comes back to the level screen, its
+// cursor where it was.
+TEST_F(Comeback, FromTheLevelScreenTheLevelScreenComesBack) {
+    tree.writeFile("c/wads/A.WAD", buildWad([] {
+        std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+        appendLumps(lumps, levelLumps("MAP02", {{THING_PLAYER1}}));
+        return lumps;
+    }()));
+    run({extendedKey(SCAN_F3), DOWN});
+    std::string before = wholeScreen();
+    run({extendedKey(SCAN_F3), DOWN, ENTER});
+    ASSERT_EQ(programsRun().size(), 1u);
+    EXPECT_NE(programsRun()[0].heading.find("-warp 02"), std::string::npos) << programsRun()[0].heading;
+    EXPECT_EQ(wholeScreen(), before);
+}
+
+} // namespace
