@@ -315,6 +315,42 @@ TEST_F(RealLaunch, AMarkOfADeletedFileIsDroppedWithALineSayingSo) {
     EXPECT_EQ(record(), tree.path("c/games/doom2") + "\n[-warp]\n[02]\n[-file]\n[" + tree.path("c/wads/STAY.WAD") + "]\n");
 }
 
+// The real binary waits for the game and comes back to the list as it
+// stood; Ctrl-C reaches the game alone, and how it ended is said.
+TEST_F(RealLaunch, KerdalWaitsForTheGameAndComesBack) {
+    tree.writeFile("c/wads/ALPHA.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    tree.writeFile("c/wads/BETA.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+    tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
+    tree.writeProgram("bin/woof", "#!/bin/sh\necho \"woof played $*\"\n[ -n \"$SLEEP\" ] && exec sleep 30\nexit 0\n");
+    extraEnvironment = {{"DOOMPORT", tree.path("bin/woof")}, {"DOOMWADDIR", tree.path("iwads")}, {"KERDAL_SAVES", ""},
+                        {"KERDAL_EXEC", ""}, {"XDG_STATE_HOME", tree.path("state")}};
+    auto pty = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\033[B");
+    ASSERT_TRUE(pty->waitForText(4, 1, "BETA"));
+    pty->send("\r");
+    ASSERT_TRUE(pty->waitForOutput("Kerdal: starting woof with doom2.wad", 10000));
+    ASSERT_TRUE(pty->waitForOutput("woof played -iwad"));
+    // Back: the list as it stood, BETA highlighted.
+    ASSERT_TRUE(pty->waitForText(4, 1, "BETA", 10000)) << pty->output.substr(pty->output.size() > 600 ? pty->output.size() - 600 : 0);
+    EXPECT_TRUE(pty->waitForForeground(4, 1, 7));
+    EXPECT_EQ(pty->text(5, 3, 16), std::string(16, ' ')) << "a game that ended well shows no frame";
+    // A game that goes on until Ctrl-C: the signal reaches it, not Kerdal.
+    extraEnvironment.push_back({"SLEEP", "1"});
+    auto waiting = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(waiting->waitForText(3, 1, "ALPHA"));
+    waiting->send("\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    waiting->send("\003");
+    ASSERT_TRUE(waiting->waitForText(4, 3, " The game ended ", 10000))
+        << waiting->output.substr(waiting->output.size() > 600 ? waiting->output.size() - 600 : 0);
+    EXPECT_EQ(waiting->text(5, 3, 21), "woof killed by SIGINT");
+    waiting->send("x");
+    waiting->send("\033");
+    EXPECT_EQ(waiting->waitForExit(), 1) << "Kerdal itself was not stopped";
+    EXPECT_TRUE(waiting->terminalIsSane());
+}
+
 TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
     // A tiny DOS program that writes its command tail into TAIL.TXT:
