@@ -134,7 +134,10 @@ Environment:
                  ~/.local/share/kerdal/saves; empty: none)
   KERDAL_EXEC    1: as --exec
   XDG_STATE_HOME where the last of what each game printed is kept
-                 (~/.local/state/kerdal/logs/NAME.log)
+                 (~/.local/state/kerdal/logs/NAME.log), and what was
+                 played (~/.local/state/kerdal/kerdal.sqlite)
+  KERDAL_STATE   the file that remembers what was played, in place of
+                 that one; empty: nothing is remembered
 
 Exit status:
   0      Enter with no WAD file listed; --info when every file was read

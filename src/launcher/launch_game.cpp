@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -390,8 +391,22 @@ void showGameEnd(uint16_t withoutMouse, const PlannedStart& start, const Program
     showNotice(withoutMouse, GAME_ENDED, paragraphs);
 }
 
-void playAndComeBack(uint16_t withoutMouse, const BeforeEnter& before, const PlannedStart& start) {
+// The start, for the list of what was played: the highlighted file as it
+// stands, the port, the level.
+PlayRecord playOf(ProgramState& state, const PlannedStart& start, bool failed) {
+    PlayRecord play;
+    play.file = storedFileAt(lastWadAnalysis(state).hostPath);
+    play.playedAt = static_cast<int64_t>(std::time(nullptr));
+    play.port = start.plan.programName;
+    play.level = warpTarget(start.request);
+    play.failed = failed;
+    return play;
+}
+
+void playAndComeBack(ProgramState& state, const BeforeEnter& before, const PlannedStart& start) {
+    uint16_t withoutMouse = state.setup.mouseAbsent;
     ProgramEnd end = runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()));
+    recordPlay(state.store, playOf(state, start, endedInFailure(end)));
     std::string log = writeGameLog(start, end);
     restoreScreen(before.screen);
     if (endedInFailure(end)) {
@@ -499,8 +514,11 @@ EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice) {
     if (!start.refusal.empty()) return refuseInPlace(withoutMouse, before, start.refusal);
     if (std::string failure = prepareTheStart(lastWadAnalysis(state), start); !failure.empty())
         return refuseInPlace(withoutMouse, before, failure);
-    if (state.setup.startsByReplacing) return {EnterEnd::Start, std::move(start.plan)};
-    playAndComeBack(withoutMouse, before, start);
+    if (state.setup.startsByReplacing) {
+        recordPlay(state.store, playOf(state, start, false));
+        return {EnterEnd::Start, std::move(start.plan)};
+    }
+    playAndComeBack(state, before, start);
     return {EnterEnd::Played};
 }
 

@@ -65,6 +65,9 @@ void startUp(ProgramState& state) {
         releaseText(start);
     }
     readConfiguration(setup);
+    // Opened before the screen: what became of a damaged store is said on the terminal as it stands.
+    if (!state.store.opened) state.store = openPlayStore();
+    if (!state.store.note.empty()) writeNote(state.store.note);
     if (environmentValue(EXEC_VARIABLE) == "1") setup.startsByReplacing = true;
     enterListingDirectory(setup);
     setup.mouseAbsent = mouseReset() == 0 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "analysis/text_title.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -43,6 +44,8 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     std::string title = readTextTitle(fileName).title;
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
     rest += SEPARATOR + verdictText(lastWadAnalysis(state));
+    if (int64_t played = lastPlayOf(state.store, storedFileAt(lastWadAnalysis(state).hostPath)); played != 0)
+        rest += std::string(SEPARATOR) + "played " + timeAgo(played, static_cast<int64_t>(std::time(nullptr)));
     if (size_t marks = marksOfFilesThere(state.markedFiles); marks != 0)
         rest += SEPARATOR + std::to_string(marks) + " marked";
     writeStatusText(1, name.c_str(), TextColor::LightGrey);

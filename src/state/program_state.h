@@ -7,6 +7,7 @@
 #include "state/findings_state.h"
 #include "state/marks_state.h"
 #include "state/navigation_state.h"
+#include "store/play_store.h"
 
 struct ProgramState {
     Setup setup;
@@ -16,6 +17,7 @@ struct ProgramState {
     MarkedFiles markedFiles;
     Analyses analyses;
     MainLoopState loop;
+    PlayStore store;
 };
 
 // Makes the start directory current again and forgets it.

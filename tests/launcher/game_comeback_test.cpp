@@ -129,4 +129,31 @@ TEST_F(Comeback, FromTheLevelScreenTheLevelScreenComesBack) {
     EXPECT_EQ(wholeScreen(), before);
 }
 
+// A start is remembered: the status row of the file says when it was played,
+// in this run and the next.
+TEST_F(Comeback, AStartIsRememberedAndTheStatusRowSaysWhen) {
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    unsetenv("DOOMPORT");
+    setenv("KERDAL_STATE", tree.path("state/kerdal.sqlite").c_str(), 1);
+    setTestTerminalRows(26);
+    setScript({ENTER});
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_NE(statusText(1, 80).find("\xfa played just now"), std::string::npos) << statusText(1, 80);
+    std::vector<PlayRecord> plays = recentPlays(testState().store);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].file.hostPath, tree.path("c/wads/A.WAD"));
+    EXPECT_EQ(plays[0].port, "doom");
+    EXPECT_EQ(plays[0].level, "MAP01");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    setenv("KERDAL_STATE", tree.path("state/kerdal.sqlite").c_str(), 1);
+    setTestTerminalRows(26);
+    setScript({});
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_NE(statusText(1, 80).find("played just now"), std::string::npos) << statusText(1, 80);
+    setenv("KERDAL_STATE", "", 1);
+}
+
 } // namespace

@@ -54,6 +54,9 @@ void resetTestRun() {
     // No save directory is made outside a test's tree: saves are off unless a test names a place.
     setenv("KERDAL_SAVES", "", 1);
     setenv("XDG_CACHE_HOME", "/nonexistent/kerdal-test-cache", 1);
+    // Nothing is remembered, and no log kept, unless a test names a place.
+    setenv("KERDAL_STATE", "", 1);
+    setenv("XDG_STATE_HOME", "/nonexistent/kerdal-test-state", 1);
     setTestGamePlaces({});
 }
 

@@ -134,6 +134,16 @@ Result<std::string> makePrivateDirectories(const std::string& path, unsigned mod
     return made;
 }
 
+bool makePrivateFile(const std::string& path) {
+    int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) return false;
+    struct stat status;
+    bool own = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+               ((status.st_mode & 0777) == 0600 || fchmod(descriptor, 0600) == 0);
+    close(descriptor);
+    return own;
+}
+
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes) {
     // A name of its own, made anew: a file or link planted beside the path
     // is never opened, and two writers never share one.

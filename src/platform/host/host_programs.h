@@ -40,6 +40,9 @@ std::string whyDirectoryCannotBeMade(const std::string& path);
 // makeDirectories, and the last directory checked to be a directory of its
 // own (no link) that this user owns, with the mode.
 Result<std::string> makePrivateDirectories(const std::string& path, unsigned mode);
+// The regular file at the path, made empty when missing, this user's own
+// with mode 0600; false when it cannot be (a link, another user's file).
+bool makePrivateFile(const std::string& path);
 // Writes the bytes under a new temporary name (mode 0600) beside the path
 // and renames it into place when complete, so that no half-written file
 // ever stands there; of two writers the last rename stands.

@@ -1,0 +1,187 @@
+#include "store/play_store.h"
+
+#include "platform/dos/dos.h"
+#include "platform/host/host_places.h"
+#include "platform/host/host_programs.h"
+#include "platform/text/host_paths.h"
+
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr char STORE_VARIABLE[] = "KERDAL_STATE";
+constexpr char STORE_FILE[] = "/kerdal/kerdal.sqlite";
+constexpr unsigned STORE_DIRECTORY_MODE = 0700;
+constexpr int BUSY_TIMEOUT_MS = 2000;
+// The version of the tables below, kept in the file's user_version.
+constexpr int SCHEMA_VERSION = 1;
+
+constexpr char SCHEMA[] = R"(
+CREATE TABLE IF NOT EXISTS plays (
+    path TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    played_at INTEGER NOT NULL,
+    port TEXT NOT NULL,
+    level TEXT NOT NULL,
+    failed INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS plays_by_file ON plays (path, size, modified);
+PRAGMA user_version = 1;
+)";
+
+std::string storePath() {
+    if (environmentHas(STORE_VARIABLE)) return environmentValue(STORE_VARIABLE);
+    return xdgHome(XdgHome::State) + STORE_FILE;
+}
+
+bool execute(sqlite3* database, const char* statements) {
+    return sqlite3_exec(database, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int userVersion(sqlite3* database) {
+    sqlite3_stmt* statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
+// The store at the path, made when missing; null when it is no store of
+// this program's (damaged, another kind of file, a later schema).
+sqlite3* openAt(const std::string& path) {
+    // Made first with mode 0600: SQLite gives its journal files the same.
+    if (!makePrivateFile(path)) return nullptr;
+    sqlite3* database = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(path.c_str(), &database, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(database);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(database, BUSY_TIMEOUT_MS);
+    int version = userVersion(database);
+    bool usable = version >= 0 && version <= SCHEMA_VERSION && execute(database, "PRAGMA journal_mode = WAL") &&
+                  execute(database, SCHEMA) && execute(database, "PRAGMA quick_check");
+    if (!usable) {
+        sqlite3_close(database);
+        return nullptr;
+    }
+    return database;
+}
+
+sqlite3_stmt* prepared(PlayStore& store, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (store.database == nullptr || sqlite3_prepare_v2(store.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    return statement;
+}
+
+std::string textColumn(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+} // namespace
+
+StoredFile storedFileAt(const std::string& hostPath) {
+    StoredFile file{hostPath};
+    FileIdentity identity;
+    if (hostFileIdentity(hostPath, identity)) {
+        file.size = identity.size;
+        file.modified = identity.modifiedNanoseconds;
+    }
+    return file;
+}
+
+PlayStore openPlayStore() {
+    PlayStore store;
+    store.opened = true;
+    store.path = storePath();
+    if (store.path.empty()) return store;
+    if (!makePrivateDirectories(hostDirectoryOf(store.path), STORE_DIRECTORY_MODE).ok()) {
+        store.note = "what was played is not remembered: " + hostDirectoryOf(store.path) + " cannot be made";
+        return store;
+    }
+    store.database.reset(openAt(store.path));
+    if (store.database != nullptr) return store;
+    // A file that is no store of ours is kept aside, never overwritten.
+    std::string aside = store.path + ".damaged";
+    if (std::rename(store.path.c_str(), aside.c_str()) == 0) {
+        std::remove((store.path + "-wal").c_str());
+        std::remove((store.path + "-shm").c_str());
+        store.database.reset(openAt(store.path));
+        store.note = store.path + " could not be read; it is kept as " + aside + " and a new one was made";
+    }
+    if (store.database == nullptr) store.note = "what was played is not remembered: " + store.path + " cannot be opened";
+    return store;
+}
+
+void StoreCloser::operator()(sqlite3* database) const { sqlite3_close(database); }
+
+void recordPlay(PlayStore& store, const PlayRecord& play) {
+    sqlite3_stmt* statement =
+        prepared(store, "INSERT INTO plays (path, size, modified, played_at, port, level, failed) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    if (statement == nullptr) return;
+    sqlite3_bind_text(statement, 1, play.file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(play.file.size));
+    sqlite3_bind_int64(statement, 3, play.file.modified);
+    sqlite3_bind_int64(statement, 4, play.playedAt);
+    sqlite3_bind_text(statement, 5, play.port.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 6, play.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 7, play.failed ? 1 : 0);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+}
+
+std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most) {
+    std::vector<PlayRecord> plays;
+    sqlite3_stmt* statement = prepared(store, R"(
+        SELECT path, size, modified, played_at, port, level, failed FROM plays p
+        WHERE rowid = (SELECT rowid FROM plays q WHERE q.path = p.path ORDER BY played_at DESC, rowid DESC LIMIT 1)
+        ORDER BY played_at DESC, rowid DESC LIMIT ?)");
+    if (statement == nullptr) return plays;
+    sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(most));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        PlayRecord play;
+        play.file = {textColumn(statement, 0), static_cast<uint64_t>(sqlite3_column_int64(statement, 1)),
+                     sqlite3_column_int64(statement, 2)};
+        play.playedAt = sqlite3_column_int64(statement, 3);
+        play.port = textColumn(statement, 4);
+        play.level = textColumn(statement, 5);
+        play.failed = sqlite3_column_int(statement, 6) != 0;
+        plays.push_back(std::move(play));
+    }
+    sqlite3_finalize(statement);
+    return plays;
+}
+
+int64_t lastPlayOf(PlayStore& store, const StoredFile& file) {
+    sqlite3_stmt* statement =
+        prepared(store, "SELECT MAX(played_at) FROM plays WHERE path = ? AND size = ? AND modified = ?");
+    if (statement == nullptr) return 0;
+    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
+    sqlite3_bind_int64(statement, 3, file.modified);
+    int64_t when = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    return when;
+}
+
+std::string timeAgo(int64_t then, int64_t now) {
+    struct Unit {
+        int64_t seconds;
+        const char* name;
+    };
+    constexpr Unit UNITS[] = {{365 * 86400, "year"}, {30 * 86400, "month"}, {7 * 86400, "week"},
+                              {86400, "day"},        {3600, "hour"},        {60, "minute"}};
+    int64_t passed = now > then ? now - then : 0;
+    for (const Unit& unit : UNITS)
+        if (passed >= unit.seconds) {
+            int64_t count = passed / unit.seconds;
+            return std::to_string(count) + " " + unit.name + (count == 1 ? "" : "s") + " ago";
+        }
+    return "just now";
+}

@@ -1,0 +1,53 @@
+// What Kerdal remembers between runs: the games started, in one SQLite
+// file of the state home ($XDG_STATE_HOME/kerdal/kerdal.sqlite, or where
+// KERDAL_STATE names; an empty KERDAL_STATE remembers nothing).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+struct StoreCloser {
+    void operator()(sqlite3* database) const;
+};
+
+// The open store; none (remembering off, or the file could not be had)
+// when database is null. Nothing fails for want of it.
+struct PlayStore {
+    std::unique_ptr<sqlite3, StoreCloser> database;
+    bool opened = false; // an open was tried
+    std::string path;
+    std::string note; // what became of a store that could not be opened, for the user, or empty
+};
+
+// A file as the store knows it: its host path, size and time (an entry of
+// an archive by its archive's).
+struct StoredFile {
+    std::string hostPath;
+    uint64_t size = 0;
+    int64_t modified = 0; // nanoseconds since 1970
+};
+StoredFile storedFileAt(const std::string& hostPath);
+
+struct PlayRecord {
+    StoredFile file;
+    int64_t playedAt = 0; // seconds since 1970
+    std::string port;     // the program started, as messages name it
+    std::string level;    // the level warped to, or empty
+    bool failed = false;  // the game ended in a failure
+};
+
+constexpr size_t RECENT_PLAYS = 30;
+
+// Opens the store of the state home, making it (mode 0600) when it is not
+// there; a file that is no store of ours is moved aside and a new one made.
+PlayStore openPlayStore();
+void recordPlay(PlayStore& store, const PlayRecord& play);
+// The last plays, newest first, each file once.
+std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most = RECENT_PLAYS);
+// When the file as it stands was last played; 0 when never.
+int64_t lastPlayOf(PlayStore& store, const StoredFile& file);
+// "just now", "5 minutes ago", "2 days ago": how long ago, from now.
+std::string timeAgo(int64_t then, int64_t now);

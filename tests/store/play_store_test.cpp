@@ -1,0 +1,96 @@
+// The store of what was played: a real SQLite file in a test's tree.
+#include "store/play_store.h"
+#include "temp_tree.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Store : public testing::Test {
+  protected:
+    TempTree tree;
+    std::string path;
+    void SetUp() override {
+        path = tree.path("state/kerdal.sqlite");
+        setenv("KERDAL_STATE", path.c_str(), 1);
+    }
+    void TearDown() override { setenv("KERDAL_STATE", "", 1); }
+};
+
+PlayRecord play(const std::string& file, int64_t at, bool failed = false) {
+    return PlayRecord{{file, 100, 5}, at, "dsda-doom", "MAP01", failed};
+}
+
+TEST_F(Store, KeepsThePlaysNewestFirstEachFileOnce) {
+    {
+        PlayStore store = openPlayStore();
+        ASSERT_NE(store.database, nullptr) << store.note;
+        recordPlay(store, play("/w/a.wad", 1000));
+        recordPlay(store, play("/w/b.wad", 2000, true));
+        recordPlay(store, play("/w/a.wad", 3000));
+    }
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // A new run reads what the last one wrote.
+    PlayStore store = openPlayStore();
+    std::vector<PlayRecord> recent = recentPlays(store);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0].file.hostPath, "/w/a.wad");
+    EXPECT_EQ(recent[0].playedAt, 3000);
+    EXPECT_EQ(recent[1].file.hostPath, "/w/b.wad");
+    EXPECT_TRUE(recent[1].failed);
+    EXPECT_EQ(recent[1].port, "dsda-doom");
+    EXPECT_EQ(lastPlayOf(store, {"/w/a.wad", 100, 5}), 3000);
+    // The same path with another size or time is another file.
+    EXPECT_EQ(lastPlayOf(store, {"/w/a.wad", 101, 5}), 0);
+}
+
+TEST_F(Store, TwoKerdalsAtOnceBothWrite) {
+    PlayStore first = openPlayStore();
+    PlayStore second = openPlayStore();
+    ASSERT_NE(first.database, nullptr);
+    ASSERT_NE(second.database, nullptr);
+    recordPlay(first, play("/w/a.wad", 1000));
+    recordPlay(second, play("/w/b.wad", 2000));
+    EXPECT_EQ(recentPlays(first).size(), 2u);
+    EXPECT_EQ(recentPlays(second).size(), 2u);
+}
+
+TEST_F(Store, ADamagedFileIsMovedAsideAndANewStoreMade) {
+    tree.writeFile("state/kerdal.sqlite", std::string(4096, 'x'));
+    PlayStore store = openPlayStore();
+    ASSERT_NE(store.database, nullptr);
+    EXPECT_EQ(store.note, path + " could not be read; it is kept as " + path + ".damaged and a new one was made");
+    EXPECT_EQ(fs::file_size(path + ".damaged"), 4096u);
+    recordPlay(store, play("/w/a.wad", 1000));
+    EXPECT_EQ(recentPlays(store).size(), 1u);
+}
+
+TEST_F(Store, AnEmptyPlaceRemembersNothingAndAnUnusableOneSaysSo) {
+    setenv("KERDAL_STATE", "", 1);
+    PlayStore off = openPlayStore();
+    EXPECT_EQ(off.database, nullptr);
+    EXPECT_EQ(off.note, "");
+    recordPlay(off, play("/w/a.wad", 1000)); // nothing fails for want of a store
+    EXPECT_TRUE(recentPlays(off).empty());
+    tree.writeFile("file", "");
+    setenv("KERDAL_STATE", tree.path("file/kerdal.sqlite").c_str(), 1);
+    PlayStore blocked = openPlayStore();
+    EXPECT_EQ(blocked.database, nullptr);
+    EXPECT_NE(blocked.note.find("is not remembered"), std::string::npos) << blocked.note;
+}
+
+TEST(TimeAgo, SaysHowLongAgoInTheLargestWholeUnit) {
+    struct Case {
+        int64_t seconds;
+        const char* said;
+    } cases[] = {{0, "just now"},           {59, "just now"},        {60, "1 minute ago"}, {3599, "59 minutes ago"},
+                 {7200, "2 hours ago"},     {86400, "1 day ago"},    {2 * 86400, "2 days ago"},
+                 {14 * 86400, "2 weeks ago"}, {400 * 86400, "1 year ago"}, {-5, "just now"}};
+    for (const Case& c : cases) EXPECT_EQ(timeAgo(1000000, 1000000 + c.seconds), c.said) << c.seconds;
+}
+
+} // namespace
