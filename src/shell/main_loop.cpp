@@ -12,6 +12,9 @@
 #include "platform/console/console.h"
 #include "levels/level_screen.h"
 #include "pictures/picture_screen.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/text/host_paths.h"
+#include "recent/recent_screen.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "shell/status_row.h"
@@ -186,6 +189,33 @@ void findTypedFile(ProgramState& state, uint8_t code) {
     }
 }
 
+// The file chosen on F5: its directory listed, the file highlighted. An
+// entry of an archive is listed in the archive's directory.
+void goToPlayedFile(ProgramState& state, const std::string& hostPath) {
+    std::string archivePath, entryName;
+    bool inArchive = splitArchiveEntryPath(hostPath, archivePath, entryName);
+    std::string listedPath = inArchive ? archivePath : hostPath;
+    std::string listedName = inArchive ? hostBaseNameOf(archivePath) + "/" + entryName : hostBaseNameOf(hostPath);
+    std::string directory = dosPathOfHostPath(hostDirectoryOf(listedPath));
+    if (directory.empty()) return;
+    setDrive(driveNumberOfLetter(directory[0]));
+    if (changeDirectory(directory.c_str()) != 0) return;
+    setTextColor(TextColor::DarkGrey);
+    writePathRow(currentDirectoryText().c_str());
+    std::vector<ListedName> names = listedFileNames(WAD_PATTERN);
+    auto found = std::find_if(names.begin(), names.end(), [&](const ListedName& name) { return name.hostName == listedName; });
+    int32_t index = found == names.end() ? 0 : static_cast<int32_t>(found - names.begin());
+    Navigation& at = state.navigation;
+    at.pageSkip = index < PAGE_CAPACITY ? 0 : index / COLUMN_STEP * COLUMN_STEP;
+    at.selectedIndex = static_cast<uint16_t>(index - at.pageSkip);
+    refreshPage(state, PointerMode::KeyboardAction, false);
+}
+
+void showRecentPlays(ProgramState& state) {
+    HiddenPointer hidden(state, PointerMode::KeyboardAction);
+    if (std::string chosen = viewRecentPlays(state); !chosen.empty()) goToPlayedFile(state, chosen);
+}
+
 void markSelected(ProgramState& state) {
     HiddenPointer hidden(state, PointerMode::KeyboardAction);
     markHighlighted(state, state.navigation.selectedIndex);
@@ -230,6 +260,7 @@ EnterOutcome handleExtendedKey(ProgramState& state, uint8_t scanCode) {
             viewWadPictures(state, highlightedWadName(state));
         }
         break;
+    case SCAN_F5: showRecentPlays(state); break;
     default: break;
     }
     return {};
