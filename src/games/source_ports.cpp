@@ -2,6 +2,8 @@
 
 #include "platform/text/escaped_text.h"
 
+#include <bit>
+
 const KnownPort* knownPort(const std::string& programName) {
     for (const KnownPort& port : KNOWN_PORTS)
         if (programName == port.program) return &port;
@@ -11,6 +13,14 @@ const KnownPort* knownPort(const std::string& programName) {
 bool portPlays(const std::string& programName, PortFamily family) {
     const KnownPort* port = knownPort(programName);
     return port == nullptr || (port->plays & familyBit(family)) != 0;
+}
+
+bool playsBeyond(const std::string& programName, const std::string& otherProgramName) {
+    const KnownPort* port = knownPort(programName);
+    const KnownPort* other = knownPort(otherProgramName);
+    // The families are in rising order: a higher top bit is a family beyond.
+    return port != nullptr && other != nullptr && port->plays > familiesUpTo(PortFamily::Vanilla) &&
+           std::bit_width(port->plays) > std::bit_width(other->plays);
 }
 
 bool portTakesComplevel(const std::string& programName) {

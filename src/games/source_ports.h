@@ -113,6 +113,9 @@ const KnownPort* knownPort(const std::string& programName);
 // Whether a port of that program name plays the family; a program the
 // table does not know is taken to play anything.
 bool portPlays(const std::string& programName, PortFamily family);
+// Whether the port of the table plays a family beyond every one the other
+// plays; false when either is unknown.
+bool playsBeyond(const std::string& programName, const std::string& otherProgramName);
 bool portTakesComplevel(const std::string& programName);
 // Whether the port plays what the file needs: a family of its own, or
 // Hexen-format Doom maps where those are all the file needs of ZDoom.

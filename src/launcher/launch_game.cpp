@@ -384,11 +384,23 @@ std::string writeGameLog(const PlannedStart& start, const ProgramEnd& end) {
 // screen until a key.
 constexpr char GAME_ENDED[] = " The game ended ";
 
-void showGameEnd(uint16_t withoutMouse, const PlannedStart& start, const ProgramEnd& end, const std::string& log) {
+// An installed port that plays a family beyond the one that failed, and
+// plays what the files need: the first of the search order.
+const PortCandidate* portToTry(const PlannedStart& start) {
+    for (const PortCandidate& port : start.findings.installedPorts)
+        if (port.name != start.plan.portName && playsBeyond(port.name, start.plan.portName)) return &port;
+    return nullptr;
+}
+
+// The frame over the screen until a key; true when that key was Enter on
+// "Enter: try PORT".
+bool showGameEnd(uint16_t withoutMouse, const PlannedStart& start, const ProgramEnd& end, const std::string& log,
+                 const PortCandidate* another) {
     std::vector<std::string> paragraphs{start.plan.programName + " " + howItEnded(end)};
     for (std::string& line : lastLinesOf(end.output)) paragraphs.push_back(std::move(line));
     if (!log.empty()) paragraphs.push_back("What it printed: " + escapedForTerminal(log));
-    showNotice(withoutMouse, GAME_ENDED, paragraphs);
+    if (another != nullptr) paragraphs.push_back("Enter: try " + escapedForTerminal(another->name));
+    return showNotice(withoutMouse, GAME_ENDED, paragraphs) == KEY_ENTER_CODE && another != nullptr;
 }
 
 // The start, for the list of what was played: the highlighted file as it
@@ -403,15 +415,37 @@ PlayRecord playOf(ProgramState& state, const PlannedStart& start, bool failed) {
     return play;
 }
 
-void playAndComeBack(ProgramState& state, const BeforeEnter& before, const PlannedStart& start) {
+// The same start in another port, as if DOOMPORT named it.
+PlannedStart withPort(const PlannedStart& start, const PortCandidate& port) {
+    PlannedStart other = start;
+    other.findings.usersPortSource = PortChoiceSource::Variable;
+    other.findings.usersPort = succeeded(port);
+    Result<LaunchPlan> plan = planLaunch(other.request, other.findings);
+    other.refusal = plan.ok() ? std::string() : plan.failure;
+    if (plan.ok()) other.plan = std::move(*plan);
+    return other;
+}
+
+void playAndComeBack(ProgramState& state, const BeforeEnter& before, const PlannedStart& first) {
     uint16_t withoutMouse = state.setup.mouseAbsent;
-    ProgramEnd end = runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()));
-    recordPlay(state.store, playOf(state, start, endedInFailure(end)));
-    std::string log = writeGameLog(start, end);
-    restoreScreen(before.screen);
-    if (endedInFailure(end)) {
-        showGameEnd(withoutMouse, start, end, log);
+    PlannedStart start = first;
+    for (;;) {
+        ProgramEnd end = runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()));
+        recordPlay(state.store, playOf(state, start, endedInFailure(end)));
+        std::string log = writeGameLog(start, end);
         restoreScreen(before.screen);
+        if (!endedInFailure(end)) break;
+        const PortCandidate* another = portToTry(start);
+        bool tryAnother = showGameEnd(withoutMouse, start, end, log, another);
+        restoreScreen(before.screen);
+        if (!tryAnother) break;
+        PlannedStart retried = withPort(start, *another);
+        if (!retried.refusal.empty()) {
+            showRefusal(withoutMouse, retried.refusal);
+            restoreScreen(before.screen);
+            break;
+        }
+        start = std::move(retried);
     }
     if (withoutMouse == 0) mouseShow();
 }
@@ -454,9 +488,9 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     start.request = requestOf(state, selection, start.game == 1, choice);
     start.refusal = prepareDemo(lastWadAnalysis(state), start.request);
     if (!start.refusal.empty()) return start;
-    LaunchFindings findings = lookUpFrom(state.setup.startupDirectory, start.request);
-    if (findings.iwad.ok()) start.iwadFound = *findings.iwad;
-    Result<LaunchPlan> plan = planLaunch(start.request, findings);
+    start.findings = lookUpFrom(state.setup.startupDirectory, start.request);
+    if (start.findings.iwad.ok()) start.iwadFound = *start.findings.iwad;
+    Result<LaunchPlan> plan = planLaunch(start.request, start.findings);
     if (!plan.ok()) start.refusal = plan.failure;
     else start.plan = std::move(*plan);
     return start;

@@ -30,6 +30,7 @@ struct PlannedStart {
     LaunchRequest request = {};
     LaunchPlan plan = {};
     std::string iwadFound = {}; // the game's IWAD as the look-up found it, whether or not a port plays the files
+    LaunchFindings findings = {}; // what the look-up found, for another port to be tried
 };
 
 // The one way to what Enter starts, from the start directory: the marked

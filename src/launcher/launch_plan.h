@@ -109,6 +109,7 @@ struct LaunchPlan {
     std::vector<std::string> dehackedFiles = {}; // given with -deh, in load order
     std::string demoToWrite = {};            // the cache file the demo lump goes to before the start, or empty
     std::vector<std::string> toUnpack = {};  // the archive entries to unpack before the start
+    std::string portName = {}; // a source port's own name ("dsda-doom"), or empty for the game's program
 };
 // The save directory of the request's first file that holds levels, below
 // the root; empty when saves are off or no file holds levels.

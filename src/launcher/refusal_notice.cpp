@@ -31,16 +31,19 @@ void drawFrameRow(int row, char left, char fill, char right, const char* label) 
 bool buttonHeld(uint16_t withoutMouse) { return withoutMouse == 0 && mouseState().buttons != 0; }
 
 // A button still held from the click that asked for the start is no answer.
-void waitForKeyOrClick(uint16_t withoutMouse) {
+// The key's code (0 for an extended key or a click).
+uint8_t waitForKeyOrClick(uint16_t withoutMouse) {
     while (buttonHeld(withoutMouse)) waitForMouseEvent(-1);
     for (;;) {
         if (keyWaiting()) {
-            if (readKey() == KEY_EXTENDED) readKey();
-            return;
+            uint8_t code = readKey();
+            if (code != KEY_EXTENDED) return code;
+            readKey();
+            return 0;
         }
         if (buttonHeld(withoutMouse)) {
             while (buttonHeld(withoutMouse)) waitForMouseEvent(-1);
-            return;
+            return 0;
         }
         takeWheelSteps();
         waitForInput(-1);
@@ -51,7 +54,7 @@ void waitForKeyOrClick(uint16_t withoutMouse) {
 
 void showRefusal(uint16_t withoutMouse, const std::string& reason) { showNotice(withoutMouse, HEADING, {reason}); }
 
-void showNotice(uint16_t withoutMouse, const char* heading, const std::vector<std::string>& paragraphs) {
+uint8_t showNotice(uint16_t withoutMouse, const char* heading, const std::vector<std::string>& paragraphs) {
     std::vector<std::string> lines;
     for (const std::string& paragraph : paragraphs)
         for (std::string& line : wrappedLines(cp437OfUtf8(paragraph), TEXT_WIDTH)) lines.push_back(std::move(line));
@@ -66,5 +69,5 @@ void showNotice(uint16_t withoutMouse, const char* heading, const std::vector<st
     writeTextAt(FIRST_FRAME_ROW + 1 + rows, SCREEN_COLUMNS - static_cast<int>(sizeof(KEY_HINT)), TextColor::DarkGrey,
                 KEY_HINT);
     hideCursor();
-    waitForKeyOrClick(withoutMouse);
+    return waitForKeyOrClick(withoutMouse);
 }

@@ -9,5 +9,6 @@
 // puts the screen back. A mouse, when there is one, may answer too.
 void showRefusal(uint16_t withoutMouse, const std::string& reason);
 // The same frame under another heading (" The game ended "), each
-// paragraph wrapped on rows of its own.
-void showNotice(uint16_t withoutMouse, const char* heading, const std::vector<std::string>& paragraphs);
+// paragraph wrapped on rows of its own; the code of the key that closed it
+// (0 for an extended key or a click).
+uint8_t showNotice(uint16_t withoutMouse, const char* heading, const std::vector<std::string>& paragraphs);

@@ -192,6 +192,7 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
     LaunchPlan plan{std::move(command), shownNameOf(chosen.port), iwad, std::move(warnings), saves, patches,
                     demoToWrite};
     plan.command.notice = joinedLines(plan.warnings);
+    plan.portName = chosen.port.name;
     return succeeded(std::move(plan));
 }
 

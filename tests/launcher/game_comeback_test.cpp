@@ -156,4 +156,36 @@ TEST_F(Comeback, AStartIsRememberedAndTheStatusRowSaysWhen) {
     setenv("KERDAL_STATE", "", 1);
 }
 
+// A vanilla port that gives up: the frame offers the first installed port
+// that plays more, and Enter starts the same file in it.
+TEST_F(Comeback, AFailedStartOffersAPortThatPlaysMoreAndEnterTriesIt) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    tree.writeProgram("bin/chocolate-doom");
+    tree.writeProgram("bin/dsda-doom");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    unsetenv("DOOMPORT");
+    ProgramEnd failed;
+    failed.code = 1;
+    failed.output = "R_FlatNumForName: _NOTHING not found\n";
+    setProgramRunEnd(failed);
+    setScript({ENTER});
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_NE(noticeShown(" The game ended ").find("Enter: try dsda-doom"), std::string::npos)
+        << noticeShown(" The game ended ");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    unsetenv("DOOMPORT");
+    setProgramRunEnd(failed);
+    setScript({ENTER, ENTER});
+    runUntilEnd([] { runKerdal(testState()); });
+    ASSERT_EQ(programsRun().size(), 2u);
+    EXPECT_EQ(programsRun()[0].command.program, tree.path("bin/chocolate-doom"));
+    EXPECT_EQ(programsRun()[1].command.program, tree.path("bin/dsda-doom"));
+    // dsda-doom failing in turn: no port here plays more than it does.
+    EXPECT_EQ(noticeShown(" The game ended ").find("Enter: try"), std::string::npos);
+}
+
 } // namespace
