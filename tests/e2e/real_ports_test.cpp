@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include "case_names.h"
 #include <gtest/gtest.h>
 #include <thread>
@@ -203,6 +204,50 @@ std::vector<WadLump> inHexenFormat(std::vector<WadLump> lumps) {
     }
     lumps.push_back({"BEHAVIOR", {'A', 'C', 'S', 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     return lumps;
+}
+
+// The child Kerdal started, once it runs the program; -1 when none does.
+pid_t childRunning(PtyTerminal& pty, const std::string& program) {
+    for (int waited = 0; waited < STARTING_WITHIN_MS; waited += 20) {
+        std::ifstream children("/proc/" + std::to_string(pty.child) + "/task/" + std::to_string(pty.child) + "/children");
+        for (pid_t child; children >> child;)
+            if (executableOf(child) == program) return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty.pump(0);
+    }
+    return -1;
+}
+
+// Kerdal waits for the real chocolate-doom and comes back to the list as it
+// stood once the game is gone, saying how it ended.
+TEST(RealComeback, ChocolateDoomEndsAndTheListComesBack) {
+    const char* chocolate = "/usr/games/chocolate-doom";
+    VirtualDisplay display;
+    if (std::string missing = missingForPort(chocolate, display); !missing.empty()) GTEST_SKIP() << missing;
+    TempTree tree;
+    tree.writeFile("wads/FIRST.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+    tree.writeFile("wads/GATE.WAD", buildWad(mapOf(readTextFile(FREEDOOM2), "MAP01")));
+    tree.makeDirectory("home");
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", chocolate},
+                     {"KERDAL_SAVES", ""}, {"KERDAL_EXEC", ""}, {"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "dummy"}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(4, 1, "GATE", STARTING_WITHIN_MS));
+    pty.send("\033[B");
+    ASSERT_TRUE(pty.waitForForeground(4, 1, 7));
+    pty.send("\r");
+    pid_t game = childRunning(pty, chocolate);
+    ASSERT_GT(game, 0) << pty.output.substr(pty.output.size() > 400 ? pty.output.size() - 400 : 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
+    EXPECT_EQ(executableOf(game), chocolate) << "chocolate-doom ended on the map";
+    kill(game, SIGKILL);
+    ASSERT_TRUE(pty.waitForText(4, 3, " The game ended ", STARTING_WITHIN_MS));
+    EXPECT_EQ(pty.text(5, 3, 32), "chocolate-doom killed by SIGKILL");
+    pty.send("x");
+    ASSERT_TRUE(pty.waitForText(4, 1, "GATE"));
+    EXPECT_TRUE(pty.waitForForeground(4, 1, 7)) << "GATE is highlighted again";
+    pty.send("\033");
+    EXPECT_EQ(pty.waitForExit(), 1);
 }
 
 // A Doom map in Hexen's format needs ZDoom, or dsda-doom at complevel 21,
