@@ -32,13 +32,17 @@ class Comeback : public testing::Test {
         setenv("PATH", tree.path("bin").c_str(), 1);
         setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
     }
-    // Runs the script with Kerdal waiting for the game; the state home in the tree.
-    RunOutcome run(const std::vector<ScriptStep>& script) {
+    // A fresh run with Kerdal waiting for a game that ends so; the state home in the tree.
+    void prepare(const ProgramEnd& end = {}) {
         startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
         resetTestRun();
         unsetenv("KERDAL_EXEC");
         unsetenv("DOOMPORT");
         setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
+        setProgramRunEnd(end);
+    }
+    RunOutcome run(const std::vector<ScriptStep>& script, const ProgramEnd& end = {}) {
+        prepare(end);
         setScript(script);
         return runUntilEnd([] { runKerdal(testState()); });
     }
@@ -67,18 +71,11 @@ TEST_F(Comeback, AGameThatEndsWellBringsBackTheScreenAsItStood) {
 }
 
 TEST_F(Comeback, AGameThatFailsIsSaidInAFrameWithItsLastLinesAndItsLog) {
-    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
     ProgramEnd failed;
     failed.code = 1;
     failed.output = "Doom starting\nW_Init: Init WADfiles.\nR_FlatNumForName: _NOTHING not found\n";
     failed.seconds = 0.4;
-    resetTestRun();
-    unsetenv("KERDAL_EXEC");
-    unsetenv("DOOMPORT");
-    setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
-    setProgramRunEnd(failed);
-    setScript({ENTER});
-    runUntilEnd([] { runKerdal(testState()); });
+    run({ENTER}, failed);
     std::string frame = noticeShown(" The game ended ");
     EXPECT_NE(frame.find("doom status 1"), std::string::npos) << frame;
     EXPECT_NE(frame.find("R_FlatNumForName: _NOTHING not found"), std::string::npos) << frame;
@@ -100,14 +97,7 @@ TEST_F(Comeback, TheWaysAGameEndsAreSaidAsTheyAre) {
         {{ProgramEnd::How::Exited, 0, "", "I_Error: W_GetNumForName: TITLEPIC not found\n", 0.2}, "doom status 0"},
     };
     for (const Case& c : cases) {
-        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-        resetTestRun();
-        unsetenv("KERDAL_EXEC");
-        unsetenv("DOOMPORT");
-        setenv("XDG_STATE_HOME", tree.path("state").c_str(), 1);
-        setProgramRunEnd(c.end);
-        setScript({ENTER});
-        runUntilEnd([] { runKerdal(testState()); });
+        run({ENTER}, c.end);
         if (c.said.empty()) EXPECT_EQ(noticeShown(" The game ended "), "");
         else EXPECT_EQ(noticeShown(" The game ended ").rfind(c.said, 0), 0u) << noticeShown(" The game ended ");
     }
@@ -132,10 +122,7 @@ TEST_F(Comeback, FromTheLevelScreenTheLevelScreenComesBack) {
 // A start is remembered: the status row of the file says when it was played,
 // in this run and the next.
 TEST_F(Comeback, AStartIsRememberedAndTheStatusRowSaysWhen) {
-    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-    resetTestRun();
-    unsetenv("KERDAL_EXEC");
-    unsetenv("DOOMPORT");
+    prepare();
     setenv("KERDAL_STATE", tree.path("state/kerdal.sqlite").c_str(), 1);
     setTestTerminalRows(26);
     setScript({ENTER});
@@ -162,25 +149,13 @@ TEST_F(Comeback, AFailedStartOffersAPortThatPlaysMoreAndEnterTriesIt) {
     std::filesystem::remove(tree.path("bin/doom"));
     tree.writeProgram("bin/chocolate-doom");
     tree.writeProgram("bin/dsda-doom");
-    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-    resetTestRun();
-    unsetenv("KERDAL_EXEC");
-    unsetenv("DOOMPORT");
     ProgramEnd failed;
     failed.code = 1;
     failed.output = "R_FlatNumForName: _NOTHING not found\n";
-    setProgramRunEnd(failed);
-    setScript({ENTER});
-    runUntilEnd([] { runKerdal(testState()); });
+    run({ENTER}, failed);
     EXPECT_NE(noticeShown(" The game ended ").find("Enter: try dsda-doom"), std::string::npos)
         << noticeShown(" The game ended ");
-    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-    resetTestRun();
-    unsetenv("KERDAL_EXEC");
-    unsetenv("DOOMPORT");
-    setProgramRunEnd(failed);
-    setScript({ENTER, ENTER});
-    runUntilEnd([] { runKerdal(testState()); });
+    run({ENTER, ENTER}, failed);
     ASSERT_EQ(programsRun().size(), 2u);
     EXPECT_EQ(programsRun()[0].command.program, tree.path("bin/chocolate-doom"));
     EXPECT_EQ(programsRun()[1].command.program, tree.path("bin/dsda-doom"));
