@@ -62,6 +62,14 @@ TEST_F(ArchiveEntries, AnArchiveCutShortIsSaidWhereNoWadIsListed) {
     EXPECT_EQ(entries[0].error, "not a zip archive that can be read: Not a zip archive");
 }
 
+// A pk3's own text is its text file, as a zip's is for its WADs.
+TEST_F(ArchiveEntries, APk3sTextIsItsTextFile) {
+    tree.writeFile("c/pk3/toilet.pk3", buildZip({{"maps/map01.wad", gate}, {"docs/toilet.txt", bytesOf("Title : The Toilet\n")}}));
+    startDosAt("C=" + tree.path("c"), tree.path("c/pk3"));
+    run({extendedKey(SCAN_F2)});
+    EXPECT_EQ(screenText(2, 1, 18), "Title : The Toilet");
+}
+
 TEST_F(ArchiveEntries, FollowTheDirectorysFilesArchiveByArchiveInCyan) {
     run({});
     EXPECT_EQ(screenText(3, 1, 8), "LOCAL   ");

@@ -135,11 +135,21 @@ void gatherArchive(DirListing& listing, const DirEntryInfo& archive, std::vector
 // names are aliased clear of the directory's.
 // A pk3 is one entry of its own, under a DOS name of its stem and .WAD,
 // so that it is listed and started as a WAD is.
-void gatherPk3(const DirListing& listing, const DirEntryInfo& pk3, std::vector<ArchiveListed>& gathered) {
+// Its texts stand hidden beside it, for F2 and the title.
+void gatherPk3(DirListing& listing, const DirEntryInfo& pk3, std::vector<ArchiveListed>& gathered) {
     struct stat status;
-    if (stat(joinHostPath(listing.hostPath, pk3.hostName).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    std::string path = joinHostPath(listing.hostPath, pk3.hostName);
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
     std::string stem = pk3.hostName.substr(0, pk3.hostName.size() - 4);
     gathered.push_back({pk3.hostName, stem + ".wad", ATTR_ARCHIVE, static_cast<uint64_t>(status.st_size), status.st_mtim.tv_sec});
+    Result<std::vector<ArchiveEntry>> entries = listArchive(path);
+    if (!entries.ok()) return;
+    for (const ArchiveEntry& entry : *entries) {
+        std::string baseName = entryBaseName(entry.name);
+        size_t dot = baseName.rfind('.');
+        if (!entry.plainFile || dot == std::string::npos || lowerCaseAscii(baseName.substr(dot)) != ".txt") continue;
+        gathered.push_back({pk3.hostName + "/" + entry.name, baseName, ATTR_ARCHIVE | ATTR_HIDDEN, entry.size, entry.modified});
+    }
 }
 
 void addArchiveEntries(DirListing& listing) {

@@ -205,7 +205,7 @@ std::string companionTextIn(const DirListing* listing, const std::string& dosFil
     lookedFor = textName;
     if (!listing) return {};
     const DirEntryInfo* wad = findEntryByDosName(*listing, dosFileName);
-    if (wad != nullptr && isArchiveEntry(*wad)) {
+    if (wad != nullptr && (isArchiveEntry(*wad) || isPk3Name(wad->hostName))) {
         // A WAD inside an archive has the archive's text of its stem, else its only one.
         std::string baseName = entryBaseName(wad->hostName);
         lookedFor = baseName.substr(0, baseName.rfind('.')) + ".txt in " + wad->hostName.substr(0, wad->hostName.find('/'));

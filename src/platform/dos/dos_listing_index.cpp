@@ -44,7 +44,11 @@ bool isArchiveEntry(const DirEntryInfo& entry) { return entry.hostName.find('/')
 namespace {
 
 // The archive part of an archive entry's host name, its "/" included.
-std::string archivePrefixOf(const std::string& hostName) { return hostName.substr(0, hostName.find('/') + 1); }
+// A pk3, listed as itself, is its own archive.
+std::string archivePrefixOf(const std::string& hostName) {
+    size_t slash = hostName.find('/');
+    return slash == std::string::npos ? hostName + "/" : hostName.substr(0, slash + 1);
+}
 
 void indexArchiveEntries(const DirListing& listing) {
     for (size_t i = listing.sortedEntries; i < listing.entries.size(); ++i) {
