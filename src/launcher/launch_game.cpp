@@ -8,6 +8,7 @@
 #include "filelist/file_marks.h"
 #include "launcher/file_needs.h"
 #include "launcher/launch_lookup.h"
+#include "launcher/plan_parts.h"
 #include "launcher/refusal_notice.h"
 #include "panel/panel_analysis.h"
 #include "platform/archive/archive_cache.h"
@@ -469,6 +470,41 @@ std::string prepareTheStart(const WadAnalysis& analysis, const PlannedStart& sta
 
 } // namespace
 
+namespace {
+
+// The port kept for the highlighted file on the level screen stands for
+// DOOMPORT; one no longer installed, or that no longer plays the files, is
+// dropped with a line saying so.
+bool takePortChosenForTheFile(ProgramState& state, PlannedStart& start) {
+    StoredFile file = storedFileAt(lastWadAnalysis(state).hostPath);
+    std::string chosen = chosenPortOf(state.store, file);
+    if (chosen.empty()) return false;
+    PortNeeds needs = needsOfRequest(start.request);
+    for (const PortCandidate& port : start.findings.installedPorts) {
+        if (port.name != chosen || !portPlaysNeeds(port.name, needs)) continue;
+        start.findings.usersPortSource = PortChoiceSource::ChosenForTheFile;
+        start.findings.usersPort = succeeded(port);
+        return true;
+    }
+    choosePortFor(state.store, file, "");
+    start.request.notes.push_back("kerdal: " + escapedForTerminal(chosen) + ", the port chosen for " +
+                                  escapedForTerminal(hostBaseNameOf(file.hostPath)) +
+                                  ", is no longer installed or does not play it: the choice is dropped");
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::string& listingDirectory) {
+    PlannedStart start = planStart(state, listingDirectory, choiceOfFindings(state.findings), firstPossibleGame(state.findings));
+    std::vector<std::string> names;
+    PortNeeds needs = needsOfRequest(start.request);
+    for (const PortCandidate& port : start.findings.installedPorts)
+        if (portPlaysNeeds(port.name, needs) && std::find(names.begin(), names.end(), port.name) == names.end())
+            names.push_back(port.name);
+    return names;
+}
+
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }
 
 PlannedStart planStart(ProgramState& state, const std::string& listingDirectory, const LevelChoice& choice,
@@ -490,6 +526,7 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     if (!start.refusal.empty()) return start;
     start.findings = lookUpFrom(state.setup.startupDirectory, start.request);
     if (start.findings.iwad.ok()) start.iwadFound = *start.findings.iwad;
+    start.portChosen = takePortChosenForTheFile(state, start);
     Result<LaunchPlan> plan = planLaunch(start.request, start.findings);
     if (!plan.ok()) start.refusal = plan.failure;
     else start.plan = std::move(*plan);
@@ -509,6 +546,7 @@ std::string startPreview(const PlannedStart& start) {
     if (!start.refusal.empty()) return start.refusal;
     if (start.asksWhichGame) return "asks: Play DOOM 1 or 2";
     std::string text = startText(start.plan) + unreadLevelNote(start.request);
+    if (start.portChosen) text += "; your choice of port (P)";
     if (start.request.files.size() > 1) {
         std::vector<std::string> names;
         for (const LaunchFile& file : start.request.files) names.push_back(escapedForTerminal(file.hostName));

@@ -31,6 +31,7 @@ struct PlannedStart {
     LaunchPlan plan = {};
     std::string iwadFound = {}; // the game's IWAD as the look-up found it, whether or not a port plays the files
     LaunchFindings findings = {}; // what the look-up found, for another port to be tried
+    bool portChosen = false;      // the port is the one chosen for the file on the level screen
 };
 
 // The one way to what Enter starts, from the start directory: the marked
@@ -39,6 +40,9 @@ struct PlannedStart {
 // directory is current again afterwards; nothing is written.
 PlannedStart planStart(ProgramState& state, const std::string& listingDirectory, const LevelChoice& choice,
                        int answer = 0);
+// The names of the installed ports that play what the highlighted file
+// (and the marks) need, in the search order: those the level screen steps through.
+std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::string& listingDirectory);
 // The game Enter takes where it would ask: the first the flags leave.
 int firstPossibleGame(const Findings& findings);
 // The level and skill Enter starts at from the list: the file's first

@@ -49,6 +49,7 @@ struct LaunchRequest {
     std::string demo = {};
     PortFamily demoFamily = PortFamily::Vanilla;
     std::string demoCachePath = {};
+    std::vector<std::string> notes = {}; // lines the start prints before the game, beside its own warnings
 };
 
 // Where a DOS path of the command line leads on the host.
@@ -74,7 +75,8 @@ struct PortCandidate {
     std::string flatpakApp = {}; // the app id of a port installed as a Flatpak, or empty
 };
 
-enum class PortChoiceSource { None, Variable, Link };
+// Who chose the port: nobody, DOOMPORT, ~/.doomport, or the level screen for the file.
+enum class PortChoiceSource { None, Variable, Link, ChosenForTheFile };
 
 // What the host holds for a start.
 struct LaunchFindings {

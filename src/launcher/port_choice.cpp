@@ -29,6 +29,7 @@ PortNeeds needsOfFiles(const std::vector<LaunchFile>& files) {
 // A demo needs a port of its version's family too.
 
 std::string userChoiceShown(PortChoiceSource source) {
+    if (source == PortChoiceSource::ChosenForTheFile) return "the level screen's choice";
     return source == PortChoiceSource::Variable ? SHOWN_PORT_VARIABLE : PORT_LINK_SHOWN;
 }
 

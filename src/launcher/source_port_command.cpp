@@ -87,7 +87,7 @@ HostCommand flatpakCommandOf(const PortCandidate& port, const HostCommand& direc
 // What the start would print before the game: the user's port outside the
 // verdict, extra words of a KERDAL.CFG that is not the user's own.
 std::vector<std::string> startWarnings(const LaunchRequest& request, const ChosenPort& chosen) {
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings = request.notes;
     if (!chosen.notice.empty()) warnings.push_back(chosen.notice);
     std::string extra;
     for (const std::string& word : splitExtraWords(request.extraParameters.c_str()))

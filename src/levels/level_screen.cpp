@@ -47,7 +47,7 @@ constexpr size_t AUTHOR_ROOM = 30;
 constexpr int AUTHOR_GAP = 2;
 constexpr size_t AUTHOR_LABEL_WIDTH = 7; // "Author "
 constexpr char TITLE_CUT_MARK = static_cast<char>(0xAF); // "»" in code page 437
-constexpr char KEY_LINE[] = "Up Down PgUp PgDn Home End  1-5 skill  Enter play  Esc back";
+constexpr char KEY_LINE[] = "Up Down PgUp PgDn  1-5 skill  P port  Enter play  Esc back";
 
 struct LevelRow {
     std::string level;
@@ -246,7 +246,20 @@ void placeCursor(LevelScreen& screen, long wanted) {
     if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
-enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures };
+enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures, NextPort };
+
+// P: the port kept for the file steps through every installed port that
+// plays it, in the search order, and round to none (the automatic choice).
+void stepThePortChosen(ProgramState& state) {
+    std::vector<std::string> ports = portsPlayingTheFile(state, currentDirectoryText());
+    StoredFile file = storedFileAt(lastWadAnalysis(state).hostPath);
+    std::string current = chosenPortOf(state.store, file);
+    auto at = std::find(ports.begin(), ports.end(), current);
+    std::string next;
+    if (at == ports.end()) next = ports.empty() ? std::string() : ports.front();
+    else if (at + 1 != ports.end()) next = *(at + 1);
+    choosePortFor(state.store, file, next);
+}
 
 // The levels of the screen that have a map, and where the cursor's stands
 // among them; false on a demo row or an empty screen.
@@ -283,6 +296,7 @@ Outcome handleKey(Findings& findings, LevelScreen& screen) {
     if (code == KEY_ESC_CODE) return Outcome::Leave;
     if (code == KEY_ENTER_CODE) return Outcome::Play;
     if (code == ' ') return Outcome::Map;
+    if (code == 'p' || code == 'P') return Outcome::NextPort;
     if (code >= '1' && code <= '0' + HIGHEST_SKILL) {
         findings.chosenSkill = static_cast<uint8_t>(code - '0');
         return Outcome::Redraw;
@@ -339,6 +353,11 @@ EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
         size_t mapIndex = 0;
         if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
         if (outcome == Outcome::Pictures) viewWadPictures(state, wadFileName);
+        if (outcome == Outcome::NextPort) {
+            stepThePortChosen(state);
+            placeEnterText(state, screen);
+            drawLevelScreen(state.findings, screen);
+        }
         // A start that is refused leaves this screen as it was.
         if (outcome != Outcome::Play) continue;
         EnterOutcome entered = pressEnterAt(state, choiceAtCursor(state.findings, screen));

@@ -15,7 +15,7 @@ constexpr char STORE_FILE[] = "/kerdal/kerdal.sqlite";
 constexpr unsigned STORE_DIRECTORY_MODE = 0700;
 constexpr int BUSY_TIMEOUT_MS = 2000;
 // The version of the tables below, kept in the file's user_version.
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 
 constexpr char SCHEMA[] = R"(
 CREATE TABLE IF NOT EXISTS plays (
@@ -28,7 +28,14 @@ CREATE TABLE IF NOT EXISTS plays (
     failed INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS plays_by_file ON plays (path, size, modified);
-PRAGMA user_version = 1;
+CREATE TABLE IF NOT EXISTS port_choices (
+    path TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    port TEXT NOT NULL,
+    PRIMARY KEY (path, size, modified)
+);
+PRAGMA user_version = 2;
 )";
 
 std::string storePath() {
@@ -168,6 +175,30 @@ int64_t lastPlayOf(PlayStore& store, const StoredFile& file) {
     int64_t when = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
     sqlite3_finalize(statement);
     return when;
+}
+
+std::string chosenPortOf(PlayStore& store, const StoredFile& file) {
+    sqlite3_stmt* statement = prepared(store, "SELECT port FROM port_choices WHERE path = ? AND size = ? AND modified = ?");
+    if (statement == nullptr) return {};
+    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
+    sqlite3_bind_int64(statement, 3, file.modified);
+    std::string port = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    sqlite3_finalize(statement);
+    return port;
+}
+
+void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& port) {
+    sqlite3_stmt* statement = prepared(store, port.empty() ? "DELETE FROM port_choices WHERE path = ? AND size = ? AND modified = ?"
+                                                           : "INSERT OR REPLACE INTO port_choices (path, size, modified, port) "
+                                                             "VALUES (?, ?, ?, ?)");
+    if (statement == nullptr) return;
+    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
+    sqlite3_bind_int64(statement, 3, file.modified);
+    if (!port.empty()) sqlite3_bind_text(statement, 4, port.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
 }
 
 std::string timeAgo(int64_t then, int64_t now) {

@@ -49,5 +49,9 @@ void recordPlay(PlayStore& store, const PlayRecord& play);
 std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most = RECENT_PLAYS);
 // When the file as it stands was last played; 0 when never.
 int64_t lastPlayOf(PlayStore& store, const StoredFile& file);
+// The port chosen for the file on the level screen, or empty for none.
+std::string chosenPortOf(PlayStore& store, const StoredFile& file);
+// Keeps the choice for the file; an empty port forgets it.
+void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& port);
 // "just now", "5 minutes ago", "2 days ago": how long ago, from now.
 std::string timeAgo(int64_t then, int64_t now);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,42 @@ TEST_F(LevelScreen, ALevelWhoseThingsLiePastTheBudgetIsStartedAndSaidSo) {
     EXPECT_EQ(screenText(4, 1, 80),
               "Enter  starts doom with doom2.wad; MAP01: its things were not read to the end   ");
     EXPECT_EQ(run({key(KEY_ENTER_CODE)}).end, RunOutcome::End::Replaced) << refusalShown();
+}
+
+// P steps the port kept for the file through the installed ports that play
+// it and round to the automatic choice; Enter from the list takes it too,
+// and a kept port gone from the host is dropped with a line saying so.
+TEST_F(LevelScreen, PChoosesThePortKeptForTheFile) {
+    tree.writeFile("c/wads/GATE.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    std::filesystem::remove(tree.path("bin/doom"));
+    tree.writeProgram("bin/chocolate-doom");
+    tree.writeProgram("bin/dsda-doom");
+    setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
+    auto runKeeping = [&](const std::vector<ScriptStep>& script) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        resetTestRun();
+        unsetenv("DOOMPORT");
+        setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
+        setScript(script);
+        return runUntilEnd([] { runKerdal(testState()); });
+    };
+    runKeeping({F3});
+    EXPECT_EQ(screenText(4, 1, 44), "Enter  starts chocolate-doom with doom2.wad ");
+    runKeeping({F3, key('p')});
+    EXPECT_EQ(screenText(4, 1, 68), "Enter  starts chocolate-doom with doom2.wad; your choice of port (P)");
+    runKeeping({F3, key('p')});
+    EXPECT_EQ(screenText(4, 1, 63), "Enter  starts dsda-doom with doom2.wad; your choice of port (P)");
+    RunOutcome started = runKeeping({key(KEY_ENTER_CODE)});
+    EXPECT_EQ(started.command.program, tree.path("bin/dsda-doom")) << "Enter from the list takes the choice";
+    runKeeping({F3, key('P')});
+    EXPECT_EQ(screenText(4, 1, 80), "Enter  starts chocolate-doom with doom2.wad" + std::string(37, ' '));
+    runKeeping({F3, key('p'), key('p')});
+    std::filesystem::remove(tree.path("bin/dsda-doom"));
+    runKeeping({F3});
+    std::string enterRows = screenRow(4) + screenRow(5) + screenRow(6);
+    EXPECT_NE(enterRows.find("dsda-doom, the port chosen for"), std::string::npos) << enterRows;
+    EXPECT_NE(enterRows.find("GATE.WAD, is no longer installed or does not play it: the choice is"), std::string::npos) << enterRows;
+    setenv("KERDAL_STATE", "", 1);
 }
 
 // With files marked, the levels of the whole set in load order, each row
