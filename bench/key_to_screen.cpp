@@ -63,6 +63,8 @@ Round runRound(const char* program, const std::string& directory, int keys) {
     if (child == 0) {
         setenv("TERM", "xterm-256color", 1);
         setenv("KERDAL_DRIVES", "C=/", 1);
+        // What is played is not remembered: the rounds write nothing to the home directory.
+        setenv("KERDAL_STATE", "", 1);
         if (chdir(directory.c_str()) != 0) _exit(127);
         execl(program, program, directory.c_str(), static_cast<char*>(nullptr));
         _exit(127);
