@@ -90,7 +90,8 @@ Keys:
                    what the file needs; Up/Down/PgUp/PgDn/Home/End move, 1-5
                    choose the skill, P steps the port kept for the file
                    through the installed ports that play it and round to
-                   the automatic choice, Enter plays the level or its demo,
+                   the automatic choice, I likewise the IWAD through every
+                   IWAD of its game found, Enter plays the level or its demo,
                    Space shows the level's map (Left/Right step, Space or
                    Esc returns), Esc or F3 returns
   F4               the WAD's own full-screen pictures (TITLEPIC, ...);

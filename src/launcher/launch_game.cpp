@@ -493,7 +493,29 @@ bool takePortChosenForTheFile(ProgramState& state, PlannedStart& start) {
     return false;
 }
 
+// The IWAD kept for the file stands for the one the look-up would take;
+// one no longer found is dropped with a line saying so.
+bool takeIwadChosenForTheFile(ProgramState& state, PlannedStart& start) {
+    StoredFile file = storedFileAt(lastWadAnalysis(state).hostPath);
+    std::string chosen = chosenIwadOf(state.store, file);
+    if (chosen.empty()) return false;
+    const std::vector<std::string>& found = start.findings.iwadsFound;
+    if (std::find(found.begin(), found.end(), chosen) != found.end()) {
+        start.findings.iwad = succeeded(chosen);
+        return true;
+    }
+    chooseIwadFor(state.store, file, "");
+    start.request.notes.push_back("kerdal: " + escapedForTerminal(chosen) + ", the IWAD chosen for " +
+                                  escapedForTerminal(hostBaseNameOf(file.hostPath)) + ", is gone: the choice is dropped");
+    return false;
+}
+
 } // namespace
+
+std::vector<std::string> iwadsForTheFile(ProgramState& state, const std::string& listingDirectory) {
+    return planStart(state, listingDirectory, choiceOfFindings(state.findings), firstPossibleGame(state.findings))
+        .findings.iwadsFound;
+}
 
 std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::string& listingDirectory) {
     PlannedStart start = planStart(state, listingDirectory, choiceOfFindings(state.findings), firstPossibleGame(state.findings));
@@ -527,6 +549,7 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     start.findings = lookUpFrom(state.setup.startupDirectory, start.request);
     if (start.findings.iwad.ok()) start.iwadFound = *start.findings.iwad;
     start.portChosen = takePortChosenForTheFile(state, start);
+    start.iwadChosen = takeIwadChosenForTheFile(state, start);
     Result<LaunchPlan> plan = planLaunch(start.request, start.findings);
     if (!plan.ok()) start.refusal = plan.failure;
     else start.plan = std::move(*plan);
@@ -547,6 +570,7 @@ std::string startPreview(const PlannedStart& start) {
     if (start.asksWhichGame) return "asks: Play DOOM 1 or 2";
     std::string text = startText(start.plan) + unreadLevelNote(start.request);
     if (start.portChosen) text += "; your choice of port (P)";
+    if (start.iwadChosen) text += "; your choice of IWAD (I)";
     if (start.request.files.size() > 1) {
         std::vector<std::string> names;
         for (const LaunchFile& file : start.request.files) names.push_back(escapedForTerminal(file.hostName));

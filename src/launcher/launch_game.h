@@ -32,6 +32,7 @@ struct PlannedStart {
     std::string iwadFound = {}; // the game's IWAD as the look-up found it, whether or not a port plays the files
     LaunchFindings findings = {}; // what the look-up found, for another port to be tried
     bool portChosen = false;      // the port is the one chosen for the file on the level screen
+    bool iwadChosen = false;      // likewise the IWAD
 };
 
 // The one way to what Enter starts, from the start directory: the marked
@@ -43,6 +44,9 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
 // The names of the installed ports that play what the highlighted file
 // (and the marks) need, in the search order: those the level screen steps through.
 std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::string& listingDirectory);
+// Every IWAD of the highlighted file's game that fits it, in the order of
+// preference: those the level screen steps through.
+std::vector<std::string> iwadsForTheFile(ProgramState& state, const std::string& listingDirectory);
 // The game Enter takes where it would ask: the first the flags leave.
 int firstPossibleGame(const Findings& findings);
 // The level and skill Enter starts at from the list: the file's first

@@ -18,6 +18,7 @@
 #include "platform/host/host_programs.h"
 #include "platform/text/host_paths.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -207,7 +208,10 @@ bool startsAnAddOn(const LaunchRequest& request) {
 // The game's IWAD in the order of the names, each looked for in every
 // place: never the shareware one for an add-on, and for an add-on with
 // levels of episode 4 one that holds them.
-Result<std::string> lookUpIwad(const LaunchRequest& request, const std::string& gameDirectory) {
+// Every IWAD of the game that fits the request, in the order of
+// preference, each once; the first is the one taken.
+Result<std::string> lookUpIwads(const LaunchRequest& request, const std::string& gameDirectory,
+                                std::vector<std::string>& found) {
     bool doom2 = !request.doom1;
     IwadEnvironment environment{gameDirectory,
                                 environmentValue("DOOMWADDIR"),
@@ -220,12 +224,14 @@ Result<std::string> lookUpIwad(const LaunchRequest& request, const std::string& 
     for (const std::string& name : iwadNames(doom2)) {
         if (addOn && isSharewareIwad(name)) continue;
         for (const std::string& place : places) {
-            std::optional<std::string> found = iwadAt(place, name);
-            if (!found || (episodeFour && !iwadHoldsLevel(*found, "E4M1"))) continue;
+            std::optional<std::string> iwad = iwadAt(place, name);
+            if (!iwad || (episodeFour && !iwadHoldsLevel(*iwad, "E4M1"))) continue;
             // The game starts in its own directory: the path is made absolute.
-            return succeeded(absoluteHostPath(*found));
+            std::string path = absoluteHostPath(*iwad);
+            if (std::find(found.begin(), found.end(), path) == found.end()) found.push_back(path);
         }
     }
+    if (!found.empty()) return succeeded(found.front());
     return failed<std::string>(noIwadFailure(doom2, places, addOn, episodeFour));
 }
 
@@ -286,7 +292,7 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     if (std::optional<std::string> flatpak = findHostProgram(FLATPAK_PROGRAM)) findings.flatpak = *flatpak;
     lookUpUsersPort(findings);
     lookUpInstalledPorts(findings);
-    findings.iwad = lookUpIwad(request, findings.gameDirectoryHost);
+    findings.iwad = lookUpIwads(request, findings.gameDirectoryHost, findings.iwadsFound);
     findings.savesRoot = savesRoot();
     // Found before the start, so that the plan goes without the option and says why.
     if (std::string saves = saveDirectoryOf(request, findings.savesRoot); !saves.empty())

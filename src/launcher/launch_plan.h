@@ -91,6 +91,7 @@ struct LaunchFindings {
     std::vector<PortCandidate> installedPorts; // in the search order
     std::vector<std::string> portPlaces;    // where ports were looked for after the PATH
     Result<std::string> iwad;               // absolute host path
+    std::vector<std::string> iwadsFound;    // every IWAD of the game that fits, the one above first
     std::string dosbox;                     // empty when it is not installed
     std::string flatpak;                    // likewise
     std::string savesRoot;                  // where each WAD's saves go, below it; empty for nowhere

@@ -47,7 +47,7 @@ constexpr size_t AUTHOR_ROOM = 30;
 constexpr int AUTHOR_GAP = 2;
 constexpr size_t AUTHOR_LABEL_WIDTH = 7; // "Author "
 constexpr char TITLE_CUT_MARK = static_cast<char>(0xAF); // "»" in code page 437
-constexpr char KEY_LINE[] = "Up Down PgUp PgDn  1-5 skill  P port  Enter play  Esc back";
+constexpr char KEY_LINE[] = "Up Down  1-5 skill  P port  I IWAD  Enter play  Esc back";
 
 struct LevelRow {
     std::string level;
@@ -246,19 +246,26 @@ void placeCursor(LevelScreen& screen, long wanted) {
     if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
-enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures, NextPort };
+enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures, NextPort, NextIwad };
 
 // P: the port kept for the file steps through every installed port that
 // plays it, in the search order, and round to none (the automatic choice).
+// The one after the current among the choices, round through none.
+std::string nextChoice(const std::vector<std::string>& choices, const std::string& current) {
+    auto at = std::find(choices.begin(), choices.end(), current);
+    if (at == choices.end()) return choices.empty() ? std::string() : choices.front();
+    return at + 1 != choices.end() ? *(at + 1) : std::string();
+}
+
 void stepThePortChosen(ProgramState& state) {
-    std::vector<std::string> ports = portsPlayingTheFile(state, currentDirectoryText());
     StoredFile file = storedFileAt(lastWadAnalysis(state).hostPath);
-    std::string current = chosenPortOf(state.store, file);
-    auto at = std::find(ports.begin(), ports.end(), current);
-    std::string next;
-    if (at == ports.end()) next = ports.empty() ? std::string() : ports.front();
-    else if (at + 1 != ports.end()) next = *(at + 1);
-    choosePortFor(state.store, file, next);
+    choosePortFor(state.store, file, nextChoice(portsPlayingTheFile(state, currentDirectoryText()), chosenPortOf(state.store, file)));
+}
+
+// I: the IWAD kept for the file likewise, through every IWAD of its game found.
+void stepTheIwadChosen(ProgramState& state) {
+    StoredFile file = storedFileAt(lastWadAnalysis(state).hostPath);
+    chooseIwadFor(state.store, file, nextChoice(iwadsForTheFile(state, currentDirectoryText()), chosenIwadOf(state.store, file)));
 }
 
 // The levels of the screen that have a map, and where the cursor's stands
@@ -297,6 +304,7 @@ Outcome handleKey(Findings& findings, LevelScreen& screen) {
     if (code == KEY_ENTER_CODE) return Outcome::Play;
     if (code == ' ') return Outcome::Map;
     if (code == 'p' || code == 'P') return Outcome::NextPort;
+    if (code == 'i' || code == 'I') return Outcome::NextIwad;
     if (code >= '1' && code <= '0' + HIGHEST_SKILL) {
         findings.chosenSkill = static_cast<uint8_t>(code - '0');
         return Outcome::Redraw;
@@ -353,8 +361,9 @@ EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
         size_t mapIndex = 0;
         if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
         if (outcome == Outcome::Pictures) viewWadPictures(state, wadFileName);
-        if (outcome == Outcome::NextPort) {
-            stepThePortChosen(state);
+        if (outcome == Outcome::NextPort || outcome == Outcome::NextIwad) {
+            if (outcome == Outcome::NextPort) stepThePortChosen(state);
+            else stepTheIwadChosen(state);
             placeEnterText(state, screen);
             drawLevelScreen(state.findings, screen);
         }

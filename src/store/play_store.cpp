@@ -15,7 +15,7 @@ constexpr char STORE_FILE[] = "/kerdal/kerdal.sqlite";
 constexpr unsigned STORE_DIRECTORY_MODE = 0700;
 constexpr int BUSY_TIMEOUT_MS = 2000;
 // The version of the tables below, kept in the file's user_version.
-constexpr int SCHEMA_VERSION = 2;
+constexpr int SCHEMA_VERSION = 3;
 
 constexpr char SCHEMA[] = R"(
 CREATE TABLE IF NOT EXISTS plays (
@@ -35,7 +35,14 @@ CREATE TABLE IF NOT EXISTS port_choices (
     port TEXT NOT NULL,
     PRIMARY KEY (path, size, modified)
 );
-PRAGMA user_version = 2;
+CREATE TABLE IF NOT EXISTS iwad_choices (
+    path TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    iwad TEXT NOT NULL,
+    PRIMARY KEY (path, size, modified)
+);
+PRAGMA user_version = 3;
 )";
 
 std::string storePath() {
@@ -177,28 +184,50 @@ int64_t lastPlayOf(PlayStore& store, const StoredFile& file) {
     return when;
 }
 
-std::string chosenPortOf(PlayStore& store, const StoredFile& file) {
-    sqlite3_stmt* statement = prepared(store, "SELECT port FROM port_choices WHERE path = ? AND size = ? AND modified = ?");
+namespace {
+
+constexpr const char* CHOICE_TABLES[] = {"port_choices", "iwad_choices"};
+constexpr const char* CHOICE_COLUMNS[] = {"port", "iwad"};
+
+std::string chosenOf(PlayStore& store, Choice choice, const StoredFile& file) {
+    size_t which = static_cast<size_t>(choice);
+    std::string sql = std::string("SELECT ") + CHOICE_COLUMNS[which] + " FROM " + CHOICE_TABLES[which] +
+                      " WHERE path = ? AND size = ? AND modified = ?";
+    sqlite3_stmt* statement = prepared(store, sql.c_str());
     if (statement == nullptr) return {};
     sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
     sqlite3_bind_int64(statement, 3, file.modified);
-    std::string port = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    std::string chosen = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
     sqlite3_finalize(statement);
-    return port;
+    return chosen;
 }
 
-void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& port) {
-    sqlite3_stmt* statement = prepared(store, port.empty() ? "DELETE FROM port_choices WHERE path = ? AND size = ? AND modified = ?"
-                                                           : "INSERT OR REPLACE INTO port_choices (path, size, modified, port) "
-                                                             "VALUES (?, ?, ?, ?)");
+void keepChoice(PlayStore& store, Choice choice, const StoredFile& file, const std::string& value) {
+    size_t which = static_cast<size_t>(choice);
+    std::string table = CHOICE_TABLES[which];
+    std::string sql = value.empty() ? "DELETE FROM " + table + " WHERE path = ? AND size = ? AND modified = ?"
+                                    : "INSERT OR REPLACE INTO " + table + " (path, size, modified, " +
+                                          CHOICE_COLUMNS[which] + ") VALUES (?, ?, ?, ?)";
+    sqlite3_stmt* statement = prepared(store, sql.c_str());
     if (statement == nullptr) return;
     sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
     sqlite3_bind_int64(statement, 3, file.modified);
-    if (!port.empty()) sqlite3_bind_text(statement, 4, port.c_str(), -1, SQLITE_TRANSIENT);
+    if (!value.empty()) sqlite3_bind_text(statement, 4, value.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(statement);
     sqlite3_finalize(statement);
+}
+
+} // namespace
+
+std::string chosenPortOf(PlayStore& store, const StoredFile& file) { return chosenOf(store, Choice::Port, file); }
+void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& port) {
+    keepChoice(store, Choice::Port, file, port);
+}
+std::string chosenIwadOf(PlayStore& store, const StoredFile& file) { return chosenOf(store, Choice::Iwad, file); }
+void chooseIwadFor(PlayStore& store, const StoredFile& file, const std::string& iwad) {
+    keepChoice(store, Choice::Iwad, file, iwad);
 }
 
 std::string timeAgo(int64_t then, int64_t now) {

@@ -49,6 +49,11 @@ void recordPlay(PlayStore& store, const PlayRecord& play);
 std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most = RECENT_PLAYS);
 // When the file as it stands was last played; 0 when never.
 int64_t lastPlayOf(PlayStore& store, const StoredFile& file);
+enum class Choice { Port, Iwad };
+// The IWAD chosen for the file on the level screen, or empty for none.
+std::string chosenIwadOf(PlayStore& store, const StoredFile& file);
+// Keeps that choice for the file; an empty path forgets it.
+void chooseIwadFor(PlayStore& store, const StoredFile& file, const std::string& iwad);
 // The port chosen for the file on the level screen, or empty for none.
 std::string chosenPortOf(PlayStore& store, const StoredFile& file);
 // Keeps the choice for the file; an empty port forgets it.

@@ -152,6 +152,29 @@ TEST_F(LevelScreen, PChoosesThePortKeptForTheFile) {
     setenv("KERDAL_STATE", "", 1);
 }
 
+// I steps the IWAD kept for the file through every IWAD of its game found.
+TEST_F(LevelScreen, IChoosesTheIwadKeptForTheFile) {
+    tree.writeFile("c/wads/GATE.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    tree.writeFile("iwads/freedoom2.wad", "IWAD");
+    auto runKeeping = [&](const std::vector<ScriptStep>& script) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        resetTestRun();
+        unsetenv("DOOMPORT");
+        setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
+        setScript(script);
+        return runUntilEnd([] { runKerdal(testState()); });
+    };
+    runKeeping({F3, key('i')});
+    EXPECT_EQ(screenText(4, 1, 58), "Enter  starts doom with doom2.wad; your choice of IWAD (I)");
+    runKeeping({F3, key('I')});
+    EXPECT_EQ(screenText(4, 1, 62), "Enter  starts doom with freedoom2.wad; your choice of IWAD (I)");
+    RunOutcome started = runKeeping({key(KEY_ENTER_CODE)});
+    EXPECT_EQ(started.command.arguments.at(2), tree.path("iwads/freedoom2.wad"));
+    runKeeping({F3, key('i')});
+    EXPECT_EQ(screenText(4, 1, 34), "Enter  starts doom with doom2.wad ");
+    setenv("KERDAL_STATE", "", 1);
+}
+
 // With files marked, the levels of the whole set in load order, each row
 // naming its file; a later file's level replaces an earlier one's.
 TEST_F(LevelScreen, ShowsTheLevelsOfTheMarkedSet) {
