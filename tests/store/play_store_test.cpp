@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,23 @@ TEST_F(Store, TwoKerdalsAtOnceBothWrite) {
     recordPlay(second, play("/w/b.wad", 2000));
     EXPECT_EQ(recentPlays(first).size(), 2u);
     EXPECT_EQ(recentPlays(second).size(), 2u);
+}
+
+// Two processes write at once: WAL and the busy timeout let both through.
+TEST_F(Store, TwoProcessesAtOnceBothWrite) {
+    constexpr int PLAYS = 50;
+    pid_t child = fork();
+    if (child == 0) {
+        PlayStore store = openPlayStore();
+        for (int i = 0; i < PLAYS; ++i) recordPlay(store, play("/w/child" + std::to_string(i) + ".wad", i));
+        _exit(store.database != nullptr ? 0 : 1);
+    }
+    PlayStore store = openPlayStore();
+    for (int i = 0; i < PLAYS; ++i) recordPlay(store, play("/w/parent" + std::to_string(i) + ".wad", i));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(recentPlays(store, 1000).size(), static_cast<size_t>(2 * PLAYS));
 }
 
 TEST_F(Store, ADamagedFileIsMovedAsideAndANewStoreMade) {
