@@ -96,7 +96,8 @@ Keys:
                    Esc returns), Esc or F3 returns
   F4               the WAD's own full-screen pictures (TITLEPIC, ...);
                    Left/Right step, F4 or Esc returns
-  F5               the files played last, newest first, with when, the
+  F5               in the list or on the level screen: the files played
+                   last, newest first, with when, the
                    port, the level and whether the start failed; Enter
                    goes to the file, Esc or F5 returns
   PgDn, PgUp, wheel  next / previous page

@@ -7,6 +7,7 @@
 #include "launcher/launch_game.h"
 #include "levelmap/map_screen.h"
 #include "pictures/picture_screen.h"
+#include "recent/recent_screen.h"
 #include "platform/console/console.h"
 #include "platform/text/cp437.h"
 #include "platform/dos/dos_directory.h"
@@ -246,7 +247,7 @@ void placeCursor(LevelScreen& screen, long wanted) {
     if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
-enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures, NextPort, NextIwad };
+enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures, NextPort, NextIwad, Recent };
 
 // P: the port kept for the file steps through every installed port that
 // plays it, in the search order, and round to none (the automatic choice).
@@ -286,6 +287,7 @@ Outcome handleExtendedKey(LevelScreen& screen, uint8_t scanCode) {
     switch (scanCode) {
     case SCAN_F3: return Outcome::Leave;
     case SCAN_F4: return Outcome::Pictures;
+    case SCAN_F5: return Outcome::Recent;
     case SCAN_UP: placeCursor(screen, cursor - 1); break;
     case SCAN_DOWN: placeCursor(screen, cursor + 1); break;
     case SCAN_PAGE_UP: placeCursor(screen, cursor - screen.levelRowsShown()); break;
@@ -361,6 +363,8 @@ EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
         size_t mapIndex = 0;
         if (outcome == Outcome::Map && mapChoices(screen, maps, mapIndex)) viewLevelMaps(maps, mapIndex);
         if (outcome == Outcome::Pictures) viewWadPictures(state, wadFileName);
+        // A file chosen on F5 is shown by the list: this screen gives way to it.
+        if (outcome == Outcome::Recent && !(state.loop.fileToShow = viewRecentPlays(state)).empty()) break;
         if (outcome == Outcome::NextPort || outcome == Outcome::NextIwad) {
             if (outcome == Outcome::NextPort) stepThePortChosen(state);
             else stepTheIwadChosen(state);

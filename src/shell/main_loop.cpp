@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -401,6 +402,10 @@ EnterOutcome runMainLoop(ProgramState& state) {
             outcome = handleKey(state);
         } else if (state.setup.mouseAbsent == 0) {
             outcome = handleMouseSample(state);
+        }
+        if (!state.loop.fileToShow.empty()) {
+            HiddenPointer hidden(state, PointerMode::KeyboardAction);
+            goToPlayedFile(state, std::exchange(state.loop.fileToShow, {}));
         }
         if (endsTheLoop(outcome)) {
             setStatusRowFiller(nullptr, nullptr);

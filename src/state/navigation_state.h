@@ -37,4 +37,7 @@ struct MainLoopState {
     TypedSearch typedSearch;
     ArrowHold arrowHold;
     StatusRowShown statusRow;
+    // A file chosen on F5 from another screen (the level screen), shown in
+    // its directory once the list is back; empty for none.
+    std::string fileToShow;
 };

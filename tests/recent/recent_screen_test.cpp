@@ -58,4 +58,11 @@ TEST_F(RecentPlays, EnterGoesToTheFileInItsDirectory) {
     EXPECT_EQ(screenText(2, 4, 9), "C:\\WADS  ");
 }
 
+// From the level screen too: the file chosen is shown in the list.
+TEST_F(RecentPlays, FromTheLevelScreenTheListShowsTheFileChosen) {
+    run({extendedKey(SCAN_F3), F5, extendedKey(SCAN_DOWN), key(KEY_ENTER_CODE)});
+    EXPECT_EQ(screenText(2, 4, 9), "C:\\MORE  ");
+    EXPECT_EQ(colorAt(3, 1), TextColor::LightGrey) << "B.WAD is highlighted";
+}
+
 } // namespace
