@@ -372,13 +372,12 @@ std::vector<std::string> lastLinesOf(const std::string& output) {
 }
 
 // The last of what the game printed, kept in the state home for a look
-// afterwards: one file for each WAD, the last run's. Empty when it cannot be written.
-std::string writeGameLog(const PlannedStart& start, const ProgramEnd& end) {
+// afterwards: one file for each WAD, the last run's; why it could not be.
+Result<std::string> writeGameLog(const PlannedStart& start, const ProgramEnd& end) {
     std::string directory = xdgHome(XdgHome::State) + GAME_LOGS;
-    if (!makePrivateDirectories(directory, LOG_DIRECTORY_MODE).ok()) return {};
+    if (Result<std::string> made = makePrivateDirectories(directory, LOG_DIRECTORY_MODE); !made.ok()) return made;
     std::string stem = start.request.files.empty() ? "game" : saveDirectoryName(start.request.files.back().hostName);
-    std::string path = directory + "/" + stem + ".log";
-    return writeWholeFile(path, end.output).ok() ? path : std::string();
+    return writeWholeFile(directory + "/" + stem + ".log", end.output);
 }
 
 // The game ended in a way the player should hear of: a frame over the
@@ -395,11 +394,12 @@ const PortCandidate* portToTry(const PlannedStart& start) {
 
 // The frame over the screen until a key; true when that key was Enter on
 // "Enter: try PORT".
-bool showGameEnd(uint16_t withoutMouse, const PlannedStart& start, const ProgramEnd& end, const std::string& log,
+bool showGameEnd(uint16_t withoutMouse, const PlannedStart& start, const ProgramEnd& end, const Result<std::string>& log,
                  const PortCandidate* another) {
     std::vector<std::string> paragraphs{start.plan.programName + " " + howItEnded(end)};
     for (std::string& line : lastLinesOf(end.output)) paragraphs.push_back(std::move(line));
-    if (!log.empty()) paragraphs.push_back("What it printed: " + escapedForTerminal(log));
+    paragraphs.push_back(log.ok() ? "What it printed: " + escapedForTerminal(*log)
+                                  : "What it printed is not kept: " + escapedForTerminal(log.failure));
     if (another != nullptr) paragraphs.push_back("Enter: try " + escapedForTerminal(another->name));
     return showNotice(withoutMouse, GAME_ENDED, paragraphs) == KEY_ENTER_CODE && another != nullptr;
 }
@@ -433,7 +433,7 @@ void playAndComeBack(ProgramState& state, const BeforeEnter& before, const Plann
     for (;;) {
         ProgramEnd end = runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()));
         recordPlay(state.store, playOf(state, start, endedInFailure(end)));
-        std::string log = writeGameLog(start, end);
+        Result<std::string> log = writeGameLog(start, end);
         restoreScreen(before.screen);
         if (!endedInFailure(end)) break;
         const PortCandidate* another = portToTry(start);

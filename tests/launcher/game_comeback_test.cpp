@@ -81,6 +81,14 @@ TEST_F(Comeback, AGameThatFailsIsSaidInAFrameWithItsLastLinesAndItsLog) {
     EXPECT_NE(frame.find("R_FlatNumForName: _NOTHING not found"), std::string::npos) << frame;
     EXPECT_NE(frame.find(tree.path("state/kerdal/logs/A.log")), std::string::npos) << frame;
     EXPECT_EQ(readLog("A.log"), failed.output);
+    // A state home that cannot hold the log: the frame says so, and the game had its start all the same.
+    tree.writeFile("plain-file", "");
+    prepare(failed);
+    setenv("XDG_STATE_HOME", tree.path("plain-file").c_str(), 1);
+    setScript({ENTER});
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_NE(noticeShown(" The game ended ").find("What it printed is not kept: cannot make"), std::string::npos)
+        << noticeShown(" The game ended ");
     EXPECT_EQ(std::filesystem::status(tree.path("state/kerdal/logs/A.log")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
