@@ -50,40 +50,70 @@ std::string storePath() {
     return xdgHome(XdgHome::State) + STORE_FILE;
 }
 
-bool execute(sqlite3* database, const char* statements) {
-    return sqlite3_exec(database, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+constexpr int OPEN_TRIES = 20;
+constexpr int WAIT_BETWEEN_TRIES_MS = 100;
+
+int execute(sqlite3* database, const char* statements) {
+    return sqlite3_exec(database, statements, nullptr, nullptr, nullptr);
 }
 
-int userVersion(sqlite3* database) {
+// The same, tried again while another Kerdal holds the lock: setting the
+// journal mode does not wait by the busy timeout.
+int executeWhenFree(sqlite3* database, const char* statements) {
+    int result = SQLITE_BUSY;
+    for (int tries = 0; tries < OPEN_TRIES; ++tries) {
+        result = execute(database, statements);
+        if (result != SQLITE_BUSY && result != SQLITE_LOCKED) break;
+        sqlite3_sleep(WAIT_BETWEEN_TRIES_MS);
+    }
+    return result;
+}
+
+int userVersion(sqlite3* database, int& result) {
     sqlite3_stmt* statement = nullptr;
     int version = -1;
-    if (sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        version = sqlite3_column_int(statement, 0);
+    result = sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr);
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(statement);
+        if (result == SQLITE_ROW) {
+            version = sqlite3_column_int(statement, 0);
+            result = SQLITE_OK;
+        }
+    }
     sqlite3_finalize(statement);
     return version;
 }
 
-// The store at the path, made when missing; null when it is no store of
-// this program's (damaged, another kind of file, a later schema).
-sqlite3* openAt(const std::string& path) {
+enum class Opened { Yes, Damaged, Unavailable };
+
+// A file that is no SQLite store, or one of a later schema, is damaged for
+// this program; a store busy past every try, or that cannot be had at
+// all, is only unavailable: it is never moved aside.
+Opened classified(int result) {
+    if (result == SQLITE_OK) return Opened::Yes;
+    return result == SQLITE_NOTADB || result == SQLITE_CORRUPT ? Opened::Damaged : Opened::Unavailable;
+}
+
+// The store at the path, made when missing.
+Opened openAt(const std::string& path, sqlite3*& database) {
+    database = nullptr;
     // Made first with mode 0600: SQLite gives its journal files the same.
-    if (!makePrivateFile(path)) return nullptr;
-    sqlite3* database = nullptr;
+    if (!makePrivateFile(path)) return Opened::Unavailable;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(path.c_str(), &database, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(database);
-        return nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &database, flags, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(database, BUSY_TIMEOUT_MS);
+        int version = userVersion(database, result);
+        if (result == SQLITE_OK && version > SCHEMA_VERSION) result = SQLITE_NOTADB;
+        if (result == SQLITE_OK) result = executeWhenFree(database, "PRAGMA journal_mode = WAL");
+        if (result == SQLITE_OK) result = executeWhenFree(database, SCHEMA);
+        if (result == SQLITE_OK) result = execute(database, "PRAGMA quick_check");
     }
-    sqlite3_busy_timeout(database, BUSY_TIMEOUT_MS);
-    int version = userVersion(database);
-    bool usable = version >= 0 && version <= SCHEMA_VERSION && execute(database, "PRAGMA journal_mode = WAL") &&
-                  execute(database, SCHEMA) && execute(database, "PRAGMA quick_check");
-    if (!usable) {
+    if (result != SQLITE_OK) {
         sqlite3_close(database);
-        return nullptr;
+        database = nullptr;
     }
-    return database;
+    return classified(result);
 }
 
 sqlite3_stmt* prepared(PlayStore& store, const char* sql) {
@@ -119,14 +149,17 @@ PlayStore openPlayStore() {
         store.note = "what was played is not remembered: " + hostDirectoryOf(store.path) + " cannot be made";
         return store;
     }
-    store.database.reset(openAt(store.path));
-    if (store.database != nullptr) return store;
+    sqlite3* database = nullptr;
+    Opened opened = openAt(store.path, database);
+    store.database.reset(database);
+    if (opened == Opened::Yes) return store;
     // A file that is no store of ours is kept aside, never overwritten.
     std::string aside = store.path + ".damaged";
-    if (std::rename(store.path.c_str(), aside.c_str()) == 0) {
+    if (opened == Opened::Damaged && std::rename(store.path.c_str(), aside.c_str()) == 0) {
         std::remove((store.path + "-wal").c_str());
         std::remove((store.path + "-shm").c_str());
-        store.database.reset(openAt(store.path));
+        openAt(store.path, database);
+        store.database.reset(database);
         store.note = store.path + " could not be read; it is kept as " + aside + " and a new one was made";
     }
     if (store.database == nullptr) store.note = "what was played is not remembered: " + store.path + " cannot be opened";

@@ -70,6 +70,15 @@ TEST_F(ArchiveEntries, APk3sTextIsItsTextFile) {
     EXPECT_EQ(screenText(2, 1, 18), "Title : The Toilet");
 }
 
+// A WAD unpacked beside its zip is listed once, and has the zip's text.
+TEST_F(ArchiveEntries, AWadUnpackedBesideItsZipHasTheZipsText) {
+    tree.writeFile("c/twin/X.WAD", gate);
+    tree.writeFile("c/twin/x.zip", buildZip({{"x.wad", gate}, {"x.txt", bytesOf("Title : The Twin\n")}}));
+    startDosAt("C=" + tree.path("c"), tree.path("c/twin"));
+    run({extendedKey(SCAN_F2)});
+    EXPECT_EQ(screenText(2, 1, 16), "Title : The Twin");
+}
+
 TEST_F(ArchiveEntries, FollowTheDirectorysFilesArchiveByArchiveInCyan) {
     run({});
     EXPECT_EQ(screenText(3, 1, 8), "LOCAL   ");

@@ -106,13 +106,14 @@ struct ArchiveListed {
 };
 
 // A WAD already unpacked beside its archive (the same name in any case,
-// the same size) is listed once, as the directory's file.
-bool unpackedBeside(const DirListing& listing, const std::string& baseName, uint64_t size) {
+// the same size) is listed once, as the directory's file; that file, or null.
+const DirEntryInfo* unpackedBeside(const DirListing& listing, const std::string& baseName, uint64_t size) {
     const DirEntryInfo* file = findEntryByHostNameInAnyCase(listing, baseName);
     struct stat status;
-    return file != nullptr && !(file->attributes & ATTR_DIRECTORY) &&
-           stat(joinHostPath(listing.hostPath, file->hostName).c_str(), &status) == 0 &&
-           static_cast<uint64_t>(status.st_size) == size;
+    bool same = file != nullptr && !(file->attributes & ATTR_DIRECTORY) &&
+                stat(joinHostPath(listing.hostPath, file->hostName).c_str(), &status) == 0 &&
+                static_cast<uint64_t>(status.st_size) == size;
+    return same ? file : nullptr;
 }
 
 void gatherArchive(DirListing& listing, const DirEntryInfo& archive, std::vector<ArchiveListed>& gathered) {
@@ -124,7 +125,11 @@ void gatherArchive(DirListing& listing, const DirEntryInfo& archive, std::vector
     for (const ArchiveEntry& entry : *entries) {
         std::string baseName = entryBaseName(entry.name);
         ArchiveRole role = entry.plainFile ? roleOf(baseName) : ArchiveRole::None;
-        if (role == ArchiveRole::None || (role == ArchiveRole::Wad && unpackedBeside(listing, baseName, entry.size))) continue;
+        if (role == ArchiveRole::None) continue;
+        if (const DirEntryInfo* twin = role == ArchiveRole::Wad ? unpackedBeside(listing, baseName, entry.size) : nullptr) {
+            listing.twinsInArchives.emplace_back(twin->hostName, archive.hostName + "/" + entry.name);
+            continue;
+        }
         uint8_t attributes = role == ArchiveRole::Wad ? ATTR_ARCHIVE : ATTR_ARCHIVE | ATTR_HIDDEN;
         gathered.push_back({archive.hostName + "/" + entry.name, baseName, attributes, entry.size, entry.modified});
     }

@@ -40,6 +40,10 @@ struct DirListing {
     // The zip archives of the directory that cannot be read, by host name,
     // with the reason: a download cut short lists no WAD and says why.
     std::vector<std::pair<std::string, std::string>> unreadableArchives;
+    // The directory's WADs that stand for their twins in its archives (the
+    // same name and size), each with the twin's host name, for the text
+    // that came with it.
+    std::vector<std::pair<std::string, std::string>> twinsInArchives;
     // The look-ups' indexes, built as they are first needed.
     std::shared_ptr<ListingIndexes> indexes = makeListingIndexes();
 };

@@ -224,6 +224,13 @@ std::string companionTextIn(const DirListing* listing, const std::string& dosFil
     if (const DirEntryInfo* text = findEntryByDosName(*listing, textName);
         text != nullptr && !(text->attributes & ATTR_DIRECTORY) && !isArchiveEntry(*text))
         return text->dosName;
+    // A WAD unpacked beside its zip has the zip's text, as its twin there would.
+    for (const auto& [name, twin] : listing->twinsInArchives) {
+        if (file == nullptr || name != file->hostName) continue;
+        lookedFor += " and the text in " + twin.substr(0, twin.find('/'));
+        const DirEntryInfo* text = archiveCompanionOf(*listing, DirEntryInfo{twin, {}, 0}, ".txt");
+        if (text != nullptr) return text->dosName;
+    }
     return {};
 }
 
