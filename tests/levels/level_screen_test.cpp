@@ -43,6 +43,15 @@ class LevelScreen : public testing::Test {
         setScript(script);
         return runUntilEnd([] { runKerdal(testState()); });
     }
+    // The same, with a store in the tree that keeps the choices between runs.
+    RunOutcome runRemembering(const std::vector<ScriptStep>& script) {
+        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+        resetTestRun();
+        unsetenv("DOOMPORT");
+        setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
+        setScript(script);
+        return runUntilEnd([] { runKerdal(testState()); });
+    }
 };
 
 TEST_F(LevelScreen, ALongTitleGivesWayToTheAuthor) {
@@ -124,28 +133,19 @@ TEST_F(LevelScreen, PChoosesThePortKeptForTheFile) {
     std::filesystem::remove(tree.path("bin/doom"));
     tree.writeProgram("bin/chocolate-doom");
     tree.writeProgram("bin/dsda-doom");
-    setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
-    auto runKeeping = [&](const std::vector<ScriptStep>& script) {
-        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-        resetTestRun();
-        unsetenv("DOOMPORT");
-        setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
-        setScript(script);
-        return runUntilEnd([] { runKerdal(testState()); });
-    };
-    runKeeping({F3});
+    runRemembering({F3});
     EXPECT_EQ(screenText(4, 1, 44), "Enter  starts chocolate-doom with doom2.wad ");
-    runKeeping({F3, key('p')});
+    runRemembering({F3, key('p')});
     EXPECT_EQ(screenText(4, 1, 68), "Enter  starts chocolate-doom with doom2.wad; your choice of port (P)");
-    runKeeping({F3, key('p')});
+    runRemembering({F3, key('p')});
     EXPECT_EQ(screenText(4, 1, 63), "Enter  starts dsda-doom with doom2.wad; your choice of port (P)");
-    RunOutcome started = runKeeping({key(KEY_ENTER_CODE)});
+    RunOutcome started = runRemembering({key(KEY_ENTER_CODE)});
     EXPECT_EQ(started.command.program, tree.path("bin/dsda-doom")) << "Enter from the list takes the choice";
-    runKeeping({F3, key('P')});
+    runRemembering({F3, key('P')});
     EXPECT_EQ(screenText(4, 1, 80), "Enter  starts chocolate-doom with doom2.wad" + std::string(37, ' '));
-    runKeeping({F3, key('p'), key('p')});
+    runRemembering({F3, key('p'), key('p')});
     std::filesystem::remove(tree.path("bin/dsda-doom"));
-    runKeeping({F3});
+    runRemembering({F3});
     std::string enterRows = screenRow(4) + screenRow(5) + screenRow(6);
     EXPECT_NE(enterRows.find("dsda-doom, the port chosen for"), std::string::npos) << enterRows;
     EXPECT_NE(enterRows.find("GATE.WAD, is no longer installed or does not play it: the choice is"), std::string::npos) << enterRows;
@@ -156,21 +156,13 @@ TEST_F(LevelScreen, PChoosesThePortKeptForTheFile) {
 TEST_F(LevelScreen, IChoosesTheIwadKeptForTheFile) {
     tree.writeFile("c/wads/GATE.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     tree.writeFile("iwads/freedoom2.wad", "IWAD");
-    auto runKeeping = [&](const std::vector<ScriptStep>& script) {
-        startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
-        resetTestRun();
-        unsetenv("DOOMPORT");
-        setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
-        setScript(script);
-        return runUntilEnd([] { runKerdal(testState()); });
-    };
-    runKeeping({F3, key('i')});
+    runRemembering({F3, key('i')});
     EXPECT_EQ(screenText(4, 1, 58), "Enter  starts doom with doom2.wad; your choice of IWAD (I)");
-    runKeeping({F3, key('I')});
+    runRemembering({F3, key('I')});
     EXPECT_EQ(screenText(4, 1, 62), "Enter  starts doom with freedoom2.wad; your choice of IWAD (I)");
-    RunOutcome started = runKeeping({key(KEY_ENTER_CODE)});
+    RunOutcome started = runRemembering({key(KEY_ENTER_CODE)});
     EXPECT_EQ(started.command.arguments.at(2), tree.path("iwads/freedoom2.wad"));
-    runKeeping({F3, key('i')});
+    runRemembering({F3, key('i')});
     EXPECT_EQ(screenText(4, 1, 34), "Enter  starts doom with doom2.wad ");
     setenv("KERDAL_STATE", "", 1);
 }
