@@ -188,16 +188,51 @@ struct SetFile {
 
 // The marked files in the order of marking, then the highlighted one when
 // it is not marked; empty when nothing is marked.
+// Reading this many marked files anew says so on the screen as it goes.
+constexpr size_t MARKS_SHOWN_AS_READ = 20;
+constexpr int READING_ROW = 2;
+
+// The analysis of a marked file: the one kept while the file is unchanged,
+// else a new one, kept.
+WadAnalysis analysisOfMark(Analyses& analyses, const std::string& path, size_t& read) {
+    FileIdentity identity;
+    bool identified = hostFileIdentity(path, identity);
+    for (const KeptAnalysis& kept : analyses.ofMarks)
+        if (identified && kept.analysis->hostPath == path && kept.identity == identity) return *kept.analysis;
+    auto analysis = std::make_shared<WadAnalysis>(analyseHostFile(path));
+    // Its details are worked out once, and shared by every copy handed out.
+    if (hasWadSignature(*analysis)) wadDetailsOf(*analysis);
+    ++read;
+    std::erase_if(analyses.ofMarks, [&](const KeptAnalysis& kept) { return kept.analysis->hostPath == path; });
+    if (identified) analyses.ofMarks.push_back({identity, analysis, 0});
+    return *analysis;
+}
+
+void showReading(size_t done, size_t total) {
+    if (total < MARKS_SHOWN_AS_READ || done % MARKS_SHOWN_AS_READ != 0) return;
+    // The count of files read anew, of all the marks.
+    std::string text = "Reading the marked files: " + std::to_string(done) + " of " + std::to_string(total) + "  ";
+    writeTextAt(READING_ROW, 1, TextColor::LightGrey, text);
+    keyWaiting(); // brings the screen up to date
+}
+
 std::vector<SetFile> markedSet(ProgramState& state, const std::string& highlightedDosPath) {
     std::vector<SetFile> set;
     if (state.markedFiles.empty()) return set;
     std::string highlighted = hostPathOfDosPath(highlightedDosPath.c_str());
     std::vector<std::string> paths = state.markedFiles;
     if (std::find(paths.begin(), paths.end(), highlighted) == paths.end()) paths.push_back(highlighted);
+    // Only the marks of now are kept.
+    std::erase_if(state.analyses.ofMarks, [&](const KeptAnalysis& kept) {
+        return std::find(paths.begin(), paths.end(), kept.analysis->hostPath) == paths.end();
+    });
+    size_t read = 0;
     for (const std::string& path : paths) {
         bool isHighlighted = path == highlighted;
         std::string dosPath = isHighlighted ? highlightedDosPath : dosPathOfHostPath(path);
-        WadAnalysis analysis = isHighlighted ? lastWadAnalysis(state) : analyseHostFile(path);
+        size_t readBefore = read;
+        WadAnalysis analysis = isHighlighted ? lastWadAnalysis(state) : analysisOfMark(state.analyses, path, read);
+        if (read != readBefore) showReading(read, paths.size());
         // A file no drive shows is not one DOS could be given.
         WadKind kind = dosPath.empty() ? WadKind::NotWad : analysis.kind;
         set.push_back({dosPath.empty() ? path : dosPath, kind, std::move(analysis)});
@@ -525,6 +560,11 @@ std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::str
         if (portPlaysNeeds(port.name, needs) && std::find(names.begin(), names.end(), port.name) == names.end())
             names.push_back(port.name);
     return names;
+}
+
+WadAnalysis analysisOfMarkedFile(ProgramState& state, const std::string& hostPath) {
+    size_t read = 0;
+    return analysisOfMark(state.analyses, hostPath, read);
 }
 
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }

@@ -47,6 +47,8 @@ std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::str
 // Every IWAD of the highlighted file's game that fits it, in the order of
 // preference: those the level screen steps through.
 std::vector<std::string> iwadsForTheFile(ProgramState& state, const std::string& listingDirectory);
+// The analysis of a marked file, kept while the file is unchanged.
+WadAnalysis analysisOfMarkedFile(ProgramState& state, const std::string& hostPath);
 // The game Enter takes where it would ask: the first the flags leave.
 int firstPossibleGame(const Findings& findings);
 // The level and skill Enter starts at from the list: the file's first

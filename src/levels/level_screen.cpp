@@ -127,12 +127,12 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
 // The levels of the marked set, each row naming its file in the author's
 // column: the marked files in the order of marking, the highlighted one
 // last; a later file's level replaces an earlier one's, as in the game.
-std::vector<LevelRow> levelRowsOfTheSet(const MarkedFiles& marked, WadAnalysis& highlighted) {
-    std::vector<std::string> paths = marked;
+std::vector<LevelRow> levelRowsOfTheSet(ProgramState& state, WadAnalysis& highlighted) {
+    std::vector<std::string> paths = state.markedFiles;
     if (std::find(paths.begin(), paths.end(), highlighted.hostPath) == paths.end()) paths.push_back(highlighted.hostPath);
     std::vector<LevelRow> rows;
     for (const std::string& path : paths) {
-        WadAnalysis other = path == highlighted.hostPath ? WadAnalysis{} : analyseHostFile(path);
+        WadAnalysis other = path == highlighted.hostPath ? WadAnalysis{} : analysisOfMarkedFile(state, path);
         WadAnalysis& analysis = path == highlighted.hostPath ? highlighted : other;
         std::string file = cp437OfUtf8(hostBaseNameOf(path));
         for (LevelRow& row : levelRows(wadDetailsOf(analysis), path)) {
@@ -157,7 +157,7 @@ LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName)
     const WadDetails& details = wadDetailsOf(analysis);
     screen.needs = hasWadSignature(analysis) ? needsText(details.needs) : readFailureText(analysis, "not a WAD file");
     screen.ofTheSet = !state.markedFiles.empty();
-    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state.markedFiles, analysis) : levelRows(details, analysis.hostPath);
+    screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state, analysis) : levelRows(details, analysis.hostPath);
     placeEnterText(state, screen);
     return screen;
 }

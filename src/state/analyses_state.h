@@ -15,6 +15,9 @@ struct KeptAnalysis {
 
 struct Analyses {
     std::vector<KeptAnalysis> kept;
+    // The analyses of the marked files, kept while their files are
+    // unchanged: a start and each preview of the set read none again.
+    std::vector<KeptAnalysis> ofMarks;
     uint64_t useCounter = 0;
     // What the last analysis of the highlighted file found.
     std::shared_ptr<WadAnalysis> last = std::make_shared<WadAnalysis>();
