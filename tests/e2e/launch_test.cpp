@@ -351,6 +351,27 @@ TEST_F(RealLaunch, KerdalWaitsForTheGameAndComesBack) {
     EXPECT_TRUE(waiting->terminalIsSane());
 }
 
+// A child that cannot become the game (its interpreter is missing): the
+// frame says why, and Kerdal stays.
+TEST_F(RealLaunch, AGameThatCannotStartIsSaidAndKerdalStays) {
+    tree.writeFile("c/wads/ALPHA.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
+    tree.writeProgram("bin/woof", "#!/nonexistent/sh\n");
+    extraEnvironment = {{"DOOMPORT", tree.path("bin/woof")}, {"DOOMWADDIR", tree.path("iwads")}, {"KERDAL_SAVES", ""},
+                        {"KERDAL_EXEC", ""}};
+    auto pty = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\r");
+    ASSERT_TRUE(pty->waitForText(4, 3, " The game ended ", 10000));
+    std::string frame = pty->text(5, 3, 76) + pty->text(6, 3, 76);
+    EXPECT_NE(frame.find("woof could not be started: its interpreter /nonexistent/sh cannot be run"), std::string::npos)
+        << frame;
+    pty->send("x");
+    ASSERT_TRUE(pty->waitForText(3, 1, "ALPHA"));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
+
 TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
     // A tiny DOS program that writes its command tail into TAIL.TXT:
