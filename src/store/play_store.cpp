@@ -1,5 +1,6 @@
 #include "store/play_store.h"
 
+#include "platform/archive/zip_archive.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
@@ -132,6 +133,14 @@ std::string textColumn(sqlite3_stmt* statement, int column) {
 
 StoredFile storedFileAt(const std::string& hostPath) {
     StoredFile file{hostPath};
+    std::string archivePath;
+    std::string entryName;
+    ArchiveEntryStamp entry;
+    if (splitArchiveEntryPath(hostPath, archivePath, entryName) && archiveEntryStamp(archivePath, entryName, entry)) {
+        file.size = entry.size;
+        file.modified = entry.crc;
+        return file;
+    }
     FileIdentity identity;
     if (hostFileIdentity(hostPath, identity)) {
         file.size = identity.size;

@@ -22,12 +22,14 @@ struct PlayStore {
     std::string note; // what became of a store that could not be opened, for the user, or empty
 };
 
-// A file as the store knows it: its host path, size and time (an entry of
-// an archive by its archive's).
+// A file as the store knows it: its host path, size and time. An entry of
+// an archive is known by its own stated size and CRC, so that an archive
+// rewritten around an unchanged entry still knows it, and a changed entry
+// in an archive of the same size and time is another file.
 struct StoredFile {
     std::string hostPath;
     uint64_t size = 0;
-    int64_t modified = 0; // nanoseconds since 1970
+    int64_t modified = 0; // nanoseconds since 1970; for an entry of an archive, its CRC
 };
 StoredFile storedFileAt(const std::string& hostPath);
 

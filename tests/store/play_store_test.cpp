@@ -1,6 +1,7 @@
 // The store of what was played: a real SQLite file in a test's tree.
 #include "store/play_store.h"
 #include "temp_tree.h"
+#include "zip_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,23 @@ TEST_F(Store, KeepsThePlaysNewestFirstEachFileOnce) {
     EXPECT_EQ(lastPlayOf(store, {"/w/a.wad", 100, 5}), 3000);
     // The same path with another size or time is another file.
     EXPECT_EQ(lastPlayOf(store, {"/w/a.wad", 101, 5}), 0);
+}
+
+TEST_F(Store, AnEntryOfAnArchiveIsKnownByItsOwnSizeAndCrc) {
+    const std::vector<uint8_t> first(64, 'a'), second(64, 'b');
+    auto writeArchive = [&](const std::vector<ZipMember>& members) { tree.writeFile("d/x.zip", buildZip(members)); };
+    writeArchive({{"a/x.wad", first}, {"b/x.wad", second}});
+    PlayStore store = openPlayStore();
+    ASSERT_NE(store.database, nullptr) << store.note;
+    recordPlay(store, {storedFileAt(tree.path("d/x.zip/a/x.wad")), 1000, "woof", "MAP01", false});
+    EXPECT_EQ(lastPlayOf(store, storedFileAt(tree.path("d/x.zip/a/x.wad"))), 1000);
+    EXPECT_EQ(lastPlayOf(store, storedFileAt(tree.path("d/x.zip/b/x.wad"))), 0);
+    // The archive rewritten around the same entry still knows it...
+    writeArchive({{"readme.txt", {'h', 'i'}}, {"a/x.wad", first}});
+    EXPECT_EQ(lastPlayOf(store, storedFileAt(tree.path("d/x.zip/a/x.wad"))), 1000);
+    // ...and an entry of that name with other bytes is another file.
+    writeArchive({{"a/x.wad", second}});
+    EXPECT_EQ(lastPlayOf(store, storedFileAt(tree.path("d/x.zip/a/x.wad"))), 0);
 }
 
 TEST_F(Store, TwoKerdalsAtOnceBothWrite) {
