@@ -107,7 +107,8 @@ Keys:
   Space, Insert    mark or unmark the highlighted file
   Enter, right button
                    start the game on the highlighted file, after the marked
-                   files in the order they were marked
+                   files in the order they were marked (Esc while many
+                   marked files are read stops the reading)
   click > or <     next / previous page (hold to keep paging)
   Esc              leave; the command that starts the game stays in the shell
 

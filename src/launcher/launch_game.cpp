@@ -156,13 +156,20 @@ struct BeforeEnter {
 };
 
 // Nothing starts: the screen as it was, the reason over it until a key.
+// Nothing starts: the screen and the directory are as before Enter, and the
+// list (or the level screen) goes on.
+EnterOutcome stayInPlace(uint16_t withoutMouse, const BeforeEnter& before) {
+    enterDirectory(before.listingDirectory);
+    restoreScreen(before.screen);
+    if (withoutMouse == 0) mouseShow();
+    return {EnterEnd::Refused};
+}
+
 EnterOutcome refuseInPlace(uint16_t withoutMouse, const BeforeEnter& before, const std::string& reason) {
     enterDirectory(before.listingDirectory);
     restoreScreen(before.screen);
     showRefusal(withoutMouse, reason);
-    restoreScreen(before.screen);
-    if (withoutMouse == 0) mouseShow();
-    return {EnterEnd::Refused};
+    return stayInPlace(withoutMouse, before);
 }
 
 } // namespace
@@ -191,6 +198,7 @@ struct SetFile {
 // Reading this many marked files anew says so on the screen as it goes.
 constexpr size_t MARKS_SHOWN_AS_READ = 20;
 constexpr int READING_ROW = 2;
+constexpr char READING_STOPPED[] = "Esc stopped the reading of the marked files";
 
 // The analysis of a marked file: the one kept while the file is unchanged,
 // else a new one, kept.
@@ -208,15 +216,22 @@ WadAnalysis analysisOfMark(Analyses& analyses, const std::string& path, size_t& 
     return *analysis;
 }
 
-void showReading(size_t done, size_t total) {
-    if (total < MARKS_SHOWN_AS_READ || done % MARKS_SHOWN_AS_READ != 0) return;
-    // The count of files read anew, of all the marks.
-    std::string text = "Reading the marked files: " + std::to_string(done) + " of " + std::to_string(total) + "  ";
-    writeTextAt(READING_ROW, 1, TextColor::LightGrey, text);
-    keyWaiting(); // brings the screen up to date
+// Says how far the reading has come, now and then; false once Esc asks to
+// stop. Other keys typed meanwhile are dropped: the screen they were typed
+// at is not the one they would reach.
+bool readingGoesOn(size_t done, size_t total) {
+    if (total < MARKS_SHOWN_AS_READ) return true;
+    if (done % MARKS_SHOWN_AS_READ == 0) {
+        // The count of files read anew, of all the marks.
+        std::string text = "Reading the marked files: " + std::to_string(done) + " of " + std::to_string(total) + "  Esc stops  ";
+        writeTextAt(READING_ROW, 1, TextColor::LightGrey, text);
+    }
+    while (keyWaiting()) // also brings the screen up to date
+        if (readKey() == KEY_ESC_CODE) return false;
+    return true;
 }
 
-std::vector<SetFile> markedSet(ProgramState& state, const std::string& highlightedDosPath) {
+std::vector<SetFile> markedSet(ProgramState& state, const std::string& highlightedDosPath, bool& stopped) {
     std::vector<SetFile> set;
     if (state.markedFiles.empty()) return set;
     std::string highlighted = hostPathOfDosPath(highlightedDosPath.c_str());
@@ -232,7 +247,11 @@ std::vector<SetFile> markedSet(ProgramState& state, const std::string& highlight
         std::string dosPath = isHighlighted ? highlightedDosPath : dosPathOfHostPath(path);
         size_t readBefore = read;
         WadAnalysis analysis = isHighlighted ? lastWadAnalysis(state) : analysisOfMark(state.analyses, path, read);
-        if (read != readBefore) showReading(read, paths.size());
+        if (read != readBefore && !readingGoesOn(read, paths.size())) {
+            // What was read is kept, so the next try goes on from there.
+            stopped = true;
+            return {};
+        }
         // A file no drive shows is not one DOS could be given.
         WadKind kind = dosPath.empty() ? WadKind::NotWad : analysis.kind;
         set.push_back({dosPath.empty() ? path : dosPath, kind, std::move(analysis)});
@@ -330,14 +349,17 @@ struct Selection {
     std::vector<SetFile> set;
     int game = 0;
     std::string refusal;
+    bool stopped = false; // Esc stopped the reading of the marked files
 };
 
 Selection selectionOf(ProgramState& state, const std::string& wadPath) {
     Selection selection;
     selection.wadPath = wadPath;
     selection.kind = lastWadAnalysis(state).kind;
-    selection.set = markedSet(state, wadPath);
-    if (!selection.set.empty()) {
+    selection.set = markedSet(state, wadPath, selection.stopped);
+    if (selection.stopped) {
+        selection.refusal = READING_STOPPED;
+    } else if (!selection.set.empty()) {
         selection.refusal = setRefusal(selection.set, selection.game);
     } else if (selection.kind == WadKind::NotWad) {
         selection.refusal = notAWadReason(wadPath);
@@ -574,6 +596,7 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     PlannedStart start;
     Selection selection = selectionOf(state, wadPathOf(listingDirectory, highlightedEntry(state).name));
     noteSetFiles(selection, start);
+    start.stopped = selection.stopped;
     if (!selection.refusal.empty()) {
         start.refusal = selection.refusal;
         return start;
@@ -642,6 +665,7 @@ EnterOutcome pressEnterAt(ProgramState& state, const LevelChoice& choice) {
     if (std::vector<std::string> gone = dropMarksOfVanishedFiles(state.markedFiles); !gone.empty())
         return refuseInPlace(withoutMouse, before, vanishedMarksText(gone));
     PlannedStart start = planStart(state, before.listingDirectory, choice);
+    if (start.stopped) return stayInPlace(withoutMouse, before);
     if (start.asksWhichGame) {
         int answer = askWhichGame();
         if (answer == 0) return {EnterEnd::Cancelled};

@@ -23,6 +23,7 @@ struct LevelChoice {
 // starts; or that it asks which game.
 struct PlannedStart {
     std::string refusal;         // nothing starts, and why
+    bool stopped = false;        // Esc stopped the reading of the marked files: the refusal says so
     bool asksWhichGame = false;  // the files fit either game and no answer was given
     int game = 0;                // 1 for DOOM, 2 for DOOM 2, once known
     std::vector<std::string> setDosPaths; // the files of the start in load order, as DOS paths

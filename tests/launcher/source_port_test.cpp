@@ -7,6 +7,7 @@
 #include "test_game_places.h"
 #include "wad_writer/wad_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,24 @@ TEST_F(SourcePort, MarkedFilesStartTogetherInTheOrderOfMarking) {
     EXPECT_EQ(Arguments(outcome.command.arguments.begin() + 3, outcome.command.arguments.end()),
               (Arguments{"-complevel", "9", "-warp", "03", "-file", tree.path("c/wads/B.WAD"), tree.path("c/wads/A.WAD"),
                          wad()}));
+}
+
+// Esc while many marked files are read stops the reading and starts
+// nothing, without leaving Kerdal; what was read is kept for the next Enter.
+TEST_F(SourcePort, EscStopsTheReadingOfManyMarkedFiles) {
+    std::vector<ScriptStep> marking;
+    for (int file = 0; file < 30; ++file) {
+        tree.writeFile("c/wads/A" + std::to_string(10 + file) + ".WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+        marking.insert(marking.end(), {key(' '), extendedKey(SCAN_DOWN)});
+    }
+    marking.insert(marking.end(), {ENTER, key(KEY_ESC_CODE)});
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), marking).end, RunOutcome::End::ScriptEnded)
+        << refusalShown() << "|" << screenRow(2) << "|" << screenRow(24);
+    marking.push_back(ENTER);
+    RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), marking);
+    Arguments arguments = argumentsOf(outcome);
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), tree.path("c/wads/A39.WAD")), 1) << arguments.size();
+    EXPECT_EQ(arguments.back(), wad());
 }
 
 TEST_F(SourcePort, MarkedFilesOfBothGamesAreRefusedNamingBoth) {
