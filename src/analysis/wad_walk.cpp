@@ -216,8 +216,25 @@ void foldPk3Level(WadAnalysis& pk3, const std::string& level, const std::string&
     findings.difficultyUsed |= inner.findings.difficultyUsed;
 }
 
+// The level of a map WAD left unread: its name alone.
+void foldUnreadPk3Level(WadAnalysis& pk3, const std::string& level, const std::string& entryPath) {
+    LevelMap map;
+    map.level = level;
+    map.source = entryPath;
+    pk3.maps.push_back(map);
+    pk3.levels.push_back(level);
+}
+
+std::string unreadMapsText(const std::vector<std::string>& unread) {
+    if (unread.empty()) return {};
+    std::string text = unread.front();
+    if (unread.size() > 1) text += " and " + std::to_string(unread.size() - 1) + " more";
+    return text + ": past " + std::to_string(PK3_MAPS_READ_BYTES >> 20) + " MiB of map WADs, too large to analyse fully";
+}
+
 // A pk3 is ZDoom's zip: its levels are the WADs of its maps/ folder
-// (maps/map01.wad is MAP01).
+// (maps/map01.wad is MAP01). Each is inflated to be read, so a pk3's map
+// WADs are read up to a budget of bytes; the rest give their level names.
 WadAnalysis analysePk3(const std::string& hostPath) {
     WadAnalysis analysis;
     analysis.hostPath = hostPath;
@@ -230,6 +247,8 @@ WadAnalysis analysePk3(const std::string& hostPath) {
     analysis.end = WalkEnd::Complete;
     analysis.kind = WadKind::Pwad;
     constexpr std::string_view MAPS_FOLDER = "maps/";
+    uint64_t bytesRead = 0;
+    std::vector<std::string> unread;
     for (const ArchiveEntry& entry : *entries) {
         std::string name = entry.name;
         if (name.size() <= MAPS_FOLDER.size() + 4 || !sameLetters(std::string_view(name).substr(0, MAPS_FOLDER.size()), MAPS_FOLDER))
@@ -237,8 +256,16 @@ WadAnalysis analysePk3(const std::string& hostPath) {
         std::string file = name.substr(MAPS_FOLDER.size());
         if (file.find('/') != std::string::npos || !sameLetters(std::string_view(file).substr(file.size() - 4), ".wad")) continue;
         std::string level = upperCaseAscii(file.substr(0, file.size() - 4));
-        if (isWiderLevelName(level)) foldPk3Level(analysis, level, hostPath + "/" + name);
+        if (!isWiderLevelName(level)) continue;
+        if (entry.size > PK3_MAPS_READ_BYTES - bytesRead) {
+            foldUnreadPk3Level(analysis, level, hostPath + "/" + name);
+            unread.push_back(name);
+            continue;
+        }
+        bytesRead += entry.size;
+        foldPk3Level(analysis, level, hostPath + "/" + name);
     }
+    analysis.partlyRead = unreadMapsText(unread);
     bool doom1 = false, doom2 = false;
     for (const std::string& level : analysis.levels) (parseLevelName(level).game == 1 ? doom1 : doom2) = true;
     analysis.games.doom1Possible = doom2 ? GAME_RULED_OUT : GAME_POSSIBLE;

@@ -18,6 +18,10 @@
 
 enum class WalkEnd { Complete, NotOpened, ShortRead };
 
+// The bytes of a pk3's map WADs one analysis inflates to read; the maps
+// past it give their level names alone.
+constexpr uint64_t PK3_MAPS_READ_BYTES = 64ull << 20;
+
 // What is worked out of a WAD only where it is shown or used, never on
 // the panel's own path: what the file needs and the names of its levels.
 struct WadDetails {
@@ -44,6 +48,7 @@ struct WadAnalysis {
     WalkEnd end = WalkEnd::NotOpened;
     std::string openFailure;         // why it could not be opened, when it could not
     WadKind kind = WadKind::NotWad;  // by its first four bytes; a pk3 is an add-on as a PWAD is
+    std::string partlyRead;          // what was left unread, too large to analyse fully, or empty
     // The details, read from the file the first time they are asked for.
     std::shared_ptr<const WadDetails> details;
 };

@@ -244,6 +244,7 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
                                     findings.difficultyUsed == 1 ? "skill" : NO_VALUE,
                                     contentWords(findings)};
     if (!entry.error.empty()) fields.push_back("error: " + entry.error);
+    if (!entry.analysis.partlyRead.empty()) fields.push_back("partly read: " + escapedForTerminal(entry.analysis.partlyRead));
     return fields;
 }
 

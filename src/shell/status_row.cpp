@@ -44,6 +44,7 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     std::string title = readTextTitle(fileName).title;
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
     rest += SEPARATOR + verdictText(lastWadAnalysis(state));
+    if (!lastWadAnalysis(state).partlyRead.empty()) rest += std::string(SEPARATOR) + "too large to analyse fully";
     if (int64_t played = lastPlayOf(state.store, storedFileAt(lastWadAnalysis(state).hostPath)); played != 0)
         rest += std::string(SEPARATOR) + "played " + timeAgo(played, static_cast<int64_t>(std::time(nullptr)));
     if (size_t marks = marksOfFilesThere(state.markedFiles); marks != 0)

@@ -70,6 +70,27 @@ TEST_F(ArchiveEntries, APk3sTextIsItsTextFile) {
     EXPECT_EQ(screenText(2, 1, 18), "Title : The Toilet");
 }
 
+// A pk3's map WADs are inflated up to a budget: a map past it gives its
+// level's name alone, and the status row and --info say what was left.
+TEST_F(ArchiveEntries, APk3sMapsPastTheBudgetAreNamedButNotRead) {
+    std::vector<uint8_t> pk3 = buildZip({{"maps/map02.wad", gate}, {"maps/map01.wad", gate}});
+    constexpr size_t CENTRAL_STATED_SIZE = 24;
+    putZipLong(pk3, zipLayoutOf(pk3).centralHeader + CENTRAL_STATED_SIZE, static_cast<uint32_t>(PK3_MAPS_READ_BYTES + 1));
+    tree.writeFile("c/pk3/big.pk3", pk3);
+    startDosAt("C=" + tree.path("c"), tree.path("c/pk3"));
+    std::vector<ReportEntry> entries = reportOn({tree.path("c/pk3")});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].analysis.levels, (std::vector<std::string>{"MAP02", "MAP01"}));
+    EXPECT_EQ(entries[0].analysis.findings.singlePlayer, 1); // from map01.wad, read
+    EXPECT_EQ(entries[0].analysis.partlyRead, "maps/map02.wad: past 64 MiB of map WADs, too large to analyse fully");
+    resetTestRun();
+    setTestTerminalRows(26);
+    setScript({});
+    runUntilEnd([] { runKerdal(testState()); });
+    const std::string said = "big.pk3 \xfa ZDoom \xfa too large to analyse fully";
+    EXPECT_EQ(statusText(1, static_cast<int>(said.size())), said);
+}
+
 // A WAD unpacked beside its zip is listed once, and has the zip's text.
 TEST_F(ArchiveEntries, AWadUnpackedBesideItsZipHasTheZipsText) {
     tree.writeFile("c/twin/X.WAD", gate);
