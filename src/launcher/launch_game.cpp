@@ -484,11 +484,19 @@ PlannedStart withPort(const PlannedStart& start, const PortCandidate& port) {
     return other;
 }
 
+// A line under the start's heading when the log's directory cannot be
+// made, so that a game that ends well tells of it too.
+std::string unkeptLogLine() {
+    Result<std::string> made = makePrivateDirectories(xdgHome(XdgHome::State) + GAME_LOGS, LOG_DIRECTORY_MODE);
+    return made.ok() ? std::string() : "  Kerdal: what the game prints is not kept: " + escapedForTerminal(made.failure) + "\n";
+}
+
 void playAndComeBack(ProgramState& state, const BeforeEnter& before, const PlannedStart& first) {
     uint16_t withoutMouse = state.setup.mouseAbsent;
     PlannedStart start = first;
     for (;;) {
-        ProgramEnd end = runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()));
+        ProgramEnd end =
+            runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()) + unkeptLogLine());
         recordPlay(state.store, playOf(state, start, endedInFailure(end)));
         Result<std::string> log = writeGameLog(start, end);
         restoreScreen(before.screen);

@@ -59,6 +59,8 @@ void drawHeader(uint16_t withoutMouse) {
 }
 
 void startUp(ProgramState& state) {
+    // A run that cannot have the terminal ends before it remembers anything.
+    requireTerminal();
     Setup& setup = state.setup;
     if (char* start = currentDirectory(nullptr, 0)) {
         setup.startupDirectory = start;

@@ -64,13 +64,13 @@ PtyTerminal::PtyTerminal(int rows_, int columns_, const std::string& workingDire
         unsetenv("LC_ALL");
         unsetenv("LINES");
         unsetenv("COLUMNS");
-        setenv("XDG_CONFIG_HOME", "/nonexistent/kerdal-test-config", 1);
+        setenv("XDG_CONFIG_HOME", "/dev/null/kerdal-test-config", 1);
         // No source port of this machine starts unless a test asks for one.
         setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
         // The game takes Kerdal's place unless a test asks for the comeback.
         setenv("KERDAL_EXEC", "1", 1);
         setenv("KERDAL_STATE", "", 1);
-        setenv("XDG_STATE_HOME", "/nonexistent/kerdal-test-state", 1);
+        setenv("XDG_STATE_HOME", "/dev/null/kerdal-test-state", 1);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         if (hangup == Hangup::Blocked) {
             sigset_t blocked;

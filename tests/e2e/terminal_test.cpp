@@ -5,6 +5,7 @@
 #include "wad_writer/wad_writer.h"
 
 #include <csignal>
+#include <filesystem>
 #include "case_names.h"
 #include <gtest/gtest.h>
 
@@ -186,16 +187,20 @@ TEST_F(RealTerminal, EightyByTwentyFourShowsTheScreenWithoutItsTitle) {
     EXPECT_EQ(pty->waitForExit(), 1);
 }
 
+// ...and remembers nothing: no store is made in the state home.
 TEST(NotATerminal, EndsWithStatusTwoAndOneLine) {
-    std::string command = std::string(KERDAL_BINARY) + " </dev/null 2>&1 | head -c 300";
+    TempTree tree;
+    std::string environment = "env -u XDG_STATE_HOME -u KERDAL_STATE HOME=" + tree.path("home") + " ";
+    std::string command = environment + KERDAL_BINARY + " </dev/null 2>&1 | head -c 300";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char line[400] = {};
     size_t got = fread(line, 1, sizeof(line) - 1, pipe);
     pclose(pipe);
     EXPECT_EQ(std::string(line, got), "kerdal: standard input and output must be a terminal\n");
-    int status = system((std::string(KERDAL_BINARY) + " </dev/null >/dev/null 2>&1").c_str());
+    int status = system((environment + KERDAL_BINARY + " </dev/null >/dev/null 2>&1").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("home/.local/state")));
 }
 
 } // namespace

@@ -89,6 +89,9 @@ TEST_F(Comeback, AGameThatFailsIsSaidInAFrameWithItsLastLinesAndItsLog) {
     runUntilEnd([] { runKerdal(testState()); });
     EXPECT_NE(noticeShown(" The game ended ").find("What it printed is not kept: cannot make"), std::string::npos)
         << noticeShown(" The game ended ");
+    // ...and so does the start, for a game that ends well.
+    EXPECT_NE(programsRun().back().heading.find("\n  Kerdal: what the game prints is not kept: cannot make"), std::string::npos)
+        << programsRun().back().heading;
     EXPECT_EQ(std::filesystem::status(tree.path("state/kerdal/logs/A.log")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

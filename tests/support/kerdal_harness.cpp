@@ -25,7 +25,7 @@ void startDosAt(const std::string& driveMap, const std::string& hostDirectory) {
 namespace {
 // The XDG configuration home of the runs; a test's own tree once it writes
 // one, which goes away with the tree.
-std::string userConfigurationHome = "/nonexistent/kerdal-test-config";
+std::string userConfigurationHome = "/dev/null/kerdal-test-config";
 ProgramState state;
 } // namespace
 
@@ -50,13 +50,13 @@ void resetTestRun() {
     // The user's own configuration never reaches a test.
     setenv("XDG_CONFIG_HOME", userConfigurationHome.c_str(), 1);
     setenv("DOOMPORT", "/nonexistent/kerdal-test-port", 1);
-    setenv("XDG_DATA_DIRS", "/nonexistent/kerdal-test-data", 1);
+    setenv("XDG_DATA_DIRS", "/dev/null/kerdal-test-data", 1);
     // No save directory is made outside a test's tree: saves are off unless a test names a place.
     setenv("KERDAL_SAVES", "", 1);
-    setenv("XDG_CACHE_HOME", "/nonexistent/kerdal-test-cache", 1);
+    setenv("XDG_CACHE_HOME", "/dev/null/kerdal-test-cache", 1);
     // Nothing is remembered, and no log kept, unless a test names a place.
     setenv("KERDAL_STATE", "", 1);
-    setenv("XDG_STATE_HOME", "/nonexistent/kerdal-test-state", 1);
+    setenv("XDG_STATE_HOME", "/dev/null/kerdal-test-state", 1);
     setTestGamePlaces({});
 }
 

@@ -122,6 +122,7 @@ TextColor statusColorAt(int column) { return statusCell(column).color; }
 
 // The backend seam.
 void backendOpen() {}
+void backendRequireTerminal() {}
 bool backendDetectMouse() { return testMouse; }
 
 namespace {

@@ -248,6 +248,8 @@ void clearStatusRow() {
     changed = true;
 }
 
+void requireTerminal() { backendRequireTerminal(); }
+
 void writeStatusText(int column, const char* text, TextColor color) {
     for (int at = column - 1; *text != '\0' && at < SCREEN_COLUMNS; ++text, ++at)
         if (at >= 0) statusRow[at] = Cell{static_cast<uint8_t>(*text), color};

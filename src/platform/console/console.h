@@ -60,6 +60,9 @@ struct MouseSample {
 };
 
 // Screen.
+// Ends the program with status 2 when there is no terminal to run on:
+// checked before a run writes anything.
+void requireTerminal();
 void setTextMode();
 void clearScreen();
 void setTextColor(TextColor color);

@@ -8,6 +8,10 @@
 // Brings up the terminal (or the test screen); called before the first
 // operation that needs it. Idempotent.
 void backendOpen();
+// Ends the program with status 2 and a line saying why when there is no
+// terminal it can drive (input or output not a terminal, a type it cannot
+// use), before anything is written for the run. Idempotent.
+void backendRequireTerminal();
 // Reports whether a mouse can be used; called once by mouseReset.
 bool backendDetectMouse();
 constexpr int WAIT_FOREVER = -1;

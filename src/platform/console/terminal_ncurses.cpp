@@ -42,6 +42,7 @@ constexpr int DELETE_CODE = 127;
 constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 bool opened = false;
+bool terminalChecked = false;
 bool released = false;
 bool mouseEnabled = false;
 bool buttonTrackingPending = false;
@@ -559,13 +560,19 @@ uint64_t monotonicMilliseconds() {
 
 } // namespace
 
-void backendOpen() {
-    if (opened) return;
+void backendRequireTerminal() {
+    if (terminalChecked) return;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         failWithoutTerminal("standard input and output must be a terminal");
+    checkTerminalType();
+    terminalChecked = true;
+}
+
+void backendOpen() {
+    if (opened) return;
+    backendRequireTerminal();
     savedTermiosValid = tcgetattr(STDIN_FILENO, &savedTermios) == 0;
     utf8Screen = localeIsUtf8();
-    checkTerminalType();
     terminalScreen = newterm(nullptr, stdout, stdin);
     if (terminalScreen == nullptr) failWithoutTerminal(UNKNOWN_TERMINAL);
     showsColors = has_colors();

@@ -124,7 +124,7 @@ class ArchiveCache : public testing::Test {
   protected:
     TempTree tree;
     void SetUp() override { setenv("XDG_CACHE_HOME", tree.path("cache").c_str(), 1); }
-    void TearDown() override { setenv("XDG_CACHE_HOME", "/nonexistent/kerdal-test-cache", 1); }
+    void TearDown() override { setenv("XDG_CACHE_HOME", "/dev/null/kerdal-test-cache", 1); }
 };
 
 // Only the entry's own name is used: ../, absolute names and folders stay
