@@ -108,7 +108,7 @@ Keys:
   Enter, right button
                    start the game on the highlighted file, after the marked
                    files in the order they were marked (Esc while many
-                   marked files are read stops the reading)
+                   marked files are read, here or for F3, stops the reading)
   click > or <     next / previous page (hold to keep paging)
   Esc              leave; the command that starts the game stays in the shell
 

@@ -592,6 +592,16 @@ std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::str
     return names;
 }
 
+bool readTheMarkedFiles(ProgramState& state) {
+    size_t read = 0;
+    for (const std::string& path : state.markedFiles) {
+        size_t readBefore = read;
+        analysisOfMark(state.analyses, path, read);
+        if (read != readBefore && !readingGoesOn(read, state.markedFiles.size())) return false;
+    }
+    return true;
+}
+
 WadAnalysis analysisOfMarkedFile(ProgramState& state, const std::string& hostPath) {
     size_t read = 0;
     return analysisOfMark(state.analyses, hostPath, read);

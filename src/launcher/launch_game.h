@@ -48,6 +48,9 @@ std::vector<std::string> portsPlayingTheFile(ProgramState& state, const std::str
 // Every IWAD of the highlighted file's game that fits it, in the order of
 // preference: those the level screen steps through.
 std::vector<std::string> iwadsForTheFile(ProgramState& state, const std::string& listingDirectory);
+// Reads every marked file not yet read, saying how far it has come when
+// there are many; false when Esc stopped it (what was read is kept).
+bool readTheMarkedFiles(ProgramState& state);
 // The analysis of a marked file, kept while the file is unchanged.
 WadAnalysis analysisOfMarkedFile(ProgramState& state, const std::string& hostPath);
 // The game Enter takes where it would ask: the first the flags leave.

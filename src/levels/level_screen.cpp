@@ -346,6 +346,10 @@ Outcome nextOutcome(ProgramState& state, LevelScreen& screen) {
 
 EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
     ScreenSnapshot before = takeScreenSnapshot();
+    if (!readTheMarkedFiles(state)) {
+        restoreScreen(before);
+        return {};
+    }
     // On 24 rows the row that names the file stays; the key row gives way.
     hideRowOnShortTerminal(SCREEN_ROWS);
     uint8_t fileSkill = state.findings.chosenSkill;

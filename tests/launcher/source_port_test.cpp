@@ -262,6 +262,11 @@ TEST_F(SourcePort, EscStopsTheReadingOfManyMarkedFiles) {
     marking.insert(marking.end(), {ENTER, key(KEY_ESC_CODE)});
     EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), marking).end, RunOutcome::End::ScriptEnded)
         << refusalShown() << "|" << screenRow(2) << "|" << screenRow(24);
+    // F3 reads them as Enter does, and Esc stops it before the level screen.
+    std::vector<ScriptStep> levels(marking.begin(), marking.end() - 2);
+    levels.insert(levels.end(), {extendedKey(SCAN_F3), key(KEY_ESC_CODE)});
+    EXPECT_EQ(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), levels).end, RunOutcome::End::ScriptEnded);
+    EXPECT_LT(testState().analyses.ofMarks.size(), 30u);
     marking.push_back(ENTER);
     RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})), marking);
     Arguments arguments = argumentsOf(outcome);
