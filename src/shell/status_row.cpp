@@ -34,7 +34,7 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     clearStatusRow();
     if (pageIsEmpty(state.page)) {
         std::vector<std::string> reasons = unreadableArchiveReasons();
-        if (!reasons.empty()) writeStatusText(1, reasons.front().substr(0, SCREEN_COLUMNS).c_str(), TextColor::LightGrey);
+        if (!reasons.empty()) writeStatusText(1, reasons.front().c_str(), TextColor::LightGrey);
         return;
     }
     std::string fileName = wadFileNameOf(highlightedEntry(state).name);
@@ -52,13 +52,14 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     writeStatusText(1, name.c_str(), TextColor::LightGrey);
     writeStatusText(static_cast<int>(name.size()) + 1, rest.c_str(), TextColor::DarkGrey);
     int used = static_cast<int>(name.size() + rest.size());
-    auto fits = [used](const std::string& right) {
-        return used + GAP_BEFORE_KEYS < SCREEN_COLUMNS - static_cast<int>(right.size()) + 1;
+    int columns = statusRowColumns();
+    auto fits = [used, columns](const std::string& right) {
+        return used + GAP_BEFORE_KEYS < columns - static_cast<int>(right.size()) + 1;
     };
     std::string right = typedText.empty() ? std::string() : FIND_LABEL + typedText;
     for (const char* hint : KEYS_HINTS)
         if (typedText.empty() && right.empty() && fits(hint)) right = hint;
     if (right.empty() || !fits(right)) return;
-    writeStatusText(SCREEN_COLUMNS - static_cast<int>(right.size()) + 1, right.c_str(),
+    writeStatusText(columns - static_cast<int>(right.size()) + 1, right.c_str(),
                     typedText.empty() ? TextColor::DarkGrey : TextColor::LightGrey);
 }

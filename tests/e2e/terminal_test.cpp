@@ -48,6 +48,18 @@ TEST_F(RealTerminal, TitleInRedFOneInDarkGreyOnBlack) {
     EXPECT_TRUE(pty->waitForText(3, 69, " DOOM 2 "));
 }
 
+// On a terminal wider than 80 the status row spans it, the keys at its
+// right end, and they move when it grows.
+TEST_F(RealTerminal, TheStatusRowSpansAWiderTerminal) {
+    const std::string keys = "F1 path  F2 text  F3 levels  Enter play  Esc quit";
+    auto pty = start(26, 100);
+    ASSERT_TRUE(pty->waitForText(26, 101 - static_cast<int>(keys.size()), keys)) << pty->text(26, 1, 100);
+    EXPECT_EQ(pty->cell(26, 100).foreground, DARK_GREY);
+    pty->resize(26, 120);
+    ASSERT_TRUE(pty->waitForText(26, 121 - static_cast<int>(keys.size()), keys)) << pty->text(26, 1, 120);
+    EXPECT_EQ(pty->text(26, 60, 121 - static_cast<int>(keys.size()) - 60), std::string(121 - keys.size() - 60, ' '));
+}
+
 TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {
     auto pty = start();
     ASSERT_TRUE(pty->waitForOutput(MOUSE_ON));
@@ -229,13 +241,14 @@ INSTANTIATE_TEST_SUITE_P(Locales, CutMark,
 
 } // namespace
 
-// A tall, wide terminal: row 26 shows the highlighted file, and nothing
-// stands below it or right of column 80.
+// A tall, wide terminal: row 26 shows the highlighted file across the
+// terminal's width, and nothing stands below it or right of the screen.
 TEST_F(RealTerminal, RowTwentySixShowsTheHighlightedFileOnATallTerminal) {
     auto pty = start(40, 120);
     EXPECT_TRUE(pty->waitForText(26, 1, "ALPHA.WAD"));
     EXPECT_EQ(pty->cell(26, 1).foreground, LIGHT_GREY);
-    EXPECT_EQ(pty->text(26, 81, 20), std::string(20, ' '));
+    EXPECT_EQ(pty->text(26, 72, 49), "F1 path  F2 text  F3 levels  Enter play  Esc quit");
+    EXPECT_EQ(pty->text(10, 81, 40), std::string(40, ' '));
     EXPECT_EQ(pty->text(27, 1, 40), std::string(40, ' '));
     pty->send("\033");
     EXPECT_EQ(pty->waitForExit(), 1);

@@ -106,6 +106,14 @@ TEST_F(BigFolder, TheStatusRowShowsTheHighlightedFile) {
     runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(statusText(1, 30), "A.WAD \xfa Vanilla (complevel 2) ");
     EXPECT_EQ(statusText(32, 49), "F1 path  F2 text  F3 levels  Enter play  Esc quit");
+    // A wider terminal's row is as wide: the keys stand at its right end, all of them.
+    resetTestRun();
+    setTestTerminalRows(26);
+    setTestTerminalColumns(100);
+    setScript(typed("zebra") + idle(1500));
+    runUntilEnd([] { runKerdal(testState()); });
+    const std::string keys = "F1 path  F2 text  F3 levels  Enter play  Esc quit";
+    EXPECT_EQ(statusText(1, 100), expected + std::string(100 - expected.size() - keys.size(), ' ') + keys);
     resetTestRun();
     setScript(typed("zebra"));
     runUntilEnd([] { runKerdal(testState()); });

@@ -7,6 +7,7 @@
 
 namespace {
 int terminalRows = SCREEN_ROWS;
+int terminalColumns = SCREEN_COLUMNS;
 
 std::deque<ScriptStep> script;
 bool testMouse = true;
@@ -74,6 +75,7 @@ void resetTestConsole() {
     testMouse = true;
     clockMilliseconds = 0;
     terminalRows = SCREEN_ROWS;
+    terminalColumns = SCREEN_COLUMNS;
     setTestTerminalPictures(true, ColorDepth::Direct, TerminalGraphics{});
     graphicsQueries = 0;
     resetKeyboard();
@@ -156,6 +158,8 @@ void backendPump(int waitMs) {
 uint64_t backendMilliseconds() { return clockMilliseconds; }
 
 int backendTerminalRows() { return terminalRows; }
+int backendTerminalColumns() { return terminalColumns; }
+void setTestTerminalColumns(int columns) { terminalColumns = columns; }
 
 void setTestTerminalRows(int rows) { terminalRows = rows; }
 

@@ -37,6 +37,7 @@ void setScript(std::vector<ScriptStep> steps);
 void setTestMouse(bool present);
 // The rows of the terminal the program sees: 25 unless a test sets more.
 void setTestTerminalRows(int rows);
+void setTestTerminalColumns(int columns);
 // What the terminal shows beyond code page 437: UTF-8 and direct colour,
 // no graphics, unless a test sets otherwise.
 void setTestTerminalPictures(bool unicode, ColorDepth depth, TerminalGraphics graphics);

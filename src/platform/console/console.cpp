@@ -215,7 +215,7 @@ void hideCursor() {
 const Cell& screenCell(int row, int column) { return video[row - 1][column - 1]; }
 
 namespace {
-Cell statusRow[SCREEN_COLUMNS];
+Cell statusRow[MOST_STATUS_COLUMNS];
 } // namespace
 
 bool statusRowShown() { return backendTerminalRows() >= STATUS_ROW; }
@@ -250,8 +250,11 @@ void clearStatusRow() {
 
 void requireTerminal() { backendRequireTerminal(); }
 
+int statusRowColumns() { return std::clamp(backendTerminalColumns(), SCREEN_COLUMNS, MOST_STATUS_COLUMNS); }
+
 void writeStatusText(int column, const char* text, TextColor color) {
-    for (int at = column - 1; *text != '\0' && at < SCREEN_COLUMNS; ++text, ++at)
+    int columns = statusRowColumns();
+    for (int at = column - 1; *text != '\0' && at < columns; ++text, ++at)
         if (at >= 0) statusRow[at] = Cell{static_cast<uint8_t>(*text), color};
     markRowChanged(SCREEN_ROWS);
     changed = true;

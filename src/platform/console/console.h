@@ -128,7 +128,11 @@ void setStatusRowFiller(void (*fill)(void* context), void* context);
 void hideRowOnShortTerminal(int row);
 int rowHiddenOnShortTerminal();
 void clearStatusRow();
-// Code page 437 text from the column (1-based) on, cut at column 80.
+// The status row spans the terminal's width: 80 columns at least, and at
+// most this many.
+constexpr int MOST_STATUS_COLUMNS = 256;
+int statusRowColumns();
+// Code page 437 text from the column (1-based) on, cut at the row's end.
 void writeStatusText(int column, const char* text, TextColor color);
 const Cell& statusCell(int column); // 1-based
 

@@ -32,6 +32,8 @@ void backendRelease();
 void backendResume();
 // The rows the terminal has, once open; 25 when it cannot tell.
 int backendTerminalRows();
+// The columns the terminal has, once open; 80 when it cannot tell.
+int backendTerminalColumns();
 // Called by the backend when the terminal has grown to show the status row.
 void statusRowAppeared();
 // True when what backendRelease leaves behind is a terminal that shows colours.

@@ -198,6 +198,7 @@ bool boldFor(TextColor color) {
 // gathered into one buffer and written with one call.
 struct TerminalStrings {
     std::string cursorAt[STATUS_ROW][SCREEN_COLUMNS]; // filled as first needed
+    std::string cursorPastScreen;
     std::string colorOf[TEXT_COLOR_COUNT];
     std::string clear;
     std::string hideCursor;
@@ -247,6 +248,8 @@ void buildTerminalStrings() {
 }
 
 const std::string& cursorAt(int terminalRow, int column) {
+    // Past the screen's columns only the status row is drawn: not kept.
+    if (column >= SCREEN_COLUMNS) return strings.cursorPastScreen = sendable(tiparm(capability("cup"), terminalRow, column));
     std::string& sequence = strings.cursorAt[terminalRow][column];
     if (sequence.empty()) sequence = sendable(tiparm(capability("cup"), terminalRow, column));
     return sequence;
@@ -281,6 +284,15 @@ void appendCell(Update& update, int terminalRow, int column, const Cell& cell) {
     else update.bytes += static_cast<char>(shown);
     update.row = terminalRow;
     update.column = column + 1 < SCREEN_COLUMNS ? column + 1 : -1; // past the last column the cursor is nowhere sure
+}
+
+// The status row past column 80 on a wider terminal, drawn whole whenever
+// the row changes: a few cells, only then.
+void drawStatusRowPastScreen(Update& update) {
+    int terminalRow = STATUS_ROW - 1 - hiddenRows();
+    if (terminalRow < 0 || terminalRow >= LINES || rowLeftOut(STATUS_ROW)) return;
+    for (int column = SCREEN_COLUMNS; column < std::min(COLS, MOST_STATUS_COLUMNS); ++column)
+        appendCell(update, terminalRow, column, statusCell(column + 1));
 }
 
 // Four cells at once, as one number.
@@ -452,8 +464,10 @@ void drawVideoMemory() {
         else
             drawChangedCells(update, row, firstColumn(row), lastColumn(row), &screenCell(row, 1));
     }
-    if (statusRowShown() && rowToDraw(STATUS_ROW))
+    if (statusRowShown() && rowToDraw(STATUS_ROW)) {
         drawChangedCells(update, STATUS_ROW, firstColumn(STATUS_ROW), lastColumn(STATUS_ROW), &statusCell(1));
+        drawStatusRowPastScreen(update);
+    }
     shownCellsValid = true;
     appendPicture(update, redrawnWhole);
     appendCursor(update);
@@ -546,9 +560,11 @@ void takeNewSize() {
     resizePending = 0;
     struct winsize size {};
     int rowsBefore = LINES;
+    int columnsBefore = COLS;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
-    if (rowsBefore < STATUS_ROW && LINES >= STATUS_ROW) statusRowAppeared();
+    // The status row is filled anew when it appears or its width changes.
+    if (LINES >= STATUS_ROW && (rowsBefore < STATUS_ROW || COLS != columnsBefore)) statusRowAppeared();
     redrawWhole();
 }
 
@@ -823,6 +839,7 @@ TerminalGraphics backendAskGraphics() {
 }
 
 int backendTerminalRows() { return opened && !released ? LINES : SCREEN_ROWS; }
+int backendTerminalColumns() { return opened && !released ? COLS : SCREEN_COLUMNS; }
 
 bool backendOutputTakesColors() { return showsColors && isatty(STDOUT_FILENO) != 0; }
 
