@@ -9,7 +9,11 @@
 
 namespace {
 
-constexpr size_t KEPT_ENTRIES = 2;
+// The entries read last are kept, up to so many and so many bytes in all:
+// the map WADs of a pk3 are read on every highlight of it, and a WAD of a
+// zip by the panel, F2, F3 and Enter in turn.
+constexpr size_t KEPT_ENTRIES = 8;
+constexpr uint64_t KEPT_ENTRY_BYTES = 96ull << 20;
 constexpr uint32_t UNIX_TYPE_SHIFT = 16; // a Unix mode stands in the upper half of the attributes
 constexpr uint32_t UNIX_TYPE_MASK = 0170000;
 constexpr uint32_t UNIX_REGULAR = 0100000;
@@ -241,6 +245,26 @@ bool archiveEntryStamp(const std::string& archivePath, const std::string& entryN
     return true;
 }
 
+namespace {
+
+uint64_t keptBytes() {
+    uint64_t bytes = 0;
+    for (const KeptEntry& entry : kept)
+        if (entry.bytes) bytes += entry.bytes->size();
+    return bytes;
+}
+
+// The newest entry always stays; the oldest give way while the kept bytes
+// pass the budget.
+void keepEntry(KeptEntry entry) {
+    kept[nextKept] = std::move(entry);
+    nextKept = (nextKept + 1) % KEPT_ENTRIES;
+    for (size_t oldest = 0; oldest + 1 < KEPT_ENTRIES && keptBytes() > KEPT_ENTRY_BYTES; ++oldest)
+        kept[(nextKept + oldest) % KEPT_ENTRIES] = KeptEntry{};
+}
+
+} // namespace
+
 Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& archivePath, const std::string& entryName) {
     using Bytes = std::shared_ptr<const std::string>;
     struct stat status;
@@ -260,10 +284,7 @@ Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& a
         std::string refused = limitReason(stat);
         read = refused.empty() ? readWhole(opened.archive, static_cast<zip_uint64_t>(index), stat.size) : failed<Bytes>(refused);
     }
-    if (read.ok()) {
-        kept[nextKept] = KeptEntry{archivePath, entryName, opened.stamp, *read};
-        nextKept = (nextKept + 1) % KEPT_ENTRIES;
-    }
+    if (read.ok()) keepEntry(KeptEntry{archivePath, entryName, opened.stamp, *read});
     return read;
 }
 

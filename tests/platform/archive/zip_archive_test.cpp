@@ -41,6 +41,22 @@ TEST(ZipArchive, StoredAndDeflatedEntriesReadBackWhole) {
     }
 }
 
+// The map WADs of a pk3 are read on each highlight of it: three are kept
+// at once, and read again they are the bytes already inflated.
+TEST(ZipArchive, TheEntriesReadLastAreKept) {
+    TempTree tree;
+    tree.writeFile("k.pk3", buildZip({{"maps/map01.wad", bytesOf("PWAD one")}, {"maps/map02.wad", bytesOf("PWAD two")},
+                                      {"maps/map03.wad", bytesOf("PWAD three")}}));
+    std::vector<std::shared_ptr<const std::string>> first;
+    for (const char* name : {"maps/map01.wad", "maps/map02.wad", "maps/map03.wad"})
+        first.push_back(*readArchiveEntry(tree.path("k.pk3"), name));
+    size_t index = 0;
+    for (const char* name : {"maps/map01.wad", "maps/map02.wad", "maps/map03.wad"})
+        EXPECT_EQ(readArchiveEntry(tree.path("k.pk3"), name)->get(), first[index++].get()) << name;
+    forgetArchiveEntries();
+    EXPECT_NE(readArchiveEntry(tree.path("k.pk3"), "maps/map01.wad")->get(), first[0].get());
+}
+
 TEST(ZipArchive, ListsEveryEntryWithItsSizeAndKind) {
     TempTree tree;
     tree.writeFile("l.zip", buildZip({{"a.wad", bytesOf("PWAD")}, {"docs/", {}}, {"docs/a.txt", bytesOf("hello")}}));
