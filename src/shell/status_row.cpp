@@ -45,7 +45,9 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     if (!title.empty()) rest += SEPARATOR + cp437OfUtf8(title);
     rest += SEPARATOR + verdictText(lastWadAnalysis(state));
     if (!lastWadAnalysis(state).partlyRead.empty()) rest += std::string(SEPARATOR) + "too large to analyse fully";
-    if (int64_t played = lastPlayOf(state.store, storedFileAt(lastWadAnalysis(state).hostPath)); played != 0)
+    // Without a store there is nothing to look up: the file is not even stamped.
+    int64_t played = state.store.database ? lastPlayOf(state.store, storedFileAt(lastWadAnalysis(state).hostPath)) : 0;
+    if (played != 0)
         rest += std::string(SEPARATOR) + "played " + timeAgo(played, static_cast<int64_t>(std::time(nullptr)));
     if (size_t marks = marksOfFilesThere(state.markedFiles); marks != 0)
         rest += SEPARATOR + std::to_string(marks) + " marked";
