@@ -58,6 +58,10 @@ TEST_F(RealTerminal, TheStatusRowSpansAWiderTerminal) {
     pty->resize(26, 120);
     ASSERT_TRUE(pty->waitForText(26, 121 - static_cast<int>(keys.size()), keys)) << pty->text(26, 1, 120);
     EXPECT_EQ(pty->text(26, 60, 121 - static_cast<int>(keys.size()) - 60), std::string(121 - keys.size() - 60, ' '));
+    // Typing puts the search where the keys stood, and the cells it leaves are blank again.
+    pty->send("b");
+    ASSERT_TRUE(pty->waitForText(26, 114, "Find: b")) << pty->text(26, 1, 120);
+    EXPECT_EQ(pty->text(26, 72, 42), std::string(42, ' '));
 }
 
 TEST_F(RealTerminal, EscGivesTheTerminalBackSaneWithTheTitleInTheShell) {

@@ -286,13 +286,20 @@ void appendCell(Update& update, int terminalRow, int column, const Cell& cell) {
     update.column = column + 1 < SCREEN_COLUMNS ? column + 1 : -1; // past the last column the cursor is nowhere sure
 }
 
-// The status row past column 80 on a wider terminal, drawn whole whenever
-// the row changes: a few cells, only then.
-void drawStatusRowPastScreen(Update& update) {
+// The status row past column 80 on a wider terminal: the cells that differ
+// from what the terminal shows, or all of them after it was cleared.
+Cell shownPastScreen[MOST_STATUS_COLUMNS - SCREEN_COLUMNS];
+
+void drawStatusRowPastScreen(Update& update, bool redrawnWhole) {
     int terminalRow = STATUS_ROW - 1 - hiddenRows();
     if (terminalRow < 0 || terminalRow >= LINES || rowLeftOut(STATUS_ROW)) return;
-    for (int column = SCREEN_COLUMNS; column < std::min(COLS, MOST_STATUS_COLUMNS); ++column)
-        appendCell(update, terminalRow, column, statusCell(column + 1));
+    for (int column = SCREEN_COLUMNS; column < std::min(COLS, MOST_STATUS_COLUMNS); ++column) {
+        const Cell& cell = statusCell(column + 1);
+        Cell& shown = shownPastScreen[column - SCREEN_COLUMNS];
+        if (!redrawnWhole && sameCell(shown, cell)) continue;
+        appendCell(update, terminalRow, column, cell);
+        shown = cell;
+    }
 }
 
 // Four cells at once, as one number.
@@ -466,7 +473,7 @@ void drawVideoMemory() {
     }
     if (statusRowShown() && rowToDraw(STATUS_ROW)) {
         drawChangedCells(update, STATUS_ROW, firstColumn(STATUS_ROW), lastColumn(STATUS_ROW), &statusCell(1));
-        drawStatusRowPastScreen(update);
+        drawStatusRowPastScreen(update, redrawnWhole);
     }
     shownCellsValid = true;
     appendPicture(update, redrawnWhole);
