@@ -7,6 +7,7 @@
 #include "analysis/lump_directory.h"
 #include "filelist/file_marks.h"
 #include "launcher/file_needs.h"
+#include "launcher/game_progress.h"
 #include "launcher/launch_lookup.h"
 #include "launcher/plan_parts.h"
 #include "launcher/refusal_notice.h"
@@ -18,6 +19,7 @@
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/host/program_start.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/escaped_text.h"
 #include "platform/text/host_paths.h"
 #include "platform/text/split_text.h"
@@ -430,11 +432,15 @@ std::vector<std::string> lastLinesOf(const std::string& output) {
 
 // The last of what the game printed, kept in the state home for a look
 // afterwards: one file for each WAD, the last run's; why it could not be.
+// The name a start's log and statistics go under: the last file's stem.
+std::string stemOfTheStart(const PlannedStart& start) {
+    return start.request.files.empty() ? "game" : saveDirectoryName(start.request.files.back().hostName);
+}
+
 Result<std::string> writeGameLog(const PlannedStart& start, const ProgramEnd& end) {
     std::string directory = xdgHome(XdgHome::State) + GAME_LOGS;
     if (Result<std::string> made = makePrivateDirectories(directory, LOG_DIRECTORY_MODE); !made.ok()) return made;
-    std::string stem = start.request.files.empty() ? "game" : saveDirectoryName(start.request.files.back().hostName);
-    return writeWholeFile(directory + "/" + stem + ".log", end.output);
+    return writeWholeFile(directory + "/" + stemOfTheStart(start) + ".log", end.output);
 }
 
 // The game ended in a way the player should hear of: a frame over the
@@ -491,13 +497,37 @@ std::string unkeptLogLine() {
     return made.ok() ? std::string() : "  Kerdal: what the game prints is not kept: " + escapedForTerminal(made.failure) + "\n";
 }
 
+// The levels the game finished, kept for the files of the start and its IWAD.
+void recordTheLevelsFinished(ProgramState& state, const PlannedStart& start, const StatsRun& stats) {
+    FinishedGame game;
+    game.levels = takeFinishedLevels(stats, start.request.doom1);
+    if (game.levels.empty()) return;
+    game.file = storedSetAt(hostPathsOfTheStart(state));
+    game.iwad = start.plan.iwad.empty() ? std::string() : lowerCaseAscii(hostBaseNameOf(start.plan.iwad));
+    game.port = start.plan.portName;
+    game.skill = start.request.skill;
+    game.endedAt = static_cast<int64_t>(std::time(nullptr));
+    recordFinishedLevels(state.store, game);
+}
+
+// The plan as it is run: a port inside a Flatpak's sandbox cannot reach
+// Kerdal's directories, so only a port run directly is asked for statistics.
+LaunchPlan planAsRun(const PlannedStart& start, StatsRun& stats) {
+    LaunchPlan plan = start.plan;
+    bool sandboxed = !start.findings.flatpak.empty() && plan.command.program == start.findings.flatpak;
+    if (!sandboxed) stats = collectStatsOf(plan.command, plan.portName, stemOfTheStart(start));
+    return plan;
+}
+
 void playAndComeBack(ProgramState& state, const BeforeEnter& before, const PlannedStart& first) {
     uint16_t withoutMouse = state.setup.mouseAbsent;
     PlannedStart start = first;
     for (;;) {
-        ProgramEnd end =
-            runProgram(start.plan.command, startHeading(start.plan, hostPathOfCurrentDirectory()) + unkeptLogLine());
+        StatsRun stats;
+        LaunchPlan played = planAsRun(start, stats);
+        ProgramEnd end = runProgram(played.command, startHeading(played, hostPathOfCurrentDirectory()) + unkeptLogLine());
         recordPlay(state.store, playOf(state, start, endedInFailure(end)));
+        recordTheLevelsFinished(state, start, stats);
         Result<std::string> log = writeGameLog(start, end);
         restoreScreen(before.screen);
         if (!endedInFailure(end)) break;
@@ -605,6 +635,13 @@ bool readTheMarkedFiles(ProgramState& state) {
 WadAnalysis analysisOfMarkedFile(ProgramState& state, const std::string& hostPath) {
     size_t read = 0;
     return analysisOfMark(state.analyses, hostPath, read);
+}
+
+std::vector<std::string> hostPathsOfTheStart(ProgramState& state) {
+    std::vector<std::string> paths = state.markedFiles;
+    const std::string& highlighted = lastWadAnalysis(state).hostPath;
+    if (std::find(paths.begin(), paths.end(), highlighted) == paths.end()) paths.push_back(highlighted);
+    return paths;
 }
 
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }

@@ -53,6 +53,9 @@ std::vector<std::string> iwadsForTheFile(ProgramState& state, const std::string&
 bool readTheMarkedFiles(ProgramState& state);
 // The analysis of a marked file, kept while the file is unchanged.
 WadAnalysis analysisOfMarkedFile(ProgramState& state, const std::string& hostPath);
+// The host paths of the files Enter starts, in load order: the marked
+// files in the order of marking, then the highlighted one unless marked.
+std::vector<std::string> hostPathsOfTheStart(ProgramState& state);
 // The game Enter takes where it would ask: the first the flags leave.
 int firstPossibleGame(const Findings& findings);
 // The level and skill Enter starts at from the list: the file's first

@@ -4,6 +4,7 @@
 #include "levels/level_screen.h"
 
 #include "panel/panel_analysis.h"
+#include "launcher/game_progress.h"
 #include "launcher/launch_game.h"
 #include "levelmap/map_screen.h"
 #include "pictures/picture_screen.h"
@@ -15,6 +16,8 @@
 #include "platform/dos/dos.h"
 #include "state/program_state.h"
 #include "analysis/text_title.h"
+#include "games/level_stats.h"
+#include "store/play_store.h"
 #include "platform/text/host_paths.h"
 
 #include <algorithm>
@@ -38,6 +41,11 @@ constexpr int LABEL_WIDTH = 7;
 constexpr int LEVEL_COLUMN = 1;
 constexpr int NAME_COLUMN = 8;
 constexpr int NAME_WIDTH = 34;
+// With levels finished, the name gives way to the best time: "\xfb 1:28:46".
+constexpr int NAME_WIDTH_BESIDE_TIMES = 24;
+constexpr int DONE_COLUMN = 33;
+constexpr int DONE_WIDTH = 9;
+constexpr char FINISHED_MARK = static_cast<char>(0xFB); // a check mark in code page 437
 constexpr int AUTHOR_COLUMN = 43;
 constexpr int AUTHOR_WIDTH = 18;
 constexpr int FORMAT_COLUMN = 62;
@@ -56,6 +64,7 @@ struct LevelRow {
     std::string author; // likewise
     std::string format;
     std::string starts;
+    std::string done = {}; // the mark and best time of a level finished, or empty
     bool demo = false; // a demo lump, played back by Enter
     std::string hostPath; // the file that holds the level
     LevelMap map;
@@ -69,6 +78,7 @@ struct LevelScreen {
     std::vector<std::string> enter; // what Enter does on the level under the cursor, a row each
     bool ofTheSet = false;          // the levels of the marked files, each naming its file
     std::vector<LevelRow> levels;
+    std::string finished;           // "7 of 32 finished", or empty when none is
     size_t cursor = 0;
     size_t top = 0;
     int below = 0; // the rows the Enter text takes past its first
@@ -113,13 +123,14 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
-                        mapFormatName(map.format), startsText(map.starts), false, map.source.empty() ? hostPath : map.source, map});
+                        mapFormatName(map.format), startsText(map.starts), "", false,
+                        map.source.empty() ? hostPath : map.source, map});
     }
     // The demos after the levels: what recorded them and on which level.
     for (const DemoLump& demo : details.demos) {
         std::string about = demo.problem.empty() ? "demo, " + demo.versionText : "demo: " + demo.problem;
         if (demo.problem.empty() && !demo.level.empty()) about += ", of " + demo.level;
-        rows.push_back({demo.name, about, "", "demo", "", true, hostPath, {}});
+        rows.push_back({demo.name, about, "", "demo", "", "", true, hostPath, {}});
     }
     return rows;
 }
@@ -146,6 +157,25 @@ std::vector<LevelRow> levelRowsOfTheSet(ProgramState& state, WadAnalysis& highli
     return rows;
 }
 
+// The levels the store knows to be finished with these files, each with
+// its best time, and how many of the file's they are.
+void markTheLevelsFinished(ProgramState& state, LevelScreen& screen) {
+    if (!state.store.database) return;
+    std::vector<LevelProgress> progress = progressOf(state.store, storedSetAt(hostPathsOfTheStart(state)));
+    size_t levels = 0;
+    size_t finished = 0;
+    for (LevelRow& row : screen.levels) {
+        if (row.demo) continue;
+        ++levels;
+        auto known = std::find_if(progress.begin(), progress.end(), [&](const LevelProgress& p) { return p.level == row.level; });
+        if (known == progress.end()) continue;
+        ++finished;
+        row.done = std::string(1, FINISHED_MARK) + " " + portTimeText(known->bestCentiseconds);
+        while (!row.done.empty() && row.done.back() == ' ') row.done.pop_back();
+    }
+    if (finished != 0) screen.finished = finishedText(finished, levels);
+}
+
 LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName) {
     LevelScreen screen;
     WadAnalysis& analysis = lastWadAnalysis(state);
@@ -158,6 +188,7 @@ LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName)
     screen.needs = hasWadSignature(analysis) ? needsText(details.needs) : readFailureText(analysis, "not a WAD file");
     screen.ofTheSet = !state.markedFiles.empty();
     screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state, analysis) : levelRows(details, analysis.hostPath);
+    markTheLevelsFinished(state, screen);
     placeEnterText(state, screen);
     return screen;
 }
@@ -196,7 +227,9 @@ void drawLevelRow(const LevelScreen& screen, size_t index, int row) {
     const LevelRow& level = screen.levels[index];
     TextColor color = index == screen.cursor ? TextColor::LightGrey : TextColor::DarkGrey;
     writeTextAt(row, LEVEL_COLUMN, color, level.level);
-    writeTextAt(row, NAME_COLUMN, color, level.name.substr(0, NAME_WIDTH));
+    bool times = !screen.finished.empty();
+    writeTextAt(row, NAME_COLUMN, color, level.name.substr(0, times ? NAME_WIDTH_BESIDE_TIMES : NAME_WIDTH));
+    if (times) writeTextAt(row, DONE_COLUMN, color, level.done.substr(0, DONE_WIDTH));
     writeTextAt(row, AUTHOR_COLUMN, color, level.author.substr(0, AUTHOR_WIDTH));
     writeTextAt(row, FORMAT_COLUMN, color, level.format);
     writeTextAt(row, STARTS_COLUMN, color, level.starts);
@@ -206,8 +239,13 @@ void drawLevelScreen(const Findings& findings, const LevelScreen& screen) {
     setTextColor(TextColor::LightGrey);
     clearScreen();
     writeTextAt(NAME_ROW, 1, TextColor::DarkGrey, "F3");
-    std::string name = screen.hostName.substr(0, SCREEN_COLUMNS - 8);
+    // The count of levels finished stands at the right; the centred name keeps clear of it.
+    int room = SCREEN_COLUMNS - 8 - (screen.finished.empty() ? 0 : 2 * (static_cast<int>(screen.finished.size()) - 2));
+    std::string name = screen.hostName.substr(0, static_cast<size_t>(std::max(room, 8)));
     writeCentredAt(NAME_ROW, TextColor::Red, name);
+    if (!screen.finished.empty())
+        writeTextAt(NAME_ROW, SCREEN_COLUMNS + 1 - static_cast<int>(screen.finished.size()), TextColor::LightGrey,
+                    screen.finished);
     std::string title = screen.title.empty() ? "-" : screen.title;
     if (!screen.author.empty()) {
         // A long title is cut, with a mark, so that the author still shows.
@@ -227,6 +265,7 @@ void drawLevelScreen(const Findings& findings, const LevelScreen& screen) {
     int heading = screen.headingRow();
     writeTextAt(heading, LEVEL_COLUMN, TextColor::DarkGrey, "Level");
     writeTextAt(heading, NAME_COLUMN, TextColor::DarkGrey, "Name");
+    if (!screen.finished.empty()) writeTextAt(heading, DONE_COLUMN, TextColor::DarkGrey, "Best");
     writeTextAt(heading, AUTHOR_COLUMN, TextColor::DarkGrey, screen.ofTheSet ? "File" : "Author");
     writeTextAt(heading, FORMAT_COLUMN, TextColor::DarkGrey, "Format");
     writeTextAt(heading, STARTS_COLUMN, TextColor::DarkGrey, "Starts");

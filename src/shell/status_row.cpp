@@ -1,6 +1,7 @@
 #include "shell/status_row.h"
 
 #include "filelist/file_marks.h"
+#include "launcher/game_progress.h"
 #include "filelist/page_scan.h"
 #include "panel/panel_analysis.h"
 #include "platform/console/console.h"
@@ -8,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "analysis/text_title.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -25,6 +27,22 @@ constexpr int GAP_BEFORE_KEYS = 2;
 std::string verdictText(WadAnalysis& analysis) {
     if (!hasWadSignature(analysis)) return readFailureText(analysis, "not a WAD");
     return needsSummary(wadDetailsOf(analysis).needs);
+}
+
+// "played 2 days ago · 7 of 32 finished", of the highlighted file alone.
+std::string whatWasPlayed(ProgramState& state) {
+    WadAnalysis& analysis = lastWadAnalysis(state);
+    StoredFile file = storedFileAt(analysis.hostPath);
+    int64_t played = lastPlayOf(state.store, file);
+    if (played == 0) return {};
+    std::string text = std::string(SEPARATOR) + "played " + timeAgo(played, static_cast<int64_t>(std::time(nullptr)));
+    std::vector<LevelProgress> progress = progressOf(state.store, file);
+    if (progress.empty() || !hasWadSignature(analysis)) return text;
+    const std::vector<LevelMap>& maps = wadDetailsOf(analysis).maps;
+    size_t finished = 0;
+    for (const LevelMap& map : maps)
+        finished += std::any_of(progress.begin(), progress.end(), [&](const LevelProgress& p) { return p.level == map.level; });
+    return finished == 0 ? text : text + SEPARATOR + finishedText(finished, maps.size());
 }
 
 } // namespace
@@ -46,9 +64,7 @@ void showStatusRow(ProgramState& state, const std::string& typedText) {
     rest += SEPARATOR + verdictText(lastWadAnalysis(state));
     if (!lastWadAnalysis(state).partlyRead.empty()) rest += std::string(SEPARATOR) + "too large to analyse fully";
     // Without a store there is nothing to look up: the file is not even stamped.
-    int64_t played = state.store.database ? lastPlayOf(state.store, storedFileAt(lastWadAnalysis(state).hostPath)) : 0;
-    if (played != 0)
-        rest += std::string(SEPARATOR) + "played " + timeAgo(played, static_cast<int64_t>(std::time(nullptr)));
+    if (state.store.database) rest += whatWasPlayed(state);
     if (size_t marks = marksOfFilesThere(state.markedFiles); marks != 0)
         rest += SEPARATOR + std::to_string(marks) + " marked";
     writeStatusText(1, name.c_str(), TextColor::LightGrey);

@@ -16,7 +16,7 @@ constexpr char STORE_FILE[] = "/kerdal/kerdal.sqlite";
 constexpr unsigned STORE_DIRECTORY_MODE = 0700;
 constexpr int BUSY_TIMEOUT_MS = 2000;
 // The version of the tables below, kept in the file's user_version.
-constexpr int SCHEMA_VERSION = 3;
+constexpr int SCHEMA_VERSION = 4;
 
 constexpr char SCHEMA[] = R"(
 CREATE TABLE IF NOT EXISTS plays (
@@ -43,7 +43,27 @@ CREATE TABLE IF NOT EXISTS iwad_choices (
     iwad TEXT NOT NULL,
     PRIMARY KEY (path, size, modified)
 );
-PRAGMA user_version = 3;
+CREATE TABLE IF NOT EXISTS level_progress (
+    path TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    iwad TEXT NOT NULL,
+    level TEXT NOT NULL,
+    finished INTEGER NOT NULL,
+    best_time INTEGER NOT NULL,
+    best_kills INTEGER NOT NULL,
+    kills_total INTEGER NOT NULL,
+    best_items INTEGER NOT NULL,
+    items_total INTEGER NOT NULL,
+    best_secrets INTEGER NOT NULL,
+    secrets_total INTEGER NOT NULL,
+    secret_exit INTEGER NOT NULL,
+    skill INTEGER NOT NULL,
+    port TEXT NOT NULL,
+    finished_at INTEGER NOT NULL,
+    PRIMARY KEY (path, size, modified, iwad, level)
+);
+PRAGMA user_version = 4;
 )";
 
 std::string storePath() {
@@ -124,6 +144,12 @@ sqlite3_stmt* prepared(PlayStore& store, const char* sql) {
     return statement;
 }
 
+void bindFile(sqlite3_stmt* statement, const StoredFile& file) {
+    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
+    sqlite3_bind_int64(statement, 3, file.modified);
+}
+
 std::string textColumn(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
@@ -181,9 +207,7 @@ void recordPlay(PlayStore& store, const PlayRecord& play) {
     sqlite3_stmt* statement =
         prepared(store, "INSERT INTO plays (path, size, modified, played_at, port, level, failed) VALUES (?, ?, ?, ?, ?, ?, ?)");
     if (statement == nullptr) return;
-    sqlite3_bind_text(statement, 1, play.file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(play.file.size));
-    sqlite3_bind_int64(statement, 3, play.file.modified);
+    bindFile(statement, play.file);
     sqlite3_bind_int64(statement, 4, play.playedAt);
     sqlite3_bind_text(statement, 5, play.port.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement, 6, play.level.c_str(), -1, SQLITE_TRANSIENT);
@@ -218,9 +242,7 @@ int64_t lastPlayOf(PlayStore& store, const StoredFile& file) {
     sqlite3_stmt* statement =
         prepared(store, "SELECT MAX(played_at) FROM plays WHERE path = ? AND size = ? AND modified = ?");
     if (statement == nullptr) return 0;
-    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
-    sqlite3_bind_int64(statement, 3, file.modified);
+    bindFile(statement, file);
     int64_t when = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
     sqlite3_finalize(statement);
     return when;
@@ -237,9 +259,7 @@ std::string chosenOf(PlayStore& store, Choice choice, const StoredFile& file) {
                       " WHERE path = ? AND size = ? AND modified = ?";
     sqlite3_stmt* statement = prepared(store, sql.c_str());
     if (statement == nullptr) return {};
-    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
-    sqlite3_bind_int64(statement, 3, file.modified);
+    bindFile(statement, file);
     std::string chosen = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
     sqlite3_finalize(statement);
     return chosen;
@@ -253,9 +273,7 @@ void keepChoice(PlayStore& store, Choice choice, const StoredFile& file, const s
                                           CHOICE_COLUMNS[which] + ") VALUES (?, ?, ?, ?)";
     sqlite3_stmt* statement = prepared(store, sql.c_str());
     if (statement == nullptr) return;
-    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
-    sqlite3_bind_int64(statement, 3, file.modified);
+    bindFile(statement, file);
     if (!value.empty()) sqlite3_bind_text(statement, 4, value.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(statement);
     sqlite3_finalize(statement);
@@ -270,6 +288,94 @@ void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& 
 std::string chosenIwadOf(PlayStore& store, const StoredFile& file) { return chosenOf(store, Choice::Iwad, file); }
 void chooseIwadFor(PlayStore& store, const StoredFile& file, const std::string& iwad) {
     keepChoice(store, Choice::Iwad, file, iwad);
+}
+
+StoredFile storedSetAt(const std::vector<std::string>& hostPaths) {
+    if (hostPaths.size() == 1) return storedFileAt(hostPaths.front());
+    StoredFile set = hostPaths.empty() ? StoredFile{} : storedFileAt(hostPaths.back());
+    set.hostPath.clear();
+    for (const std::string& path : hostPaths) set.hostPath += (set.hostPath.empty() ? "" : "\n") + path;
+    return set;
+}
+
+namespace {
+
+// A figure of -1 is unknown: the best of two is the larger, the best time
+// the smaller of those known.
+constexpr char RECORD_FINISH[] = R"(
+    INSERT INTO level_progress (path, size, modified, iwad, level, finished, best_time, best_kills, kills_total,
+                                best_items, items_total, best_secrets, secrets_total, secret_exit, skill, port, finished_at)
+    VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
+    ON CONFLICT (path, size, modified, iwad, level) DO UPDATE SET
+        finished = finished + 1,
+        best_time = CASE WHEN excluded.best_time < 0 THEN best_time WHEN best_time < 0 THEN excluded.best_time
+                         ELSE MIN(best_time, excluded.best_time) END,
+        best_kills = MAX(best_kills, excluded.best_kills), kills_total = MAX(kills_total, excluded.kills_total),
+        best_items = MAX(best_items, excluded.best_items), items_total = MAX(items_total, excluded.items_total),
+        best_secrets = MAX(best_secrets, excluded.best_secrets),
+        secrets_total = MAX(secrets_total, excluded.secrets_total),
+        secret_exit = MAX(secret_exit, excluded.secret_exit), skill = MAX(skill, excluded.skill),
+        port = excluded.port, finished_at = excluded.finished_at)";
+
+} // namespace
+
+void recordFinishedLevels(PlayStore& store, const FinishedGame& game) {
+    if (game.levels.empty() || store.database == nullptr) return;
+    sqlite3_stmt* statement = prepared(store, RECORD_FINISH);
+    if (statement == nullptr) return;
+    execute(store.database.get(), "BEGIN IMMEDIATE");
+    for (const FinishedLevel& level : game.levels) {
+        sqlite3_reset(statement);
+        bindFile(statement, game.file);
+        sqlite3_bind_text(statement, 4, game.iwad.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 5, level.level.c_str(), -1, SQLITE_TRANSIENT);
+        const int64_t figures[] = {level.centiseconds, level.kills,   level.killsTotal,   level.items,
+                                   level.itemsTotal,   level.secrets, level.secretsTotal};
+        int column = 6;
+        for (int64_t figure : figures) sqlite3_bind_int64(statement, column++, figure);
+        sqlite3_bind_int(statement, column++, level.secretExit ? 1 : 0);
+        sqlite3_bind_int(statement, column++, game.skill);
+        sqlite3_bind_text(statement, column++, game.port.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(statement, column, game.endedAt);
+        sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    execute(store.database.get(), "COMMIT");
+}
+
+std::vector<LevelProgress> progressOf(PlayStore& store, const StoredFile& file) {
+    std::vector<LevelProgress> levels;
+    sqlite3_stmt* statement = prepared(store, R"(
+        SELECT level, SUM(finished), MIN(CASE WHEN best_time < 0 THEN NULL ELSE best_time END), MAX(best_kills),
+               MAX(kills_total), MAX(best_items), MAX(items_total), MAX(best_secrets), MAX(secrets_total),
+               MAX(secret_exit), MAX(skill),
+               (SELECT port FROM level_progress q WHERE q.path = p.path AND q.size = p.size AND q.modified = p.modified
+                   AND q.level = p.level ORDER BY finished_at DESC LIMIT 1),
+               (SELECT iwad FROM level_progress q WHERE q.path = p.path AND q.size = p.size AND q.modified = p.modified
+                   AND q.level = p.level ORDER BY finished_at DESC LIMIT 1),
+               MAX(finished_at)
+        FROM level_progress p WHERE path = ? AND size = ? AND modified = ? GROUP BY level ORDER BY level)");
+    if (statement == nullptr) return levels;
+    bindFile(statement, file);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        LevelProgress level;
+        level.level = textColumn(statement, 0);
+        level.finished = sqlite3_column_int64(statement, 1);
+        level.bestCentiseconds =
+            sqlite3_column_type(statement, 2) == SQLITE_NULL ? UNKNOWN_FIGURE : sqlite3_column_int64(statement, 2);
+        int64_t* figures[] = {&level.bestKills, &level.killsTotal,  &level.bestItems,
+                              &level.itemsTotal, &level.bestSecrets, &level.secretsTotal};
+        int column = 3;
+        for (int64_t* figure : figures) *figure = sqlite3_column_int64(statement, column++);
+        level.secretExit = sqlite3_column_int(statement, column++) != 0;
+        level.skill = sqlite3_column_int(statement, column++);
+        level.port = textColumn(statement, column++);
+        level.iwad = textColumn(statement, column++);
+        level.lastFinishedAt = sqlite3_column_int64(statement, column);
+        levels.push_back(std::move(level));
+    }
+    sqlite3_finalize(statement);
+    return levels;
 }
 
 std::string timeAgo(int64_t then, int64_t now) {

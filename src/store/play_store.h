@@ -2,6 +2,8 @@
 // file of the state home ($XDG_STATE_HOME/kerdal/kerdal.sqlite, or where
 // KERDAL_STATE names; an empty KERDAL_STATE remembers nothing).
 #pragma once
+#include "games/level_stats.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,5 +62,37 @@ void chooseIwadFor(PlayStore& store, const StoredFile& file, const std::string& 
 std::string chosenPortOf(PlayStore& store, const StoredFile& file);
 // Keeps the choice for the file; an empty port forgets it.
 void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& port);
+// A set of files is known by their host paths in load order, one a line,
+// with the size and time of the last: a set's progress is its own.
+StoredFile storedSetAt(const std::vector<std::string>& hostPaths);
+
+// What a file (or a set) has of a level over every game played with it.
+struct LevelProgress {
+    std::string level;
+    int64_t finished = 0; // times
+    int64_t bestCentiseconds = UNKNOWN_FIGURE;
+    int64_t bestKills = UNKNOWN_FIGURE, killsTotal = UNKNOWN_FIGURE;
+    int64_t bestItems = UNKNOWN_FIGURE, itemsTotal = UNKNOWN_FIGURE;
+    int64_t bestSecrets = UNKNOWN_FIGURE, secretsTotal = UNKNOWN_FIGURE;
+    bool secretExit = false; // the secret exit was taken at least once
+    int skill = 0;           // the highest skill it was finished at, 0 when unknown
+    std::string port;        // the port of the last finish
+    std::string iwad;        // likewise its IWAD
+    int64_t lastFinishedAt = 0;
+};
+// What a game that ended told of the levels finished in it.
+struct FinishedGame {
+    StoredFile file;
+    std::string iwad; // the IWAD's file name, or empty
+    std::string port;
+    int skill = 0;
+    int64_t endedAt = 0;
+    std::vector<FinishedLevel> levels;
+};
+// Adds the levels finished to the file's progress, in one transaction.
+void recordFinishedLevels(PlayStore& store, const FinishedGame& game);
+// The file's progress, a level a row in the order of the levels' names.
+std::vector<LevelProgress> progressOf(PlayStore& store, const StoredFile& file);
+
 // "just now", "5 minutes ago", "2 days ago": how long ago, from now.
 std::string timeAgo(int64_t then, int64_t now);

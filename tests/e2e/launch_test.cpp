@@ -351,6 +351,43 @@ TEST_F(RealLaunch, KerdalWaitsForTheGameAndComesBack) {
     EXPECT_TRUE(waiting->terminalIsSane());
 }
 
+// A port that takes -levelstat writes levelstat.txt in its working
+// directory: Kerdal's own for the start, read when the game ends and kept.
+TEST_F(RealLaunch, LevelsAPortFinishedShowOnTheLevelScreen) {
+    std::vector<WadLump> lumps;
+    for (int map = 1; map <= 32; ++map) {
+        char name[8];
+        std::snprintf(name, sizeof(name), "MAP%02d", map);
+        for (WadLump& lump : levelLumps(name, {{THING_PLAYER1}})) lumps.push_back(std::move(lump));
+    }
+    tree.writeFile("c/wads/MEGA.WAD", buildWad(lumps));
+    tree.writeFile("iwads/doom2.wad", buildWad({}, "IWAD"));
+    tree.writeProgram("bin/woof", "#!/bin/sh\ncase \"$*\" in *-levelstat*) ;; *) exit 3 ;; esac\n"
+                                  "printf 'MAP01 - 0:27.60 (0:27)  K: 9/9  I: 4/4  S: 3/5\\r\\n"
+                                  "MAP02s - 1:02:03.10 (1:02:30)  K: 1/2  I: 0/0  S: 0/1\\r\\n' > levelstat.txt\n");
+    extraEnvironment = {{"DOOMPORT", tree.path("bin/woof")}, {"DOOMWADDIR", tree.path("iwads")}, {"KERDAL_SAVES", ""},
+                        {"KERDAL_EXEC", ""}, {"XDG_STATE_HOME", tree.path("state")},
+                        {"KERDAL_STATE", tree.path("state/kerdal.sqlite")}};
+    auto pty = start("C:\\WADS\n\n\n\n");
+    ASSERT_TRUE(pty->waitForText(3, 1, "MEGA"));
+    pty->send("\r");
+    ASSERT_TRUE(pty->waitForOutput("Kerdal: starting woof", 10000));
+    ASSERT_TRUE(pty->waitForText(3, 1, "MEGA", 10000));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("state/kerdal/runs/MEGA/levelstat.txt"))) << "read and removed";
+    EXPECT_FALSE(std::filesystem::exists(tree.path("c/wads/levelstat.txt")));
+    pty->send("\033OR"); // F3
+    ASSERT_TRUE(pty->waitForText(1, 65, "2 of 32 finished"));
+    EXPECT_EQ(pty->text(6, 33, 4), "Best");
+    EXPECT_EQ(pty->text(7, 1, 5), "MAP01");
+    EXPECT_EQ(pty->text(7, 33, 6), "\u221a 0:27");
+    EXPECT_EQ(pty->text(8, 33, 9), "\u221a 1:02:03");
+    EXPECT_EQ(pty->text(9, 33, 9), std::string(9, ' ')) << "MAP03 was not finished";
+    pty->send("\033");
+    ASSERT_TRUE(pty->waitForText(3, 1, "MEGA"));
+    pty->send("\033");
+    EXPECT_EQ(pty->waitForExit(), 1);
+}
+
 // A child that cannot become the game (its interpreter is missing): the
 // frame says why, and Kerdal stays.
 TEST_F(RealLaunch, AGameThatCannotStartIsSaidAndKerdalStays) {

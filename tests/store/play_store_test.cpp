@@ -51,6 +51,47 @@ TEST_F(Store, KeepsThePlaysNewestFirstEachFileOnce) {
     EXPECT_EQ(lastPlayOf(store, {"/w/a.wad", 101, 5}), 0);
 }
 
+FinishedLevel finished(const char* level, int64_t centiseconds, int64_t kills, bool secret = false) {
+    FinishedLevel done;
+    done.level = level;
+    done.centiseconds = centiseconds;
+    done.kills = kills;
+    done.killsTotal = 9;
+    done.secretExit = secret;
+    return done;
+}
+
+TEST_F(Store, KeepsTheBestOfEveryFinishPerFileAndMergesTheIwads) {
+    const StoredFile file{"/w/a.wad", 100, 5};
+    {
+        PlayStore store = openPlayStore();
+        ASSERT_NE(store.database, nullptr) << store.note;
+        recordFinishedLevels(store, {file, "doom2.wad", "woof", 3, 1000, {finished("MAP01", 2760, 5), finished("MAP02", 900, 9)}});
+        recordFinishedLevels(store, {file, "doom2.wad", "dsda-doom", 4, 2000,
+                                     {finished("MAP01", 3100, 9, true), finished("MAP01", UNKNOWN_FIGURE, 2)}});
+        recordFinishedLevels(store, {file, "freedoom2.wad", "crispy-doom", 0, 3000, {finished("MAP02", 700, 1)}});
+        recordFinishedLevels(store, {{"/w/b.wad", 100, 5}, "doom2.wad", "woof", 3, 1000, {finished("MAP03", 1, 1)}});
+    }
+    PlayStore store = openPlayStore();
+    std::vector<LevelProgress> progress = progressOf(store, file);
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[0].level, "MAP01");
+    EXPECT_EQ(progress[0].finished, 3);
+    EXPECT_EQ(progress[0].bestCentiseconds, 2760) << "the best time, however slow the later finishes";
+    EXPECT_EQ(progress[0].bestKills, 9);
+    EXPECT_TRUE(progress[0].secretExit);
+    EXPECT_EQ(progress[0].skill, 4);
+    EXPECT_EQ(progress[0].port, "dsda-doom");
+    EXPECT_EQ(progress[1].level, "MAP02");
+    EXPECT_EQ(progress[1].bestCentiseconds, 700) << "best over both IWADs";
+    EXPECT_EQ(progress[1].iwad, "freedoom2.wad");
+    EXPECT_EQ(progress[1].lastFinishedAt, 3000);
+    EXPECT_TRUE(progressOf(store, {"/w/a.wad", 101, 5}).empty()) << "a changed file starts afresh";
+    EXPECT_EQ(storedSetAt({"/w/a.wad"}).hostPath, "/w/a.wad") << "a set of one is the file";
+    EXPECT_EQ(storedSetAt({"/w/b.wad", "/w/a.wad"}).hostPath, "/w/b.wad\n/w/a.wad");
+    EXPECT_TRUE(progressOf(store, storedSetAt({"/w/b.wad", "/w/a.wad"})).empty()) << "a set has its own";
+}
+
 TEST_F(Store, AnEntryOfAnArchiveIsKnownByItsOwnSizeAndCrc) {
     const std::vector<uint8_t> first(64, 'a'), second(64, 'b');
     auto writeArchive = [&](const std::vector<ZipMember>& members) { tree.writeFile("d/x.zip", buildZip(members)); };

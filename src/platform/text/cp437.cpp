@@ -144,6 +144,7 @@ char32_t asciiOfCp437Drawing(uint8_t byte) {
     case 0xAE: return U'<';
     case 0xAF: return U'>';
     case 0xF9: case 0xFA: return U'.';
+    case 0xFB: return U'*'; // the check mark of levels finished
     default: break;
     }
     if (byte >= FIRST_LINE && byte <= LAST_LINE) return U'+';
