@@ -19,6 +19,8 @@ LaunchFile launchFileOf(const std::string& dosPath, WadKind kind, const std::opt
     file.dosPath = dosPath;
     file.kind = kind;
     file.hostName = hostFileNameOf(dosPath);
+    std::string hostPath = hostPathOfDosPath(dosPath.c_str());
+    file.hostPath = hostPath.empty() ? dosPath : hostPath;
     if (!verdict) return file;
     file.needs.known = true;
     file.needs.fileName = hostFileNameOf(dosPath);

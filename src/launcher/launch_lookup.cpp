@@ -294,9 +294,13 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     lookUpInstalledPorts(findings);
     findings.iwad = lookUpIwads(request, findings.gameDirectoryHost, findings.iwadsFound);
     findings.savesRoot = savesRoot();
+    findings.saveDirectory = saveDirectoryOf(request, findings.savesRoot);
+    // Saves made before the directory's name told files of one stem apart are still theirs.
+    std::string earlier = earlierSaveDirectoryOf(request, findings.savesRoot);
+    if (!findings.saveDirectory.empty() && !somethingAt(findings.saveDirectory) && hostPathStatus(earlier).isDirectory)
+        findings.saveDirectory = earlier;
     // Found before the start, so that the plan goes without the option and says why.
-    if (std::string saves = saveDirectoryOf(request, findings.savesRoot); !saves.empty())
-        findings.savesFailure = whyDirectoryCannotBeMade(saves);
+    if (!findings.saveDirectory.empty()) findings.savesFailure = whyDirectoryCannotBeMade(findings.saveDirectory);
     if (std::optional<std::string> dosbox = findHostProgram(DOSBOX_PROGRAM)) findings.dosbox = *dosbox;
     findings.headless = !displayAvailable();
     findings.homeDirectory = homeDirectory();

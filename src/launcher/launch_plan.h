@@ -28,6 +28,7 @@ struct LaunchFile {
     WadKind kind = WadKind::NotWad;
     PortNeeds needs;
     std::string hostName = {};            // for messages
+    std::string hostPath = {};            // where it is on the host (inside an archive: ARCHIVE/ENTRY)
     std::vector<LaunchLevel> levels = {}; // every level a port plays, in directory order
     std::string dehackedBeside = {};      // host path of a .deh or .bex of its stem beside it, or empty
 };
@@ -95,6 +96,7 @@ struct LaunchFindings {
     std::string dosbox;                     // empty when it is not installed
     std::string flatpak;                    // likewise
     std::string savesRoot;                  // where each WAD's saves go, below it; empty for nowhere
+    std::string saveDirectory;              // the start's save directory below savesRoot, or empty for none
     std::string savesFailure;               // why the file's save directory cannot be made, or empty
     // The entries of archives that the start names, each with the cache
     // file it is unpacked to: the port is given that file.
@@ -114,9 +116,14 @@ struct LaunchPlan {
     std::vector<std::string> toUnpack = {};  // the archive entries to unpack before the start
     std::string portName = {}; // a source port's own name ("dsda-doom"), or empty for the game's program
 };
-// The save directory of the request's first file that holds levels, below
-// the root; empty when saves are off or no file holds levels.
+// The save directory of the request's files below the root, named so that
+// the saves of one file or set are never another's: the stem of each file
+// in load order joined by "+" (an archive entry as ARCHIVE-ENTRY) and a
+// hash of their host paths, "scythe-1a2b3c4d". Empty when saves are off or
+// no file holds levels.
 std::string saveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot);
+// The name the saves had before: the stem of the first file with levels.
+std::string earlierSaveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot);
 
 // The game's words after its name, as DOS passes them: -warp, -skill, the
 // file and the extra words' slots, empty ones included.

@@ -5,7 +5,9 @@
 #include "launcher/extra_words.h"
 #include "platform/text/escaped_text.h"
 #include "platform/text/host_paths.h"
+#include "platform/archive/zip_archive.h"
 #include "platform/text/split_text.h"
+#include "platform/text/text_hash.h"
 
 #include <algorithm>
 
@@ -100,14 +102,14 @@ std::vector<std::string> startWarnings(const LaunchRequest& request, const Chose
     return warnings;
 }
 
-// The save directory of the first file that holds levels, for a port
-// that takes a save option, unless the words name one or saves are off.
-std::string saveDirectoryFor(const LaunchRequest& request, const std::vector<std::string>& words,
+// The start's save directory, for a port that takes a save option, unless
+// the words name one or saves are off.
+std::string saveDirectoryFor(const std::vector<std::string>& words,
                              const PortCandidate& port, const LaunchFindings& findings) {
     if (saveOptionOf(port.name).empty()) return {};
     for (const char* option : SAVE_OPTIONS)
         if (holdsWord(words, {option})) return {};
-    return saveDirectoryOf(request, findings.savesRoot);
+    return findings.saveDirectory;
 }
 
 // No port loads the DEHACKED beside a WAD by itself: it follows the -file
@@ -164,7 +166,7 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         leadingWords.push_back(std::to_string(complevel));
     }
     std::vector<std::string> warnings = startWarnings(request, chosen);
-    std::string saves = saveDirectoryFor(request, words, chosen.port, findings);
+    std::string saves = saveDirectoryFor(words, chosen.port, findings);
     if (!saves.empty() && !findings.savesFailure.empty()) {
         warnings.push_back("kerdal: the saves go where the port keeps them: " + escapedForTerminal(findings.savesFailure));
         saves.clear();
@@ -196,7 +198,39 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
     return succeeded(std::move(plan));
 }
 
+namespace {
+
+constexpr size_t LONGEST_SAVE_STEMS = 96;
+constexpr size_t SAVE_HASH_DIGITS = 8;
+
+bool holdsLevels(const LaunchRequest& request) {
+    return std::any_of(request.files.begin(), request.files.end(), [](const LaunchFile& file) { return !file.levels.empty(); });
+}
+
+// A file's stem; an entry of an archive is named by both: "maps-map01".
+std::string saveStemOf(const LaunchFile& file) {
+    std::string archive;
+    std::string entry;
+    if (splitArchiveEntryPath(file.hostPath, archive, entry))
+        return saveDirectoryName(hostBaseNameOf(archive)) + "-" + saveDirectoryName(hostBaseNameOf(entry));
+    return saveDirectoryName(file.hostName);
+}
+
+} // namespace
+
 std::string saveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot) {
+    if (savesRoot.empty() || !holdsLevels(request)) return {};
+    std::string stems;
+    std::string paths;
+    for (const LaunchFile& file : request.files) {
+        stems += (stems.empty() ? "" : "+") + saveStemOf(file);
+        paths += (file.hostPath.empty() ? file.dosPath : file.hostPath) + "\n";
+    }
+    if (stems.size() > LONGEST_SAVE_STEMS) stems.resize(LONGEST_SAVE_STEMS);
+    return joinHostPath(savesRoot, stems + "-" + textHashOf({paths}).substr(0, SAVE_HASH_DIGITS));
+}
+
+std::string earlierSaveDirectoryOf(const LaunchRequest& request, const std::string& savesRoot) {
     if (savesRoot.empty()) return {};
     for (const LaunchFile& file : request.files)
         if (!file.levels.empty()) return joinHostPath(savesRoot, saveDirectoryName(file.hostName));

@@ -206,6 +206,9 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
         }
     }
     trustListings(false);
+    PlayStore store = openPlayStoreIfThere();
+    if (store.database)
+        for (ReportEntry& entry : entries) entry.progress = progressOf(store, storedFileAt(entry.path));
     return entries;
 }
 
@@ -248,6 +251,38 @@ std::vector<std::string> plainFields(const ReportEntry& entry) {
     return fields;
 }
 
+namespace {
+
+std::string jsonFigure(int64_t figure) { return figure == UNKNOWN_FIGURE ? "null" : std::to_string(figure); }
+
+// The levels finished with the file, each with its best figures and
+// whether the file has it; null when nothing is known.
+std::string jsonProgress(const ReportEntry& entry) {
+    if (entry.progress.empty()) return "null";
+    std::string levels;
+    size_t ofTheFile = 0;
+    for (const LevelProgress& level : entry.progress) {
+        bool inFile = std::find(entry.analysis.levels.begin(), entry.analysis.levels.end(), level.level) !=
+                      entry.analysis.levels.end();
+        ofTheFile += inFile ? 1 : 0;
+        levels += std::string(levels.empty() ? "" : ",") + "{\"level\":" + jsonString(level.level) +
+                  ",\"in_file\":" + yesOrNo(inFile) + ",\"times_finished\":" + std::to_string(level.finished) +
+                  ",\"best_time\":" + (level.bestCentiseconds < 0 ? "null" : jsonString(portTimeText(level.bestCentiseconds))) +
+                  ",\"best_centiseconds\":" + jsonFigure(level.bestCentiseconds) +
+                  ",\"best_kills\":" + jsonFigure(level.bestKills) + ",\"kills_total\":" + jsonFigure(level.killsTotal) +
+                  ",\"best_items\":" + jsonFigure(level.bestItems) + ",\"items_total\":" + jsonFigure(level.itemsTotal) +
+                  ",\"best_secrets\":" + jsonFigure(level.bestSecrets) +
+                  ",\"secrets_total\":" + jsonFigure(level.secretsTotal) + ",\"secret_exit\":" + yesOrNo(level.secretExit) +
+                  ",\"skill\":" + (level.skill == 0 ? "null" : std::to_string(level.skill)) +
+                  ",\"port\":" + jsonStringOrNull(level.port) + ",\"iwad\":" + jsonStringOrNull(level.iwad) +
+                  ",\"last_finished\":" + jsonString(isoLocalTime(static_cast<time_t>(level.lastFinishedAt))) + "}";
+    }
+    return "{\"finished\":" + std::to_string(ofTheFile) + ",\"of\":" + std::to_string(entry.analysis.levels.size()) +
+           ",\"levels\":[" + levels + "]}";
+}
+
+} // namespace
+
 std::string jsonLine(const ReportEntry& entry) {
     const WadFindings& findings = entry.analysis.findings;
     std::string levels;
@@ -267,7 +302,7 @@ std::string jsonLine(const ReportEntry& entry) {
            ",\"demos\":" + yesOrNo(findings.newDemo == 1) +
            ",\"error\":" + jsonStringOrNull(entry.error) + ",\"needs\":" + (!hasWadSignature(entry.analysis) ? "null" : jsonNeeds(entry.details.needs)) +
            ",\"maps\":" + jsonMaps(entry) + ",\"title\":" + jsonStringOrNull(entry.text.title) +
-           ",\"author\":" + jsonStringOrNull(entry.text.author) + "}";
+           ",\"author\":" + jsonStringOrNull(entry.text.author) + ",\"progress\":" + jsonProgress(entry) + "}";
 }
 
 int printReport(const std::vector<ReportEntry>& entries, bool json, bool header) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "analysis/wad_walk.h"
 #include "analysis/text_title.h"
+#include "store/play_store.h"
 
 #include <cstdint>
 #include <ctime>
@@ -20,6 +21,7 @@ struct ReportEntry {
     WadDetails details;
     TextTitle text;           // from the text file beside it
     std::string error;        // why the file could not be read to its end, or empty
+    std::vector<LevelProgress> progress = {}; // the levels the store knows finished with the file alone
 };
 
 // The files the paths stand for, each analysed: a directory stands for its

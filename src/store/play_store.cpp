@@ -201,6 +201,17 @@ PlayStore openPlayStore() {
     return store;
 }
 
+PlayStore openPlayStoreIfThere() {
+    std::string path = storePath();
+    if (path.empty() || !somethingAt(path)) {
+        PlayStore none;
+        none.opened = true;
+        none.path = path;
+        return none;
+    }
+    return openPlayStore();
+}
+
 void StoreCloser::operator()(sqlite3* database) const { sqlite3_close(database); }
 
 void recordPlay(PlayStore& store, const PlayRecord& play) {

@@ -48,6 +48,9 @@ constexpr size_t RECENT_PLAYS = 30;
 // Opens the store of the state home, making it (mode 0600) when it is not
 // there; a file that is no store of ours is moved aside and a new one made.
 PlayStore openPlayStore();
+// The store as it is, for reading: none when its file is not there yet,
+// so that a look at what is known makes nothing.
+PlayStore openPlayStoreIfThere();
 void recordPlay(PlayStore& store, const PlayRecord& play);
 // The last plays, newest first, each file once.
 std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most = RECENT_PLAYS);

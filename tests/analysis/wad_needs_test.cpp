@@ -485,7 +485,7 @@ TEST_F(Fixture, TheTextFileGivesTitleAndAuthor) {
     EXPECT_EQ(entry.text.author, "Ann \xc3\x84"); // code page 437's Ä
     std::string json = jsonLine(entry);
     EXPECT_NE(json.find("\"needs\":{\"family\":\"vanilla\",\"complevel\":2,\"reason\":null}"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"title\":\"The Gate\",\"author\":\"Ann \xc3\x84\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"title\":\"The Gate\",\"author\":\"Ann \xc3\x84\",\"progress\":null}"), std::string::npos) << json;
 }
 
 } // namespace

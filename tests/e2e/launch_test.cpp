@@ -386,6 +386,18 @@ TEST_F(RealLaunch, LevelsAPortFinishedShowOnTheLevelScreen) {
     ASSERT_TRUE(pty->waitForText(3, 1, "MEGA"));
     pty->send("\033");
     EXPECT_EQ(pty->waitForExit(), 1);
+    // --info --json says the same, and a file of another name knows nothing.
+    std::string command = "KERDAL_STATE=" + tree.path("state/kerdal.sqlite") + " " + KERDAL_BINARY + " --info --json " +
+                          tree.path("c/wads/MEGA.WAD") + " >" + tree.path("info.json");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string json = tree.readFile("info.json");
+    EXPECT_NE(json.find("\"progress\":{\"finished\":2,\"of\":32,\"levels\":[{\"level\":\"MAP01\",\"in_file\":true,"
+                        "\"times_finished\":1,\"best_time\":\"0:27\",\"best_centiseconds\":2760,\"best_kills\":9,"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"level\":\"MAP02\",\"in_file\":true,\"times_finished\":1,\"best_time\":\"1:02:03\""),
+              std::string::npos);
+    EXPECT_NE(json.find("\"secret_exit\":true,\"skill\":null,\"port\":\"woof\",\"iwad\":\"doom2.wad\""), std::string::npos);
 }
 
 // A child that cannot become the game (its interpreter is missing): the

@@ -92,7 +92,12 @@ inline LaunchRequest chosen(LaunchRequest made, const char* level) {
     return made;
 }
 
+const char SAVES_ROOT[] = "/home/p/.local/share/kerdal/saves";
+const char SAVES_OF_THE_FILE[] = "/home/p/.local/share/kerdal/saves/T-0123abcd";
+
+// The look-up found the start's save directory.
 inline LaunchFindings withSaves(LaunchFindings found) {
-    found.savesRoot = "/home/p/.local/share/kerdal/saves";
+    found.savesRoot = SAVES_ROOT;
+    found.saveDirectory = SAVES_OF_THE_FILE;
     return found;
 }

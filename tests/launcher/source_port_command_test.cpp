@@ -46,12 +46,11 @@ TEST(Plan, WarnsOfTheExtraWordsOfTheStartDirectory) {
     EXPECT_EQ(plan->command.notice, plan->warnings[0] + "\n" + plan->warnings[1]);
 }
 
-TEST(Saves, GoToADirectoryOfTheWadForAPortThatTakesTheOption) {
+TEST(Saves, GoToTheDirectoryOfTheStartForAPortThatTakesTheOption) {
     LaunchRequest played = withLevels(request(PortFamily::Vanilla), {MAP01}, "MAP01");
-    played.files[0].hostName = "My Level Pack (v2).wad";
     Result<LaunchPlan> plan = planLaunch(played, withSaves(host({CHOCOLATE})));
     ASSERT_TRUE(plan.ok());
-    const std::string saves = "/home/p/.local/share/kerdal/saves/My_Level_Pack__v2_";
+    const std::string saves = SAVES_OF_THE_FILE;
     EXPECT_EQ(plan->saveDirectory, saves);
     EXPECT_EQ(Words(plan->command.arguments.begin() + 3, plan->command.arguments.begin() + 5), (Words{"-savedir", saves}));
     EXPECT_EQ(planLaunch(played, withSaves(host({{"/usr/games/woof", "woof"}})))->command.arguments[5], "-save");
@@ -85,6 +84,36 @@ TEST(Saves, AFlatpakMayWriteItsSaves) {
     const Words& arguments = plan->command.arguments;
     EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--filesystem=" + plan->saveDirectory), arguments.end());
     EXPECT_NE(std::find(arguments.begin(), arguments.end(), "-savedir"), arguments.end());
+}
+
+// One file, one archive entry, a set: each its own directory, named for a
+// reader and told apart from another of the same stems by a hash of the paths.
+TEST(Saves, TheDirectoryOfAStartNamesItsFiles) {
+    auto fileAt = [](const char* hostPath, bool levels = true) {
+        LaunchFile file;
+        file.hostPath = hostPath;
+        file.hostName = std::string(hostPath).substr(std::string(hostPath).rfind('/') + 1);
+        if (levels) file.levels = {{"MAP01", true, true}};
+        return file;
+    };
+    auto directoryOf = [](std::vector<LaunchFile> files) {
+        LaunchRequest played;
+        played.files = std::move(files);
+        std::string path = saveDirectoryOf(played, SAVES_ROOT);
+        return path.empty() ? path : path.substr(std::string(SAVES_ROOT).size() + 1);
+    };
+    std::string one = directoryOf({fileAt("/w/My Level Pack (v2).wad")});
+    EXPECT_EQ(one.substr(0, one.size() - 8), "My_Level_Pack__v2_-");
+    EXPECT_EQ(one.find_first_not_of("0123456789abcdef", one.size() - 8), std::string::npos);
+    EXPECT_NE(directoryOf({fileAt("/other/My Level Pack (v2).wad")}), one) << "a second file of the stem";
+    EXPECT_EQ(directoryOf({fileAt("/w/My Level Pack (v2).wad")}), one);
+    std::string set = directoryOf({fileAt("/w/scythe.wad"), fileAt("/w/music.wad", false)});
+    EXPECT_EQ(set.substr(0, set.size() - 8), "scythe+music-");
+    EXPECT_NE(directoryOf({fileAt("/w/music.wad", false), fileAt("/w/scythe.wad")}), set) << "the order is the set's";
+    EXPECT_EQ(directoryOf({fileAt("/w/music.wad", false)}), "") << "no levels, no saves";
+    LaunchRequest earlier;
+    earlier.files = {fileAt("/w/music.wad", false), fileAt("/w/scythe.wad")};
+    EXPECT_EQ(earlierSaveDirectoryOf(earlier, SAVES_ROOT), std::string(SAVES_ROOT) + "/scythe");
 }
 
 TEST(Saves, TheNameOfTheDirectory) {

@@ -217,11 +217,17 @@ TEST_F(SourcePort, SavesGoToADirectoryOfTheirOwnMadeJustBeforeTheStart) {
     saves = tree.path("home/saves");
     RunOutcome outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
     ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
-    EXPECT_EQ(Arguments(outcome.command.arguments.begin() + 3, outcome.command.arguments.begin() + 5),
-              (Arguments{"-savedir", tree.path("home/saves/T")}));
+    ASSERT_EQ(outcome.command.arguments.at(3), "-savedir");
+    std::string directory = outcome.command.arguments.at(4);
+    EXPECT_EQ(directory.rfind(tree.path("home/saves/T-"), 0), 0u) << directory;
     struct stat status {};
-    ASSERT_EQ(stat(tree.path("home/saves/T").c_str(), &status), 0);
+    ASSERT_EQ(stat(directory.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
+    // Saves made under the stem alone, before the file's name told it apart, are still its own.
+    std::filesystem::remove(directory);
+    tree.makeDirectory("home/saves/T");
+    outcome = run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    EXPECT_EQ(outcome.command.arguments.at(4), tree.path("home/saves/T"));
     // A place that cannot hold a directory: the start goes on without the option, and says why.
     tree.writeFile("home/file", "");
     saves = tree.path("home/file");

@@ -40,3 +40,8 @@ void TempTree::writeFile(const std::string& relative, const std::vector<uint8_t>
     writeFile(relative, std::string(content.begin(), content.end()));
 }
 
+
+std::string TempTree::readFile(const std::string& relative) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -14,6 +14,8 @@ struct TempTree {
     void makeDirectory(const std::string& relative) const;
     void writeFile(const std::string& relative, const std::string& content) const;
     void writeFile(const std::string& relative, const std::vector<uint8_t>& content) const;
+    // The whole of a file, or empty when it cannot be read.
+    std::string readFile(const std::string& relative) const;
     // A file that may be run: mode 0755.
     void writeProgram(const std::string& relative, const std::string& content = "#!/bin/sh\n") const;
 };

@@ -1,5 +1,7 @@
 #include "platform/archive/archive_cache.h"
 
+#include "platform/text/text_hash.h"
+
 #include "platform/archive/zip_archive.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
@@ -21,23 +23,11 @@ constexpr unsigned CACHE_DIRECTORY_MODE = 0700;
 // Cache names stay well inside the 255 bytes a name may have.
 constexpr size_t LONGEST_ARCHIVE_STEM = 64;
 constexpr size_t LONGEST_ENTRY_NAME = 200;
-constexpr uint64_t FNV_OFFSET = 0xcbf29ce484222325ull;
-constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
-constexpr int HEX_DIGITS = 16;
+constexpr int HEX_DIGITS = TEXT_HASH_DIGITS;
 
 std::string cacheRoot() { return xdgHome(XdgHome::Cache) + ARCHIVE_CACHE; }
 
-// FNV-1a over the parts, each ended by a zero byte, as hex digits.
-std::string hashOf(std::initializer_list<std::string_view> parts) {
-    uint64_t hash = FNV_OFFSET;
-    for (std::string_view part : parts) {
-        for (unsigned char byte : part) hash = (hash ^ byte) * FNV_PRIME;
-        hash *= FNV_PRIME;
-    }
-    char text[HEX_DIGITS + 1];
-    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
+std::string hashOf(std::initializer_list<std::string_view> parts) { return textHashOf(parts); }
 
 // The name cut to the length, keeping its extension and standing apart
 // by a hash of the whole of it.
