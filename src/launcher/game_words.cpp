@@ -164,9 +164,10 @@ std::string warpTarget(const LaunchRequest& request) {
 // itself, not an add-on to another one.
 std::vector<std::string> gameWords(const LaunchRequest& request) {
     std::vector<std::string> words;
-    // A demo plays back its own level and skill.
-    if (request.demo.empty()) addWarpWords(request, words);
-    if (request.skill != 0 && request.demo.empty()) {
+    // A demo plays back its own level and skill, and a save goes on with its own.
+    bool ownLevel = !request.demo.empty() || !request.loadGame.empty();
+    if (!ownLevel) addWarpWords(request, words);
+    if (request.skill != 0 && !ownLevel) {
         words.push_back("-skill");
         words.push_back(std::to_string(request.skill));
     }
@@ -181,6 +182,7 @@ std::vector<std::string> gameWords(const LaunchRequest& request) {
         fileWordGiven = true;
         words.push_back(file.dosPath);
     }
+    words.insert(words.end(), request.loadGame.begin(), request.loadGame.end());
     for (std::string& word : splitExtraWords(request.extraParameters.c_str())) words.push_back(std::move(word));
     return words;
 }

@@ -6,6 +6,7 @@
 
 #include "analysis/lump_directory.h"
 #include "filelist/file_marks.h"
+#include "launcher/continue_game.h"
 #include "launcher/file_needs.h"
 #include "launcher/game_progress.h"
 #include "launcher/launch_lookup.h"
@@ -646,6 +647,17 @@ std::vector<std::string> hostPathsOfTheStart(ProgramState& state) {
 
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }
 
+// Continue: the newest save of the start's save directory, in the port
+// that loads it; why not, when it cannot be.
+std::string loadTheNewestSave(PlannedStart& start) {
+    if (start.findings.saveDirectory.empty()) return "nothing to continue: saves are off, as KERDAL_SAVES is empty";
+    std::vector<FoundSave> saves = newestSaves(start.findings.saveDirectory, start.request.doom1);
+    if (saves.empty()) return "nothing to continue: no save in " + escapedForTerminal(start.findings.saveDirectory);
+    std::string refusal = continueFrom(start, saves.front());
+    if (refusal.empty()) start.portChosen = false; // the save's port, whatever was chosen
+    return refusal;
+}
+
 PlannedStart planStart(ProgramState& state, const std::string& listingDirectory, const LevelChoice& choice,
                        int answer) {
     PlannedStart start;
@@ -668,6 +680,7 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     if (start.findings.iwad.ok()) start.iwadFound = *start.findings.iwad;
     start.portChosen = takePortChosenForTheFile(state, start);
     start.iwadChosen = takeIwadChosenForTheFile(state, start);
+    if (choice.continues && !(start.refusal = loadTheNewestSave(start)).empty()) return start;
     Result<LaunchPlan> plan = planLaunch(start.request, start.findings);
     if (!plan.ok()) start.refusal = plan.failure;
     else start.plan = std::move(*plan);
@@ -706,6 +719,12 @@ std::vector<std::string> madeByTheStart(const LaunchPlan& plan) {
 }
 
 LevelChoice choiceOfFindings(const Findings& findings) { return {findings.warpLevel, findings.chosenSkill}; }
+
+LevelChoice continuingChoice(const Findings& findings) {
+    LevelChoice choice = choiceOfFindings(findings);
+    choice.continues = true;
+    return choice;
+}
 
 EnterOutcome pressEnter(ProgramState& state) { return pressEnterAt(state, choiceOfFindings(state.findings)); }
 

@@ -16,6 +16,7 @@ struct LevelChoice {
     uint8_t skill = 0;
     bool chosen = false; // the level screen chose the level
     std::string demo = {}; // a demo lump chosen there to play back, or empty
+    bool continues = false; // the newest save of the files is loaded instead
 };
 
 // What Enter would start on the highlighted file and the marks: the files
@@ -61,6 +62,8 @@ int firstPossibleGame(const Findings& findings);
 // The level and skill Enter starts at from the list: the file's first
 // level and the skill chosen.
 LevelChoice choiceOfFindings(const Findings& findings);
+// Continue: the start that loads the newest save of the files.
+LevelChoice continuingChoice(const Findings& findings);
 
 // "starts dsda-doom (as doom) with freedoom2.wad" and every warning the
 // start would print, that it asks which game, or why nothing would start.

@@ -102,12 +102,13 @@ std::string missingProgram(const LaunchRequest& request, const LaunchFindings& f
 }
 
 Result<LaunchPlan> planLaunch(const LaunchRequest& request, const LaunchFindings& findings) {
-    std::string refusal = request.demo.empty() ? levelRefusal(request) : std::string();
+    bool warps = request.demo.empty() && request.loadGame.empty();
+    std::string refusal = warps ? levelRefusal(request) : std::string();
     if (!refusal.empty()) return failed<LaunchPlan>(refusal);
     Result<LaunchPlan> plan = planOfProgram(request, findings);
     if (!plan.ok()) return plan;
     for (const auto& [entry, target] : findings.unpacked) plan.value->toUnpack.push_back(entry);
-    if (std::string moved = request.demo.empty() ? warpMoveNote(request) : std::string(); !moved.empty()) {
+    if (std::string moved = warps ? warpMoveNote(request) : std::string(); !moved.empty()) {
         plan.value->warnings.insert(plan.value->warnings.begin(), moved);
         plan.value->command.notice = joinedLines(plan.value->warnings);
     }

@@ -51,6 +51,9 @@ struct LaunchRequest {
     PortFamily demoFamily = PortFamily::Vanilla;
     std::string demoCachePath = {};
     std::vector<std::string> notes = {}; // lines the start prints before the game, beside its own warnings
+    // The words that load a save instead of warping to a level
+    // ("-loadgame 3"), or none.
+    std::vector<std::string> loadGame = {};
 };
 
 // Where a DOS path of the command line leads on the host.
@@ -76,8 +79,9 @@ struct PortCandidate {
     std::string flatpakApp = {}; // the app id of a port installed as a Flatpak, or empty
 };
 
-// Who chose the port: nobody, DOOMPORT, ~/.doomport, or the level screen for the file.
-enum class PortChoiceSource { None, Variable, Link, ChosenForTheFile };
+// Who chose the port: nobody, DOOMPORT, ~/.doomport, the level screen for
+// the file, or the save being continued, which only some ports load.
+enum class PortChoiceSource { None, Variable, Link, ChosenForTheFile, Save };
 
 // What the host holds for a start.
 struct LaunchFindings {

@@ -30,6 +30,7 @@ PortNeeds needsOfFiles(const std::vector<LaunchFile>& files) {
 
 std::string userChoiceShown(PortChoiceSource source) {
     if (source == PortChoiceSource::ChosenForTheFile) return "the level screen's choice";
+    if (source == PortChoiceSource::Save) return "the save to continue";
     return source == PortChoiceSource::Variable ? SHOWN_PORT_VARIABLE : PORT_LINK_SHOWN;
 }
 

@@ -159,8 +159,9 @@ Result<LaunchPlan> planSourcePort(const LaunchRequest& request, const std::vecto
         iwad = *findings.iwad;
         leadingWords = {"-iwad", iwad};
     }
-    // A demo tells the port its own compatibility.
-    int complevel = request.demo.empty() ? complevelForPort(chosen.port.name, needs) : NO_COMPLEVEL;
+    // A demo tells the port its own compatibility, and so does a save.
+    bool ownCompatibility = !request.demo.empty() || !request.loadGame.empty();
+    int complevel = ownCompatibility ? NO_COMPLEVEL : complevelForPort(chosen.port.name, needs);
     if (complevel != NO_COMPLEVEL && !holdsWord(words, {"-complevel", "-cl"})) {
         leadingWords.push_back("-complevel");
         leadingWords.push_back(std::to_string(complevel));

@@ -4,6 +4,7 @@
 #include "levels/level_screen.h"
 
 #include "panel/panel_analysis.h"
+#include "launcher/continue_game.h"
 #include "launcher/game_progress.h"
 #include "launcher/launch_game.h"
 #include "levelmap/map_screen.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -57,6 +59,8 @@ constexpr int AUTHOR_GAP = 2;
 constexpr size_t AUTHOR_LABEL_WIDTH = 7; // "Author "
 constexpr char TITLE_CUT_MARK = static_cast<char>(0xAF); // "»" in code page 437
 constexpr char KEY_LINE[] = "Up Down  1-5 skill  P port  I IWAD  Enter play  Esc back";
+// With a save to continue, the arrows give way to C.
+constexpr char KEY_LINE_WITH_SAVE[] = "1-5 skill  P port  I IWAD  C continue  Enter play  Esc back";
 
 struct LevelRow {
     std::string level;
@@ -66,6 +70,7 @@ struct LevelRow {
     std::string starts;
     std::string done = {}; // the mark and best time of a level finished, or empty
     bool demo = false; // a demo lump, played back by Enter
+    bool continues = false; // the first row: the newest save, loaded by Enter
     std::string hostPath; // the file that holds the level
     LevelMap map;
 };
@@ -79,6 +84,8 @@ struct LevelScreen {
     bool ofTheSet = false;          // the levels of the marked files, each naming its file
     std::vector<LevelRow> levels;
     std::string finished;           // "7 of 32 finished", or empty when none is
+    std::string saveDirectory;      // where the saves of the files are, as the start found
+    bool doom1 = false;             // the game of the start
     size_t cursor = 0;
     size_t top = 0;
     int below = 0; // the rows the Enter text takes past its first
@@ -123,14 +130,14 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
-                        mapFormatName(map.format), startsText(map.starts), "", false,
+                        mapFormatName(map.format), startsText(map.starts), "", false, false,
                         map.source.empty() ? hostPath : map.source, map});
     }
     // The demos after the levels: what recorded them and on which level.
     for (const DemoLump& demo : details.demos) {
         std::string about = demo.problem.empty() ? "demo, " + demo.versionText : "demo: " + demo.problem;
         if (demo.problem.empty() && !demo.level.empty()) about += ", of " + demo.level;
-        rows.push_back({demo.name, about, "", "demo", "", "", true, hostPath, {}});
+        rows.push_back({demo.name, about, "", "demo", "", "", true, false, hostPath, {}});
     }
     return rows;
 }
@@ -176,6 +183,19 @@ void markTheLevelsFinished(ProgramState& state, LevelScreen& screen) {
     if (finished != 0) screen.finished = finishedText(finished, levels);
 }
 
+// The newest save of the files, on a first row of its own; the cursor
+// still starts on the first level.
+void addTheContinueRow(LevelScreen& screen) {
+    if (screen.saveDirectory.empty()) return;
+    std::vector<FoundSave> saves = newestSaves(screen.saveDirectory, screen.doom1);
+    if (saves.empty()) return;
+    LevelRow row;
+    row.name = cp437OfUtf8(continueText(saves.front(), static_cast<int64_t>(std::time(nullptr))));
+    row.continues = true;
+    screen.levels.insert(screen.levels.begin(), std::move(row));
+    placeCursor(screen, screen.levels.size() > 1 ? 1 : 0);
+}
+
 LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName) {
     LevelScreen screen;
     WadAnalysis& analysis = lastWadAnalysis(state);
@@ -190,6 +210,7 @@ LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName)
     screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state, analysis) : levelRows(details, analysis.hostPath);
     markTheLevelsFinished(state, screen);
     placeEnterText(state, screen);
+    addTheContinueRow(screen);
     return screen;
 }
 
@@ -197,7 +218,8 @@ LevelChoice choiceAtCursor(const Findings& findings, const LevelScreen& screen) 
     LevelChoice choice = choiceOfFindings(findings);
     if (screen.levels.empty()) return choice;
     const LevelRow& row = screen.levels[screen.cursor];
-    if (row.demo) choice.demo = row.level;
+    if (row.continues) choice.continues = true;
+    else if (row.demo) choice.demo = row.level;
     else choice = {row.level, findings.chosenSkill, true};
     return choice;
 }
@@ -205,8 +227,12 @@ LevelChoice choiceAtCursor(const Findings& findings, const LevelScreen& screen) 
 // What Enter would do on the level under the cursor, on as many rows as it
 // takes; the level list gives up rows for it, down to a few.
 void placeEnterText(ProgramState& state, LevelScreen& screen) {
-    std::string text =
-        cp437OfUtf8(startPreview(planStart(state, currentDirectoryText(), choiceAtCursor(state.findings, screen))));
+    PlannedStart start = planStart(state, currentDirectoryText(), choiceAtCursor(state.findings, screen));
+    if (!start.findings.saveDirectory.empty()) {
+        screen.saveDirectory = start.findings.saveDirectory;
+        screen.doom1 = start.request.doom1;
+    }
+    std::string text = cp437OfUtf8(startPreview(start));
     screen.enter = wrappedLines(text, static_cast<size_t>(SCREEN_COLUMNS - LABEL_WIDTH));
     int most = LEVEL_ROWS_SHOWN - FEWEST_LEVEL_ROWS;
     if (static_cast<int>(screen.enter.size()) > most + 1) screen.enter.resize(static_cast<size_t>(most + 1));
@@ -219,13 +245,21 @@ std::string skillText(uint8_t skill) {
 }
 
 std::string positionText(const LevelScreen& screen) {
-    if (screen.levels.empty()) return "no level";
-    return "level " + std::to_string(screen.cursor + 1) + " of " + std::to_string(screen.levels.size());
+    bool continueRow = !screen.levels.empty() && screen.levels.front().continues;
+    size_t levels = screen.levels.size() - (continueRow ? 1 : 0);
+    if (continueRow && screen.cursor == 0) return "continue";
+    if (levels == 0) return "no level";
+    return "level " + std::to_string(screen.cursor + (continueRow ? 0 : 1)) + " of " + std::to_string(levels);
 }
 
 void drawLevelRow(const LevelScreen& screen, size_t index, int row) {
     const LevelRow& level = screen.levels[index];
     TextColor color = index == screen.cursor ? TextColor::LightGrey : TextColor::DarkGrey;
+    if (level.continues) {
+        writeTextAt(row, LEVEL_COLUMN, index == screen.cursor ? TextColor::LightCyan : TextColor::Cyan,
+                    level.name.substr(0, SCREEN_COLUMNS));
+        return;
+    }
     writeTextAt(row, LEVEL_COLUMN, color, level.level);
     bool times = !screen.finished.empty();
     writeTextAt(row, NAME_COLUMN, color, level.name.substr(0, times ? NAME_WIDTH_BESIDE_TIMES : NAME_WIDTH));
@@ -271,7 +305,8 @@ void drawLevelScreen(const Findings& findings, const LevelScreen& screen) {
     writeTextAt(heading, STARTS_COLUMN, TextColor::DarkGrey, "Starts");
     for (int i = 0; i < screen.levelRowsShown() && screen.top + i < screen.levels.size(); ++i)
         drawLevelRow(screen, screen.top + i, screen.firstLevelRow() + i);
-    writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
+    bool save = !screen.levels.empty() && screen.levels.front().continues;
+    writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, save ? KEY_LINE_WITH_SAVE : KEY_LINE);
     std::string position = positionText(screen);
     writeTextAt(KEY_ROW, SCREEN_COLUMNS - static_cast<int>(position.size()), TextColor::LightGrey, position);
     hideCursor();
@@ -286,7 +321,7 @@ void placeCursor(LevelScreen& screen, long wanted) {
     if (screen.cursor >= screen.top + shown) screen.top = screen.cursor - shown + 1;
 }
 
-enum class Outcome { Stay, Redraw, Leave, Play, Map, Pictures, NextPort, NextIwad, Recent };
+enum class Outcome { Stay, Redraw, Leave, Play, Continue, Map, Pictures, NextPort, NextIwad, Recent };
 
 // P: the port kept for the file steps through every installed port that
 // plays it, in the search order, and round to none (the automatic choice).
@@ -311,10 +346,11 @@ void stepTheIwadChosen(ProgramState& state) {
 // The levels of the screen that have a map, and where the cursor's stands
 // among them; false on a demo row or an empty screen.
 bool mapChoices(const LevelScreen& screen, std::vector<MapChoice>& choices, size_t& index) {
-    if (screen.levels.empty() || screen.levels[screen.cursor].demo) return false;
+    const LevelRow* atCursor = screen.levels.empty() ? nullptr : &screen.levels[screen.cursor];
+    if (atCursor == nullptr || atCursor->demo || atCursor->continues) return false;
     for (size_t i = 0; i < screen.levels.size(); ++i) {
         const LevelRow& row = screen.levels[i];
-        if (row.demo) continue;
+        if (row.demo || row.continues) continue;
         if (i == screen.cursor) index = choices.size();
         choices.push_back({row.name, row.hostPath, row.map});
     }
@@ -346,6 +382,7 @@ Outcome handleKey(Findings& findings, LevelScreen& screen) {
     if (code == ' ') return Outcome::Map;
     if (code == 'p' || code == 'P') return Outcome::NextPort;
     if (code == 'i' || code == 'I') return Outcome::NextIwad;
+    if (code == 'c' || code == 'C') return Outcome::Continue;
     if (code >= '1' && code <= '0' + HIGHEST_SKILL) {
         findings.chosenSkill = static_cast<uint8_t>(code - '0');
         return Outcome::Redraw;
@@ -415,8 +452,10 @@ EnterOutcome viewLevels(ProgramState& state, const std::string& wadFileName) {
             drawLevelScreen(state.findings, screen);
         }
         // A start that is refused leaves this screen as it was.
-        if (outcome != Outcome::Play) continue;
-        EnterOutcome entered = pressEnterAt(state, choiceAtCursor(state.findings, screen));
+        if (outcome != Outcome::Play && outcome != Outcome::Continue) continue;
+        LevelChoice choice =
+            outcome == Outcome::Continue ? continuingChoice(state.findings) : choiceAtCursor(state.findings, screen);
+        EnterOutcome entered = pressEnterAt(state, choice);
         if (entered.end == EnterEnd::Refused || entered.end == EnterEnd::Played) continue;
         if (entered.end == EnterEnd::Cancelled) restoreScreen(before);
         return entered;

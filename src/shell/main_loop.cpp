@@ -262,6 +262,9 @@ EnterOutcome handleExtendedKey(ProgramState& state, uint8_t scanCode) {
         }
         break;
     case SCAN_F5: showRecentPlays(state); break;
+    case SCAN_F6:
+        if (pageUsable(state)) return pressEnterAt(state, continuingChoice(state.findings));
+        break;
     default: break;
     }
     return {};

@@ -250,6 +250,66 @@ TEST(RealComeback, ChocolateDoomEndsAndTheListComesBack) {
     EXPECT_EQ(pty.waitForExit(), 1);
 }
 
+// The save file of the directory's first save directory, once the port has written it.
+std::string savedFileIn(const std::string& saves, const std::string& name, PtyTerminal& pty) {
+    for (int waited = 0; waited < STARTING_WITHIN_MS; waited += 100) {
+        std::error_code error;
+        for (const auto& directory : std::filesystem::directory_iterator(saves, error))
+            if (std::filesystem::exists(directory.path() / name)) return (directory.path() / name).string();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pty.pump(0);
+    }
+    return {};
+}
+
+// A save made in the real chocolate-doom (F2, the first slot, a description
+// typed) is the level screen's Continue row, and C loads it with -loadgame.
+TEST(RealContinue, AChocolateDoomSaveIsContinuedWithLoadgame) {
+    const char* chocolate = "/usr/games/chocolate-doom";
+    VirtualDisplay display;
+    if (std::string missing = missingForPort(chocolate, display); !missing.empty()) GTEST_SKIP() << missing;
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    TempTree tree;
+    tree.writeFile("wads/GATE.WAD", buildWad(mapOf(readTextFile(FREEDOOM2), "MAP01")));
+    tree.makeDirectory("home");
+    tree.makeDirectory("saves");
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", chocolate},
+                     {"KERDAL_SAVES", tree.path("saves")}, {"KERDAL_EXEC", ""}, {"DISPLAY", display.name},
+                     {"SDL_AUDIODRIVER", "dummy"}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "GATE", STARTING_WITHIN_MS));
+    pty.send("\r");
+    pid_t game = childRunning(pty, chocolate);
+    ASSERT_GT(game, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(RUNNING_FOR_MS));
+    std::string x = "DISPLAY=" + display.name + " xdotool ";
+    std::string keys = "w=$(" + x + "search --pid " + std::to_string(game) + " | head -1) && [ -n \"$w\" ] && " + x +
+                       "windowfocus --sync $w && " + x + "key F2 && sleep 0.7 && " + x + "key Return && sleep 0.5 && " + x +
+                       "type --delay 60 'KERDAL SAVE' && " + x + "key Return";
+    ASSERT_EQ(std::system(keys.c_str()), 0);
+    std::string saved = savedFileIn(tree.path("saves"), "doomsav0.dsg", pty);
+    ASSERT_FALSE(saved.empty()) << "chocolate-doom wrote no save";
+    kill(game, SIGKILL);
+    ASSERT_TRUE(pty.waitForText(4, 3, " The game ended ", STARTING_WITHIN_MS));
+    pty.send("x");
+    ASSERT_TRUE(pty.waitForText(3, 1, "GATE"));
+    pty.send("\033OR"); // F3
+    ASSERT_TRUE(pty.waitForText(8, 1, "Continue: \"KERDAL SAVE\" MAP01, saved just now (slot 0)"))
+        << pty.text(8, 1, 80);
+    EXPECT_TRUE(pty.waitForText(9, 1, "MAP01")) << "the first level below it";
+    pty.send("c");
+    game = childRunning(pty, chocolate);
+    ASSERT_GT(game, 0);
+    std::string directory = saved.substr(0, saved.rfind('/'));
+    expectCommandLineHolds(game, " -savedir " + directory + " -file ");
+    expectCommandLineHolds(game, " -loadgame 0");
+    EXPECT_EQ(commandLineOf(game).find("-warp"), std::string::npos) << "the save has its own level";
+    kill(game, SIGKILL);
+    ASSERT_TRUE(pty.waitForText(4, 3, " The game ended ", STARTING_WITHIN_MS));
+    kill(pty.child, SIGKILL);
+}
+
 // A Doom map in Hexen's format needs ZDoom, or dsda-doom at complevel 21,
 // which plays it.
 TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
