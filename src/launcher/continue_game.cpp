@@ -118,9 +118,11 @@ std::string continueFrom(PlannedStart& start, const FoundSave& save) {
         return shown + " cannot be continued: it is a save of " + escapedForTerminal(save.header.iwad) +
                ", and the game starts with " + escapedForTerminal(iwad);
     const PortCandidate* port = portLoading(start, *save.name);
-    if (port == nullptr)
-        return shown + " cannot be continued: " + joinedList(portsOf(*save.name), " or ") +
-               " loads it, and none of them is installed";
+    if (port == nullptr) {
+        std::vector<std::string> ports = portsOf(*save.name);
+        return shown + " cannot be continued: " + joinedList(ports, " or ") + " loads it, and " +
+               (ports.size() == 1 ? "it is not installed" : "none of them is installed");
+    }
     start.findings.usersPortSource = PortChoiceSource::Save;
     start.findings.usersPort = succeeded(*port);
     start.request.loadGame = loadGameWords(save.slot, save.path);
