@@ -11,6 +11,10 @@ constexpr char WOOF_VERSION[] = "Woof ";
 constexpr int MOST_SLOT = 99;
 constexpr int HIGHEST_SKILL = 5;
 constexpr size_t WOOF_CHECKSUM_BYTES = 8;
+// dsda-doom's description is followed by a four-byte version and an
+// eight-byte checksum, then the paths of the game's WADs.
+constexpr size_t DSDA_WADS_AT = SAVE_DESCRIPTION_BYTES + 4 + 8;
+constexpr size_t DSDA_WADS_NAMED = 8;
 
 std::string textUpToNul(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
 
@@ -56,9 +60,35 @@ const SaveName* saveNameOf(const std::string& fileName, int& slot) {
     return nullptr;
 }
 
+namespace {
+
+// The file name of the first of the WAD paths a save lists from that
+// offset, one a line: its IWAD.
+std::string firstWadNamed(std::string_view bytes, size_t at) {
+    if (bytes.size() <= at) return {};
+    std::string list = textUpToNul(bytes.substr(at));
+    std::string first = list.substr(0, list.find('\n'));
+    return first.find('/') == std::string::npos ? std::string() : first.substr(first.rfind('/') + 1);
+}
+
+// dsda-doom's save: its description and the WADs of the game.
+SaveHeader dsdaSaveHeader(std::string_view bytes) {
+    SaveHeader header;
+    if (bytes.size() < DSDA_WADS_AT) {
+        header.problem = "it is cut short";
+        return header;
+    }
+    header.description = textUpToNul(bytes.substr(0, SAVE_DESCRIPTION_BYTES));
+    header.iwad = firstWadNamed(bytes, DSDA_WADS_AT);
+    return header;
+}
+
+} // namespace
+
 SaveHeader readSaveHeader(const SaveName& name, std::string_view bytes, bool doom1) {
     SaveHeader header;
     if (name.format == SaveFormat::Zdoom) return header;
+    if (name.format == SaveFormat::Dsda) return dsdaSaveHeader(bytes);
     size_t fields = levelFieldsAt(name.format);
     if (bytes.size() < fields + 3) {
         header.problem = "it is cut short";
@@ -80,15 +110,28 @@ SaveHeader readSaveHeader(const SaveName& name, std::string_view bytes, bool doo
     header.level = levelName(episode, map, doom1);
     if (header.level.empty()) header.problem = doom1 ? "it is no save of DOOM" : "it is no save of DOOM 2";
     // Woof names the WADs of the game after an eight-byte checksum, the IWAD first.
-    size_t wads = fields + 3 + WOOF_CHECKSUM_BYTES;
-    if (name.format == SaveFormat::Woof && bytes.size() > wads) {
-        std::string list = textUpToNul(bytes.substr(wads));
-        std::string first = list.substr(0, list.find('\n'));
-        if (first.find('/') != std::string::npos) header.iwad = first.substr(first.rfind('/') + 1);
-    }
+    if (name.format == SaveFormat::Woof) header.iwad = firstWadNamed(bytes, fields + 3 + WOOF_CHECKSUM_BYTES);
     return header;
 }
 
 std::vector<std::string> loadGameWords(int slot, const std::string& path) {
     return {LOAD_GAME_OPTION, slot >= 0 ? std::to_string(slot) : path};
+}
+
+std::string dsdaSaveDirectory(const std::string& dataDirectory, const std::string& iwadPath,
+                              const std::vector<std::string>& wadPaths) {
+    auto stemOf = [](const std::string& path) {
+        std::string name = path.substr(path.rfind('/') + 1);
+        return lowerCaseAscii(name.substr(0, name.rfind('.')));
+    };
+    std::string directory = dataDirectory + "/dsda_doom_data/" + stemOf(iwadPath);
+    size_t named = 0;
+    for (const std::string& path : wadPaths) {
+        if (named == DSDA_WADS_NAMED) break;
+        std::string lower = lowerCaseAscii(path);
+        if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".wad") != 0) continue;
+        directory += "/" + stemOf(path);
+        ++named;
+    }
+    return directory;
 }

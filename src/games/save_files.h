@@ -8,9 +8,9 @@
 #include <vector>
 
 // Vanilla: chocolate-doom and crispy-doom ("version 109"); Woof: woof and
-// nugget-doom ("Woof 6.0.0" and its like); Zdoom: a .zds zip, loaded by
-// its path.
-enum class SaveFormat { Vanilla, Woof, Zdoom };
+// nugget-doom ("Woof 6.0.0" and its like); Dsda: dsda-doom's, which name
+// no level where Kerdal can find it; Zdoom: a .zds zip, loaded by its path.
+enum class SaveFormat { Vanilla, Woof, Dsda, Zdoom };
 
 struct SaveName {
     const char* prefix;    // "doomsav" for doomsav0.dsg, or empty for a .zds of any name
@@ -23,6 +23,7 @@ constexpr SaveName SAVE_NAMES[] = {
     {"doomsav", ".dsg", SaveFormat::Vanilla, {"crispy-doom", "chocolate-doom", nullptr}},
     {"woofsav", ".dsg", SaveFormat::Woof, {"woof", nullptr}},
     {"nuggsav", ".dsg", SaveFormat::Woof, {"nugget-doom", nullptr}},
+    {"dsda-doom-savegame", ".dsg", SaveFormat::Dsda, {"dsda-doom", nullptr}},
     {"", ".zds", SaveFormat::Zdoom, {"gzdoom", "uzdoom", "lzdoom", "qzdoom"}},
 };
 
@@ -50,5 +51,12 @@ const SaveName* saveNameOf(const std::string& fileName, int& slot);
 // Reads the header of a vanilla or Woof save from its first bytes; doom1
 // names the level ExMy, else MAPnn.
 SaveHeader readSaveHeader(const SaveName& name, std::string_view bytes, bool doom1);
+// dsda-doom keeps its saves itself, below its data directory ($DOOMDATADIR,
+// else ~/.dsda-doom): dsda_doom_data, the IWAD's stem, then the stem of
+// each of the first eight -file WADs in load order, all in lower case.
+constexpr char DSDA_DATA_VARIABLE[] = "DOOMDATADIR";
+constexpr char DSDA_DATA_BELOW_HOME[] = "/.dsda-doom";
+std::string dsdaSaveDirectory(const std::string& dataDirectory, const std::string& iwadPath,
+                              const std::vector<std::string>& wadPaths);
 // The words that load the save in its port: "-loadgame 3", or the .zds's path.
 std::vector<std::string> loadGameWords(int slot, const std::string& path);

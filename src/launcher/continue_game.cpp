@@ -2,6 +2,8 @@
 
 #include "platform/archive/zip_archive.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_places.h"
+#include "platform/host/host_programs.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/escaped_text.h"
 #include "platform/text/host_paths.h"
@@ -82,18 +84,35 @@ std::vector<std::string> portsOf(const SaveName& name) {
 
 } // namespace
 
-std::vector<FoundSave> newestSaves(const std::string& directory, bool doom1) {
-    std::vector<FoundSave> saves;
-    if (directory.empty()) return saves;
-    for (const HostFile& file : regularFilesIn(directory, MOST_FILES_LISTED)) {
-        FoundSave save;
-        save.name = saveNameOf(file.name, save.slot);
-        if (save.name == nullptr) continue;
-        save.path = joinHostPath(directory, file.name);
-        save.fileName = file.name;
-        save.modified = file.modified;
-        saves.push_back(std::move(save));
+std::vector<std::string> saveDirectoriesOf(const PlannedStart& start) {
+    std::vector<std::string> directories;
+    const LaunchFindings& findings = start.findings;
+    if (!findings.saveDirectory.empty()) directories.push_back(findings.saveDirectory);
+    if (installedPort(findings, "dsda-doom") == nullptr || !findings.iwad.ok()) return directories;
+    std::string data = environmentValue(DSDA_DATA_VARIABLE);
+    if (data.empty()) data = homeDirectory() + DSDA_DATA_BELOW_HOME;
+    std::vector<std::string> wads;
+    for (const LaunchFile& file : start.request.files) {
+        if (file.kind == WadKind::Iwad) continue;
+        auto word = findings.wordPaths.find(file.dosPath);
+        wads.push_back(word != findings.wordPaths.end() ? word->second.hostPath : file.hostPath);
     }
+    directories.push_back(dsdaSaveDirectory(data, *findings.iwad, wads));
+    return directories;
+}
+
+std::vector<FoundSave> newestSaves(const std::vector<std::string>& directories, bool doom1) {
+    std::vector<FoundSave> saves;
+    for (const std::string& directory : directories)
+        for (const HostFile& file : regularFilesIn(directory, MOST_FILES_LISTED)) {
+            FoundSave save;
+            save.name = saveNameOf(file.name, save.slot);
+            if (save.name == nullptr) continue;
+            save.path = joinHostPath(directory, file.name);
+            save.fileName = file.name;
+            save.modified = file.modified;
+            saves.push_back(std::move(save));
+        }
     std::sort(saves.begin(), saves.end(), [](const FoundSave& a, const FoundSave& b) {
         return a.modified != b.modified ? a.modified > b.modified : a.fileName < b.fileName;
     });

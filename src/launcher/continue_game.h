@@ -17,9 +17,12 @@ struct FoundSave {
     SaveHeader header;
 };
 
-// The saves of the directory, newest first, their headers read; of many,
-// only the newest SAVES_READ.
-std::vector<FoundSave> newestSaves(const std::string& directory, bool doom1);
+// Where the saves of the start are: its own save directory, and the one
+// dsda-doom keeps for the same files when dsda-doom is installed.
+std::vector<std::string> saveDirectoriesOf(const PlannedStart& start);
+// The saves of the directories, newest first, their headers read; of
+// many, only the newest SAVES_READ.
+std::vector<FoundSave> newestSaves(const std::vector<std::string>& directories, bool doom1);
 // `Continue: "description" MAP07, saved 2 days ago (slot 3)`, the
 // description escaped for the terminal.
 std::string continueText(const FoundSave& save, int64_t now);

@@ -650,9 +650,10 @@ int firstPossibleGame(const Findings& findings) { return findings.doom1Possible 
 // Continue: the newest save of the start's save directory, in the port
 // that loads it; why not, when it cannot be.
 std::string loadTheNewestSave(PlannedStart& start) {
-    if (start.findings.saveDirectory.empty()) return "nothing to continue: saves are off, as KERDAL_SAVES is empty";
-    std::vector<FoundSave> saves = newestSaves(start.findings.saveDirectory, start.request.doom1);
-    if (saves.empty()) return "nothing to continue: no save in " + escapedForTerminal(start.findings.saveDirectory);
+    std::vector<std::string> directories = saveDirectoriesOf(start);
+    if (directories.empty()) return "nothing to continue: saves are off, as KERDAL_SAVES is empty";
+    std::vector<FoundSave> saves = newestSaves(directories, start.request.doom1);
+    if (saves.empty()) return "nothing to continue: no save in " + escapedForTerminal(joinedList(directories, " or "));
     std::string refusal = continueFrom(start, saves.front());
     if (refusal.empty()) start.portChosen = false; // the save's port, whatever was chosen
     return refusal;

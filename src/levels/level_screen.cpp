@@ -84,7 +84,7 @@ struct LevelScreen {
     bool ofTheSet = false;          // the levels of the marked files, each naming its file
     std::vector<LevelRow> levels;
     std::string finished;           // "7 of 32 finished", or empty when none is
-    std::string saveDirectory;      // where the saves of the files are, as the start found
+    std::vector<std::string> saveDirectories; // where the saves of the files are, as the start found
     bool doom1 = false;             // the game of the start
     size_t cursor = 0;
     size_t top = 0;
@@ -186,8 +186,7 @@ void markTheLevelsFinished(ProgramState& state, LevelScreen& screen) {
 // The newest save of the files, on a first row of its own; the cursor
 // still starts on the first level.
 void addTheContinueRow(LevelScreen& screen) {
-    if (screen.saveDirectory.empty()) return;
-    std::vector<FoundSave> saves = newestSaves(screen.saveDirectory, screen.doom1);
+    std::vector<FoundSave> saves = newestSaves(screen.saveDirectories, screen.doom1);
     if (saves.empty()) return;
     LevelRow row;
     row.name = cp437OfUtf8(continueText(saves.front(), static_cast<int64_t>(std::time(nullptr))));
@@ -228,8 +227,8 @@ LevelChoice choiceAtCursor(const Findings& findings, const LevelScreen& screen) 
 // takes; the level list gives up rows for it, down to a few.
 void placeEnterText(ProgramState& state, LevelScreen& screen) {
     PlannedStart start = planStart(state, currentDirectoryText(), choiceAtCursor(state.findings, screen));
-    if (!start.findings.saveDirectory.empty()) {
-        screen.saveDirectory = start.findings.saveDirectory;
+    if (std::vector<std::string> directories = saveDirectoriesOf(start); !directories.empty()) {
+        screen.saveDirectories = std::move(directories);
         screen.doom1 = start.request.doom1;
     }
     std::string text = cp437OfUtf8(startPreview(start));

@@ -21,6 +21,13 @@ const std::string WOOF_SAVE("\x4d\x41\x50\x30\x32\x20\x28\x45\x58\x49\x54\x32\x2
                             "\x68\x01\x00\x00\x00\x00\x00/usr/share/games/doom/freedoom2.wad\n/tmp/ls/exit2.wad\n",
                             108);
 
+// dsda-doom 0.25.6 keeps its own: the description, a version, a checksum
+// holding a "/" of its own, then the WADs.
+const std::string DSDA_SAVE("\x4d\x41\x50\x30\x32\x4b\x45\x52\x44\x41\x4c\x20\x53\x41\x56\x45\x00\x00\x00\x00\x00\x00"
+                            "\x00\x00\x01\x00\x00\x00\x02\x2f\x7e\x89\x9b\x82\x52\x7c/usr/share/games/doom/freedoom2.wad\n"
+                            "/usr/share/games/doom/freedoom2.gwa\n",
+                            108);
+
 struct HeaderCase {
     const char* what;
     const char* fileName;
@@ -56,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"chocolate doom", "doomsav0.dsg", CHOCOLATE_SAVE, false, "KERDAL SAVE", "MAP02", 3, "", ""},
         HeaderCase{"crispy doom", "doomsav0.dsg", CRISPY_SAVE, false, "MAP02 (EXIT2)KERDAL SAV", "MAP02", 3, "", ""},
         HeaderCase{"woof", "woofsav0.dsg", WOOF_SAVE, false, "MAP02 (EXIT2)KERDAL SAV", "MAP02", 3, "freedoom2.wad", ""},
+        HeaderCase{"dsda doom", "dsda-doom-savegame0.dsg", DSDA_SAVE, false, "MAP02KERDAL SAVE", "", 0, "freedoom2.wad", ""},
+        HeaderCase{"dsda doom cut short", "dsda-doom-savegame0.dsg", DSDA_SAVE.substr(0, 30), false, "", "", 0, "",
+                   "it is cut short"},
         HeaderCase{"doom save of episode one", "DOOMSAV5.DSG", CHOCOLATE_SAVE, true, "KERDAL SAVE", "E1M2", 3, "", ""},
         HeaderCase{"cut short", "doomsav1.dsg", CHOCOLATE_SAVE.substr(0, 41), false, "", "", 0, "", "it is cut short"},
         HeaderCase{"unknown version", "doomsav1.dsg", std::string(24, 'x') + "version 666" + std::string(20, '\0'), false,
@@ -77,6 +87,10 @@ TEST(SaveNames, AreKnownByTheirPortsPrefixesAndSlots) {
     EXPECT_EQ(slot, -1);
     for (const char* other : {"doomsav.dsg", "doomsavx.dsg", "doomsav123.dsg", "savegame.txt", ".zds", "doomsav1.dsg~"})
         EXPECT_EQ(saveNameOf(other, slot), nullptr) << other;
+    EXPECT_EQ(saveNameOf("dsda-doom-savegame7.dsg", slot)->format, SaveFormat::Dsda);
+    EXPECT_EQ(slot, 7);
+    EXPECT_EQ(dsdaSaveDirectory("/h/.dsda-doom", "/i/FreeDoom2.WAD", {"/w/Scythe.wad", "/w/music.zip", "/w/x.WAD"}),
+              "/h/.dsda-doom/dsda_doom_data/freedoom2/scythe/x");
     EXPECT_EQ(loadGameWords(3, "/s/doomsav3.dsg"), (std::vector<std::string>{"-loadgame", "3"}));
     EXPECT_EQ(loadGameWords(-1, "/s/a.zds"), (std::vector<std::string>{"-loadgame", "/s/a.zds"}));
 }

@@ -133,6 +133,25 @@ TEST_F(Continue, ManySavesAndOddDescriptionsNeitherStopNorReachTheScreenRaw) {
     EXPECT_EQ(screenText(8, 1, 56), "Continue: \"A\\x1b[2J\\x07\" MAP02, saved just now (slot 77)");
 }
 
+// dsda-doom keeps its saves itself, below its data directory, for the IWAD
+// and the files loaded.
+TEST_F(Continue, ASaveDsdaDoomKeptItselfIsContinuedInDsdaDoom) {
+    fs::remove(tree.path("bin/chocolate-doom"));
+    tree.writeProgram("bin/dsda-doom");
+    setenv("DOOMDATADIR", tree.path("dsda").c_str(), 1);
+    std::string header("MAP02 NEAR THE END\0\0\0\0\0\0\x01\0\0\0\x02\x2f\x7e\x89\x9b\x82\x52\x7c", 36);
+    tree.writeFile("dsda/dsda_doom_data/doom2/gate/dsda-doom-savegame2.dsg", header + "/i/DOOM2.WAD\n/w/GATE.WAD\n");
+    run({F3});
+    EXPECT_EQ(screenText(7, 1, 55), "Continue: \"MAP02 NEAR THE END\", saved just now (slot 2)") << screenRow(7);
+    RunOutcome outcome = run({F3, key('c')});
+    unsetenv("DOOMDATADIR");
+    ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << refusalShown();
+    EXPECT_EQ(outcome.command.program, tree.path("bin/dsda-doom"));
+    EXPECT_EQ(Arguments(outcome.command.arguments.begin() + 1, outcome.command.arguments.end()),
+              (Arguments{"-iwad", tree.path("iwads/doom2.wad"), "-file", tree.path("c/wads/GATE.WAD"), "-loadgame", "2"}))
+        << "no -complevel: the save has its own";
+}
+
 TEST_F(Continue, NothingToContinueIsSaid) {
     RunOutcome outcome = run({F6});
     EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
