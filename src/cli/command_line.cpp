@@ -72,7 +72,8 @@ Options:
   --info         print what each WAD file holds, one line per file, without
                  opening the screen (a directory stands for its WAD files,
                  a zip archive for the WADs inside it: x.zip/entry)
-  --json         with --info: one JSON object per line
+  --json         with --info: one JSON object per line, with the levels
+                 finished with each file as "progress"
   --exec         the game takes Kerdal's place, as on DOS; by default Kerdal
                  waits for the game and comes back to the screen it left,
                  saying how a game that failed ended, so the list is one
@@ -93,13 +94,18 @@ Keys:
                    the automatic choice, I likewise the IWAD through every
                    IWAD of its game found, Enter plays the level or its demo,
                    Space shows the level's map (Left/Right step, Space or
-                   Esc returns), Esc or F3 returns
+                   Esc returns), C continues from the newest save (the
+                   first row, "Continue: ..."), Esc or F3 returns; levels
+                   finished show a check mark and the best time
   F4               the WAD's own full-screen pictures (TITLEPIC, ...);
                    Left/Right step, F4 or Esc returns
   F5               in the list or on the level screen: the files played
                    last, newest first, with when, the
                    port, the level and whether the start failed; Enter
                    goes to the file, Esc or F5 returns
+  F6               continue from the newest save of the highlighted file
+                   (after the marks): the same files and IWAD, -loadgame in
+                   a port that reads the save
   PgDn, PgUp, wheel  next / previous page
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text
@@ -139,11 +145,14 @@ Environment:
   COLORTERM      truecolor or 24bit: F4 draws pictures in 24-bit colour
   ESCDELAY       milliseconds a lone Esc waits for the rest of a key (100)
   KERDAL_SAVES   where each WAD's save directory is made (default
-                 ~/.local/share/kerdal/saves; empty: none)
+                 ~/.local/share/kerdal/saves; NAME-HASH for a file, the
+                 names joined by + for a marked set; empty: none)
   KERDAL_EXEC    1: as --exec
   XDG_STATE_HOME where the last of what each game printed is kept
-                 (~/.local/state/kerdal/logs/NAME.log), and what was
-                 played (~/.local/state/kerdal/kerdal.sqlite)
+                 (~/.local/state/kerdal/logs/NAME.log), what was played
+                 and the levels finished (~/.local/state/kerdal/kerdal.sqlite),
+                 and where a port writes its level statistics
+                 (~/.local/state/kerdal/runs/NAME)
   KERDAL_STATE   the file that remembers what was played, in place of
                  that one; empty: nothing is remembered
 
