@@ -2,6 +2,7 @@
 // stood, a frame when the game failed, and the log of what it printed.
 #include "kerdal_harness.h"
 #include "shell/run_kerdal.h"
+#include "store/play_store.h"
 #include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 namespace {
 
 const ScriptStep ENTER = key(KEY_ENTER_CODE);
+using Arguments = std::vector<std::string>;
 const ScriptStep DOWN = extendedKey(SCAN_DOWN);
 
 std::string wholeScreen() {
@@ -151,6 +153,55 @@ TEST_F(Comeback, AStartIsRememberedAndTheStatusRowSaysWhen) {
     setScript({});
     runUntilEnd([] { runKerdal(testState()); });
     EXPECT_NE(statusText(1, 80).find("played just now"), std::string::npos) << statusText(1, 80);
+    setenv("KERDAL_STATE", "", 1);
+}
+
+// A port that keeps level statistics is asked for them, in a directory of
+// Kerdal's own; what it wrote is read into the store, and the status row
+// of the file says how many of its levels are finished.
+TEST_F(Comeback, TheLevelsAPortFinishedAreKeptAndTheStatusRowSaysSo) {
+    struct Case {
+        const char* port;
+        const char* writes;
+        std::string content;
+        Arguments words; // the words the start ends with
+    };
+    const std::string runs = tree.path("state/kerdal/runs/A");
+    const Case cases[] = {
+        {"woof", "levelstat.txt",
+         "MAP01 - 0:27.60 (0:27)  K: 9/9  I: 4/4  S: 3/5 \r\nMAP07 - 0:10.00 (0:37)  K: 0/0  I: 0/0  S: 0/0\r\n",
+         {"-levelstat"}},
+        {"chocolate-doom", "-statdump",
+         "===========================================\nMAP01\n===========================================\n\n"
+         "Time: 0:31 (par: 0:30)\n\nPlayer 1 (Green):\n\tKills: 3 / 9 (33%)\n\tItems: 0\n\tSecrets: 0\n",
+         {"-statdump", runs + "/statdump.txt"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(tree.path("state"));
+        std::filesystem::remove(tree.path("bin/doom"));
+        tree.writeProgram(std::string("bin/") + c.port);
+        prepare();
+        setenv("KERDAL_STATE", tree.path("state/kerdal.sqlite").c_str(), 1);
+        setProgramRunWrites(c.writes, c.content);
+        setTestTerminalRows(26);
+        setScript({ENTER});
+        runUntilEnd([] { runKerdal(testState()); });
+        ASSERT_EQ(programsRun().size(), 1u) << c.port;
+        const HostCommand& command = programsRun()[0].command;
+        EXPECT_EQ(Arguments(command.arguments.end() - static_cast<long>(c.words.size()), command.arguments.end()), c.words);
+        if (std::string(c.writes) == "levelstat.txt") {
+            EXPECT_EQ(command.workingDirectory, runs);
+        }
+        EXPECT_NE(statusText(1, 80).find("played just now \xfa 1 of 1 finished"), std::string::npos) << statusText(1, 80);
+        std::vector<LevelProgress> progress = progressOf(testState().store, storedFileAt(tree.path("c/wads/A.WAD")));
+        ASSERT_FALSE(progress.empty()) << c.port;
+        EXPECT_EQ(progress[0].level, "MAP01");
+        EXPECT_EQ(progress[0].port, c.port);
+        EXPECT_EQ(progress[0].iwad, "doom2.wad");
+        EXPECT_FALSE(std::filesystem::exists(runs)) << "what the port wrote is removed, and its directory";
+        std::filesystem::remove(tree.path(std::string("bin/") + c.port));
+        tree.writeProgram("bin/doom");
+    }
     setenv("KERDAL_STATE", "", 1);
 }
 

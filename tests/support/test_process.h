@@ -24,5 +24,9 @@ struct ProgramRun {
 };
 void setProgramRunEnd(const ProgramEnd& end);
 const std::vector<ProgramRun>& programsRun();
+// A program run as a child writes this file before it ends, as a port
+// writes its statistics: a name relative to its working directory, or
+// "-statdump" for the file its -statdump word names.
+void setProgramRunWrites(const std::string& file, const std::string& content);
 // Forgets the runs and ends them with status 0 again.
 void resetProgramRuns();
