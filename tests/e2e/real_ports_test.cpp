@@ -310,6 +310,128 @@ TEST(RealContinue, AChocolateDoomSaveIsContinuedWithLoadgame) {
     kill(pty.child, SIGKILL);
 }
 
+// Little-endian words, as the map lumps hold them.
+std::vector<uint8_t> words(std::initializer_list<int> values) {
+    std::vector<uint8_t> bytes;
+    for (int value : values) {
+        bytes.push_back(static_cast<uint8_t>(value & 0xff));
+        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xff));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> name8(const char* name) {
+    std::vector<uint8_t> bytes(8, 0);
+    for (size_t i = 0; i < 8 && name[i] != '\0'; ++i) bytes[i] = static_cast<uint8_t>(name[i]);
+    return bytes;
+}
+
+// A room of one convex sector, nodes needing none, the player 1 start in
+// its west half and a walk-over exit line (W1, special 52) across its
+// middle: a demo that runs east for two seconds finishes the level.
+std::vector<WadLump> exitRoom(const char* marker) {
+    std::vector<uint8_t> vertexes = words({0, 0, 0, 256, 512, 256, 512, 0, 256, 0, 256, 256});
+    std::vector<uint8_t> linedefs;
+    const int walls[][2] = {{0, 1}, {1, 5}, {5, 2}, {2, 3}, {3, 4}, {4, 0}};
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> line = words({walls[i][0], walls[i][1], 1, 0, 0, i, -1});
+        linedefs.insert(linedefs.end(), line.begin(), line.end());
+    }
+    std::vector<uint8_t> exitLine = words({4, 5, 4, 52, 0, 6, 7});
+    linedefs.insert(linedefs.end(), exitLine.begin(), exitLine.end());
+    std::vector<uint8_t> sidedefs;
+    for (int i = 0; i < 8; ++i) {
+        std::vector<uint8_t> side = words({0, 0});
+        for (const char* texture : {"-", "-", i < 6 ? "STARTAN3" : "-"}) {
+            std::vector<uint8_t> name = name8(texture);
+            side.insert(side.end(), name.begin(), name.end());
+        }
+        std::vector<uint8_t> sector = words({0});
+        side.insert(side.end(), sector.begin(), sector.end());
+        sidedefs.insert(sidedefs.end(), side.begin(), side.end());
+    }
+    std::vector<uint8_t> sectors = words({0, 128});
+    for (const char* flat : {"FLOOR4_8", "CEIL3_5"}) {
+        std::vector<uint8_t> name = name8(flat);
+        sectors.insert(sectors.end(), name.begin(), name.end());
+    }
+    std::vector<uint8_t> light = words({160, 0, 0});
+    sectors.insert(sectors.end(), light.begin(), light.end());
+    const int angles[] = {16384, 0, 0, 49152, 32768, 32768};
+    std::vector<uint8_t> segs;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> seg = words({walls[i][0], walls[i][1], angles[i], i, 0, 0});
+        segs.insert(segs.end(), seg.begin(), seg.end());
+    }
+    // A blockmap of 4 by 2 blocks, each listing every line.
+    std::vector<uint8_t> blockmap = words({0, 0, 4, 2});
+    std::vector<uint8_t> lists;
+    for (int block = 0; block < 8; ++block) {
+        std::vector<uint8_t> offset = words({4 + 8 + block * 9});
+        blockmap.insert(blockmap.end(), offset.begin(), offset.end());
+        std::vector<uint8_t> list = words({0, 0, 1, 2, 3, 4, 5, 6, -1});
+        lists.insert(lists.end(), list.begin(), list.end());
+    }
+    blockmap.insert(blockmap.end(), lists.begin(), lists.end());
+    return {{marker, {}},          {"THINGS", words({64, 128, 0, 1, 7})}, {"LINEDEFS", linedefs},
+            {"SIDEDEFS", sidedefs}, {"VERTEXES", vertexes},                {"SEGS", segs},
+            {"SSECTORS", words({6, 0})}, {"NODES", {}}, {"SECTORS", sectors}, {"REJECT", {0}}, {"BLOCKMAP", blockmap}};
+}
+
+// A DOOM 2 demo of version 1.9 on MAP01 that runs east for two seconds.
+std::vector<uint8_t> demoRunningEast() {
+    std::vector<uint8_t> demo{109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int tic = 0; tic < 70; ++tic) demo.insert(demo.end(), {50, 0, 0, 0});
+    demo.push_back(0x80);
+    return demo;
+}
+
+// The real ports that keep level statistics finish the level of a demo run
+// with -timedemo (the extra words of the user's KERDAL.CFG): Kerdal reads
+// what they wrote, and the level screen shows the level finished.
+class RealLevelStats : public testing::TestWithParam<const char*> {};
+
+TEST_P(RealLevelStats, AFinishedLevelShowsOnTheLevelScreen) {
+    std::string port = std::string("/usr/games/") + GetParam();
+    VirtualDisplay display;
+    if (std::string missing = missingForPort(port, display); !missing.empty()) GTEST_SKIP() << missing;
+    TempTree tree;
+    tree.writeFile("wads/EXIT.WAD", buildWad(exitRoom("MAP01")));
+    writeBytes(tree.path("demo.lmp"), demoRunningEast());
+    tree.writeFile("xdg/kerdal/KERDAL.CFG", "\n\n\n-timedemo " + tree.path("demo.lmp") + "\n");
+    tree.makeDirectory("home");
+    PtyTerminal pty(25, 80, tree.path("wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.root}, {"HOME", tree.path("home")}, {"DOOMPORT", port},
+                     {"KERDAL_SAVES", ""}, {"KERDAL_EXEC", ""}, {"DISPLAY", display.name}, {"SDL_AUDIODRIVER", "dummy"},
+                     {"XDG_CONFIG_HOME", tree.path("xdg")}, {"XDG_STATE_HOME", tree.path("state")},
+                     {"KERDAL_STATE", tree.path("state/kerdal.sqlite")}},
+                    {KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "EXIT", STARTING_WITHIN_MS));
+    pty.send("\r");
+    ASSERT_TRUE(pty.waitForOutput("Kerdal: starting", STARTING_WITHIN_MS));
+    bool dumps = std::string(GetParam()) == "chocolate-doom";
+    ASSERT_TRUE(pty.waitForOutput(dumps ? "-statdump " + tree.path("state/kerdal/runs/EXIT/statdump.txt") : "-levelstat",
+                                  STARTING_WITHIN_MS));
+    // The game ends by itself once the demo is timed; some ports say so with a status of their own.
+    auto backInTheList = [&] { return pty.text(3, 1, 4) == "EXIT" && pty.text(4, 3, 16) != " The game ended "; };
+    for (int waited = 0; waited < STARTING_WITHIN_MS && !backInTheList(); waited += 100) {
+        pty.waitForText(4, 3, " The game ended ", 100);
+        if (pty.text(4, 3, 16) == " The game ended ") {
+            pty.send("x");
+            pty.waitForText(4, 3, "    ", 1000);
+        }
+    }
+    ASSERT_TRUE(pty.waitForText(3, 1, "EXIT", STARTING_WITHIN_MS)) << pty.output.substr(pty.output.size() > 600 ? pty.output.size() - 600 : 0);
+    pty.send("\033OR"); // F3
+    ASSERT_TRUE(pty.waitForText(1, 66, "1 of 1 finished")) << pty.text(1, 1, 80);
+    EXPECT_EQ(pty.text(7, 33, 6), "\u221a 0:00");
+    EXPECT_FALSE(std::filesystem::exists(tree.path("state/kerdal/runs/EXIT"))) << "nothing is left behind";
+    kill(pty.child, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, RealLevelStats, testing::Values("dsda-doom", "woof", "crispy-doom", "chocolate-doom"),
+                         [](const testing::TestParamInfo<const char*>& info) { return caseNameOf(info.param); });
+
 // A Doom map in Hexen's format needs ZDoom, or dsda-doom at complevel 21,
 // which plays it.
 TEST(HexenFormatMap, StartsInDsdaDoomAtComplevel21AndKeepsRunning) {
