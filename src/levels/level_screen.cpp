@@ -70,9 +70,10 @@ struct LevelRow {
     std::string starts;
     std::string done = {}; // the mark and best time of a level finished, or empty
     bool demo = false; // a demo lump, played back by Enter
-    bool continues = false; // the first row: the newest save, loaded by Enter
     std::string hostPath; // the file that holds the level
     LevelMap map;
+    bool continues = false; // the first row: the newest save, loaded by Enter
+    bool elsewhere = false; // a level finished with the file that the file does not have
 };
 
 struct LevelScreen {
@@ -130,14 +131,14 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
         auto title = details.levelTitles.find(map.level);
         bool named = title != details.levelTitles.end();
         rows.push_back({map.level, named ? cp437OfUtf8(title->second.name) : "", named ? cp437OfUtf8(title->second.author) : "",
-                        mapFormatName(map.format), startsText(map.starts), "", false, false,
+                        mapFormatName(map.format), startsText(map.starts), "", false,
                         map.source.empty() ? hostPath : map.source, map});
     }
     // The demos after the levels: what recorded them and on which level.
     for (const DemoLump& demo : details.demos) {
         std::string about = demo.problem.empty() ? "demo, " + demo.versionText : "demo: " + demo.problem;
         if (demo.problem.empty() && !demo.level.empty()) about += ", of " + demo.level;
-        rows.push_back({demo.name, about, "", "demo", "", "", true, false, hostPath, {}});
+        rows.push_back({demo.name, about, "", "demo", "", "", true, hostPath, {}});
     }
     return rows;
 }
@@ -181,6 +182,20 @@ void markTheLevelsFinished(ProgramState& state, LevelScreen& screen) {
         while (!row.done.empty() && row.done.back() == ' ') row.done.pop_back();
     }
     if (finished != 0) screen.finished = finishedText(finished, levels);
+    // Levels finished that the file does not have (the game went on into
+    // the IWAD's) follow the file's own, said as such.
+    for (const LevelProgress& level : progress) {
+        bool ofTheFile = std::any_of(screen.levels.begin(), screen.levels.end(),
+                                     [&](const LevelRow& row) { return !row.demo && row.level == level.level; });
+        if (ofTheFile || level.level.size() > LABEL_WIDTH - 1) continue;
+        LevelRow row;
+        row.level = cp437OfUtf8(level.level);
+        row.name = "not a level of the file";
+        row.done = std::string(1, FINISHED_MARK) + " " + portTimeText(level.bestCentiseconds);
+        row.elsewhere = true;
+        screen.levels.push_back(std::move(row));
+    }
+    if (finished == 0 && !progress.empty()) screen.finished = finishedText(0, levels);
 }
 
 // The newest save of the files, on a first row of its own; the cursor
@@ -346,10 +361,10 @@ void stepTheIwadChosen(ProgramState& state) {
 // among them; false on a demo row or an empty screen.
 bool mapChoices(const LevelScreen& screen, std::vector<MapChoice>& choices, size_t& index) {
     const LevelRow* atCursor = screen.levels.empty() ? nullptr : &screen.levels[screen.cursor];
-    if (atCursor == nullptr || atCursor->demo || atCursor->continues) return false;
+    if (atCursor == nullptr || atCursor->demo || atCursor->continues || atCursor->elsewhere) return false;
     for (size_t i = 0; i < screen.levels.size(); ++i) {
         const LevelRow& row = screen.levels[i];
-        if (row.demo || row.continues) continue;
+        if (row.demo || row.continues || row.elsewhere) continue;
         if (i == screen.cursor) index = choices.size();
         choices.push_back({row.name, row.hostPath, row.map});
     }

@@ -1,6 +1,10 @@
 // The source port's command: a Flatpak's sandbox, the warnings, the save
 // directory, the DEHACKED beside the WAD and a demo.
 #include "plan_fixture.h"
+#include "platform/text/host_paths.h"
+
+#include "temp_tree.h"
+#include "zip_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,18 @@ TEST(Saves, TheDirectoryOfAStartNamesItsFiles) {
     LaunchRequest earlier;
     earlier.files = {fileAt("/w/music.wad", false), fileAt("/w/scythe.wad")};
     EXPECT_EQ(earlierSaveDirectoryOf(earlier, SAVES_ROOT), std::string(SAVES_ROOT) + "/scythe");
+}
+
+TEST(Saves, AnEntryOfAnArchiveIsNamedByBoth) {
+    TempTree tree;
+    tree.writeFile("w/Pack.zip", buildZip({{"maps/Map01.wad", std::vector<uint8_t>(16, 'a')}}));
+    LaunchRequest played;
+    played.files.resize(1);
+    played.files[0].hostPath = tree.path("w/Pack.zip/maps/Map01.wad");
+    played.files[0].hostName = "Map01.wad";
+    played.files[0].levels = {{"MAP01", true, true}};
+    std::string name = hostBaseNameOf(saveDirectoryOf(played, SAVES_ROOT));
+    EXPECT_EQ(name.substr(0, name.size() - 8), "Pack-Map01-");
 }
 
 TEST(Saves, TheNameOfTheDirectory) {

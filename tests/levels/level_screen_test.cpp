@@ -3,6 +3,7 @@
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
 #include "shell/run_kerdal.h"
+#include "store/play_store.h"
 #include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
@@ -91,6 +92,37 @@ TEST_F(LevelScreen, ShowsTheFileItsNeedsAndOneLevelARow) {
     EXPECT_EQ(colorAt(7, 1), TextColor::LightGrey);
     EXPECT_EQ(colorAt(8, 1), TextColor::DarkGrey);
     EXPECT_EQ(screenText(25, 67, 13), " level 1 of 3");
+}
+
+// The levels the store knows finished: a check mark and the best time in a
+// Best column the names give way to, the count on the first row, and a
+// level finished that the file lacks after the file's own.
+TEST_F(LevelScreen, LevelsFinishedShowTheirBestTimesAndTheirCount) {
+    FinishedLevel gate;
+    gate.level = "MAP01";
+    gate.centiseconds = 2760;
+    FinishedLevel beyond = gate;
+    beyond.level = "MAP07";
+    {
+        setenv("KERDAL_STATE", tree.path("state.sqlite").c_str(), 1);
+        PlayStore store = openPlayStore();
+        recordFinishedLevels(store, {storedFileAt(tree.path("c/wads/GATE.WAD")), "doom2.wad", "woof", 3, 1000,
+                                     {gate, beyond}});
+    }
+    runRemembering({F3});
+    EXPECT_EQ(screenText(1, 66, 15), "1 of 3 finished");
+    EXPECT_EQ(screenText(1, 37, 8), "GATE.WAD") << "the name stays centred";
+    EXPECT_EQ(screenText(6, 1, 37), "Level  Name" + std::string(21, ' ') + "Best ");
+    EXPECT_EQ(screenText(7, 1, 42), "MAP01  The Gate" + std::string(17, ' ') + "\xfb 0:27    ");
+    EXPECT_EQ(screenText(7, 43, 3), "Ann");
+    EXPECT_EQ(screenText(8, 33, 9), std::string(9, ' ')) << "MAP02 was not finished";
+    EXPECT_EQ(screenText(10, 1, 38), "MAP07  not a level of the file  \xfb 0:27");
+    // A file the store knows nothing of keeps the screen it always had.
+    setenv("KERDAL_STATE", tree.path("other.sqlite").c_str(), 1);
+    run({F3});
+    EXPECT_EQ(screenText(6, 1, 74), "Level  Name" + std::string(31, ' ') + "Author" + std::string(13, ' ') + "Format Starts");
+    EXPECT_EQ(screenText(1, 66, 15), std::string(15, ' '));
+    setenv("KERDAL_STATE", "", 1);
 }
 
 // What Enter would do on the level under the cursor, whole, on as many
