@@ -74,7 +74,8 @@ Options:
                  a zip archive for the WADs inside it: x.zip/entry)
   --json         with --info: one JSON object per line, with the levels
                  finished with each file as "progress"
-  --exec         the game takes Kerdal's place, as on DOS; by default Kerdal
+  --exec         the game takes Kerdal's place, as on DOS (also KERDAL_EXEC=1,
+                 or exec on a fifth line of your KERDAL.CFG); by default Kerdal
                  waits for the game and comes back to the screen it left,
                  saying how a game that failed ended, so the list is one
                  key away again
@@ -122,7 +123,8 @@ Files:
   ./KERDAL.CFG, else $XDG_CONFIG_HOME/kerdal/KERDAL.CFG
   (~/.config/kerdal/KERDAL.CFG): four lines, the listing directory, the DOOM
   directory, the DOOM 2 directory, extra words for the game; a leading ~
-  on the first three is the home directory.
+  on the first three is the home directory. Your own file may add a fifth
+  line, exec: the game takes Kerdal's place, as with --exec.
   ~/.doomport    a link to the source port of your choice
   Only your own ~/.config/kerdal/KERDAL.CFG can let a game directory hold
   a Linux program that Enter runs; DOOM.COM and DOOM.EXE always go to DOSBox.

@@ -1,5 +1,6 @@
 // KERDAL.CFG: four lines, the listing directory, the DOOM and DOOM 2
-// directories and the extra words of the game's command line.
+// directories and the extra words of the game's command line; the user's
+// own may add a fifth, the word exec.
 #include "shell/config.h"
 
 #include "platform/dos/dos.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr char CONFIG_FILE_NAME[] = "KERDAL.CFG";
+constexpr char EXEC_WORD[] = "exec";
 
 void copyField(char* field, const char* text) {
     std::strncpy(field, text == nullptr ? "" : text, CONFIG_FIELD_SIZE - 1);
@@ -95,6 +97,15 @@ void readConfiguration(Setup& setup) {
     readField(config.doom1Directory, file, 2);
     readField(config.doom2Directory, file, 3);
     readField(config.extraParameters, file, 4);
+    // Only the user's own file may say that the game takes Kerdal's place:
+    // one a download planted in the start directory changes no behaviour.
+    if (userPlace) {
+        char word[CONFIG_FIELD_SIZE];
+        readField(word, file, 5);
+        std::string fifth = word;
+        while (!fifth.empty() && (fifth.back() == '\r' || fifth.back() == ' ' || fifth.back() == '\t')) fifth.pop_back();
+        if (fifth == EXEC_WORD) setup.startsByReplacing = true;
+    }
     closeFile(file);
     for (char* directory : {config.listingDirectory, config.doom1Directory, config.doom2Directory})
         expandHomeDirectory(directory);

@@ -114,6 +114,25 @@ TEST_F(StartDirectory, TheUsersConfigurationAndTheHomeDirectory) {
     EXPECT_EQ(screenText(2, 4, 10), "C:\\C\\WADS ");
 }
 
+// A fifth line, exec, in the user's own file starts games in Kerdal's
+// place; the same line in a start directory's file is no word of the user's.
+TEST_F(StartDirectory, OnlyTheUsersOwnFileMaySayExec) {
+    tree.writeFile("home/config/kerdal/KERDAL.CFG", "\r\n\r\n\r\n\r\nexec\r\n");
+    startDosAt("C=" + tree.root, tree.path("c/start"));
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    setenv("XDG_CONFIG_HOME", tree.path("home/config").c_str(), 1);
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_TRUE(testState().setup.startsByReplacing);
+    tree.writeFile("c/start/KERDAL.CFG", "\n\n\n\nexec\n");
+    startDosAt("C=" + tree.root, tree.path("c/start"));
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_FALSE(testState().setup.startsByReplacing);
+    setenv("KERDAL_EXEC", "1", 1);
+}
+
 TEST_F(StartDirectory, TheCommandLinesDirectoryStandsForTheFirstLine) {
     startWith("C:\\WADS\nC:\\G1\nC:\\G2\n-x\n");
     resetTestRun();
