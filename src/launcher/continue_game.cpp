@@ -64,22 +64,22 @@ const PortCandidate* installedPort(const LaunchFindings& findings, const std::st
     return nullptr;
 }
 
-// The port that loads the save: the one chosen for the start when it reads
-// the save, else the first installed of those that do.
-const PortCandidate* portLoading(const PlannedStart& start, const SaveName& name) {
-    const PortCandidate* chosen = start.findings.usersPort.ok() ? &*start.findings.usersPort : nullptr;
-    for (const char* const* port = name.ports; port != std::end(name.ports) && *port != nullptr; ++port)
-        if (chosen != nullptr && chosen->name == *port) return chosen;
-    for (const char* const* port = name.ports; port != std::end(name.ports) && *port != nullptr; ++port)
-        if (const PortCandidate* installed = installedPort(start.findings, *port)) return installed;
-    return nullptr;
-}
-
 std::vector<std::string> portsOf(const SaveName& name) {
     std::vector<std::string> ports;
     for (const char* const* port = name.ports; port != std::end(name.ports) && *port != nullptr; ++port)
         ports.push_back(*port);
     return ports;
+}
+
+// The port that loads the save: the one chosen for the start when it reads
+// the save, else the first installed of those that do.
+const PortCandidate* portLoading(const PlannedStart& start, const SaveName& name) {
+    std::vector<std::string> ports = portsOf(name);
+    const PortCandidate* chosen = start.findings.usersPort.ok() ? &*start.findings.usersPort : nullptr;
+    if (chosen != nullptr && std::find(ports.begin(), ports.end(), chosen->name) != ports.end()) return chosen;
+    for (const std::string& port : ports)
+        if (const PortCandidate* installed = installedPort(start.findings, port)) return installed;
+    return nullptr;
 }
 
 } // namespace
