@@ -4,6 +4,9 @@
 #include "kerdal_harness.h"
 #include "shell/run_kerdal.h"
 #include "wad_writer/wad_writer.h"
+#include "zip_fixture.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +153,49 @@ TEST_F(Continue, ASaveDsdaDoomKeptItselfIsContinuedInDsdaDoom) {
     EXPECT_EQ(Arguments(outcome.command.arguments.begin() + 1, outcome.command.arguments.end()),
               (Arguments{"-iwad", tree.path("iwads/doom2.wad"), "-file", tree.path("c/wads/GATE.WAD"), "-loadgame", "2"}))
         << "no -complevel: the save has its own";
+}
+
+// Each port of the table loads its own saves from the file's save
+// directory, given as its save option, with -loadgame.
+TEST_F(Continue, EachPortLoadsItsOwnSavesFromTheSaveDirectory) {
+    struct Case {
+        const char* port;
+        const char* saveOption;
+        const char* file;
+        std::string bytes;
+        const char* loaded; // the word after -loadgame, or empty for the save's path
+        const char* row;
+    };
+    std::string info = R"({"Software": "GZDoom 4.14.2", "Title": "Before the \"boss\"", "Current Map": "MAP02",
+                          "Game WAD": "doom2.wad", "Map WAD": "GATE.WAD"})";
+    std::vector<uint8_t> zdoom = buildZip({{"info.json", std::vector<uint8_t>(info.begin(), info.end())}});
+    const Case cases[] = {
+        {"crispy-doom", "-savedir", "doomsav2.dsg", vanillaSave("CRISPY", 2), "2", "Continue: \"CRISPY\" MAP02"},
+        {"woof", "-save", "woofsav4.dsg", woofSave("WOOF", "/usr/share/games/doom/doom2.wad"), "4",
+         "Continue: \"WOOF\" MAP03"},
+        {"nugget-doom", "-save", "nuggsav6.dsg", woofSave("NUGGET", "/i/doom2.wad"), "6", "Continue: \"NUGGET\" MAP03"},
+        {"gzdoom", "-savedir", "save01.zds", std::string(zdoom.begin(), zdoom.end()), "",
+         "Continue: \"Before the \"boss\"\" MAP02"},
+    };
+    fs::remove(tree.path("bin/chocolate-doom"));
+    for (const Case& c : cases) {
+        tree.writeProgram(std::string("bin/") + c.port);
+        save(c.file, c.bytes, 10);
+        run({F3});
+        EXPECT_EQ(screenText(8, 1, static_cast<int>(std::string(c.row).size())), c.row) << c.port << ": " << screenRow(8);
+        RunOutcome outcome = run({F6});
+        ASSERT_EQ(outcome.end, RunOutcome::End::Replaced) << c.port << ": " << refusalShown();
+        const Arguments& words = outcome.command.arguments;
+        EXPECT_EQ(words.front(), tree.path(std::string("bin/") + c.port));
+        EXPECT_EQ(Arguments(words.end() - 2, words.end()),
+                  (Arguments{"-loadgame", *c.loaded != '\0' ? c.loaded : saves + "/" + c.file}))
+            << c.port;
+        auto option = std::find(words.begin(), words.end(), c.saveOption);
+        ASSERT_NE(option, words.end()) << c.port;
+        EXPECT_EQ(*(option + 1), saves) << c.port;
+        fs::remove(tree.path(std::string("bin/") + c.port));
+        fs::remove(saves + "/" + c.file);
+    }
 }
 
 TEST_F(Continue, NothingToContinueIsSaid) {
