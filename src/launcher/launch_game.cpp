@@ -531,7 +531,14 @@ void playAndComeBack(ProgramState& state, const BeforeEnter& before, const Plann
         recordTheLevelsFinished(state, start, stats);
         Result<std::string> log = writeGameLog(start, end);
         restoreScreen(before.screen);
-        if (!endedInFailure(end)) break;
+        // A game that ended well says nothing, unless its log could not be kept.
+        if (!endedInFailure(end)) {
+            if (!log.ok()) {
+                showNotice(withoutMouse, GAME_ENDED, {"What it printed is not kept: " + escapedForTerminal(log.failure)});
+                restoreScreen(before.screen);
+            }
+            break;
+        }
         const PortCandidate* another = portToTry(start);
         bool tryAnother = showGameEnd(withoutMouse, start, end, log, another);
         restoreScreen(before.screen);

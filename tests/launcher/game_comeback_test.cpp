@@ -72,6 +72,18 @@ TEST_F(Comeback, AGameThatEndsWellBringsBackTheScreenAsItStood) {
     EXPECT_EQ(programsRun().size(), 2u);
 }
 
+// A log that cannot be written once the game has ended (a full disk, a
+// directory where the file should be) is said, even after a good end.
+TEST_F(Comeback, ALogThatCannotBeKeptIsSaidAfterAGoodEndToo) {
+    tree.makeDirectory("state/kerdal/logs/A.log/in-the-way");
+    run({ENTER});
+    std::string frame = noticeShown(" The game ended ");
+    EXPECT_EQ(frame.rfind("What it printed is not kept: ", 0), 0u) << frame;
+    std::filesystem::remove_all(tree.path("state/kerdal/logs/A.log"));
+    run({ENTER});
+    EXPECT_EQ(noticeShown(" The game ended "), "");
+}
+
 TEST_F(Comeback, AGameThatFailsIsSaidInAFrameWithItsLastLinesAndItsLog) {
     ProgramEnd failed;
     failed.code = 1;
