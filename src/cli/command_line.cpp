@@ -138,7 +138,15 @@ Environment:
                  that plays what the file needs (absolute PATH entries
                  only), then the Flatpaks of UZDoom and Zandronum
   DOOMWADDIR, DOOMWADPATH
-                 where the game's IWAD is looked for
+                 where the game's IWAD is looked for (doom.wad, doomu.wad,
+                 doom1.wad, freedoom1.wad; doom2.wad, doom2f.wad, tnt.wad,
+                 plutonia.wad, freedoom2.wad, freedm.wad), after the game
+                 directory and before the XDG data places; last, base/ and
+                 rerelease/ of the games of every Steam library
+                 (~/.steam/steam, ~/.local/share/Steam,
+                 ~/.var/app/com.valvesoftware.Steam/.local/share/Steam and
+                 the libraries their steamapps/libraryfolders.vdf lists),
+                 then the game folders below ~/GOG Games
   XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CACHE_HOME
                  the configuration, data and cache directories (~/.config,
                  ~/.local/share; /usr/local/share:/usr/share for IWADs;

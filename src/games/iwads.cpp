@@ -2,6 +2,7 @@
 
 #include "platform/text/split_text.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -31,7 +32,30 @@ std::vector<std::string> iwadDirectories(const IwadEnvironment& environment) {
         directories.push_back(directory + GAMES_DOOM);
         directories.push_back(directory + DOOM);
     }
+    directories.insert(directories.end(), environment.storeFolders.begin(), environment.storeFolders.end());
     return directories;
+}
+
+std::vector<std::string> steamLibraryPaths(std::string_view vdf) {
+    // Quoted tokens, a backslash escaping the next character; a key "path"
+    // is followed by its value.
+    std::vector<std::string> tokens;
+    for (size_t at = 0; at < vdf.size(); ++at) {
+        if (vdf[at] != '"') continue;
+        std::string token;
+        size_t end = at + 1;
+        for (; end < vdf.size() && vdf[end] != '"'; ++end) {
+            if (vdf[end] == '\\' && end + 1 < vdf.size()) ++end;
+            token += vdf[end];
+        }
+        if (end >= vdf.size()) break;
+        tokens.push_back(std::move(token));
+        at = end;
+    }
+    std::vector<std::string> paths;
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i] == "path" && !tokens[i + 1].empty() && tokens[i + 1][0] == '/') paths.push_back(tokens[++i]);
+    return paths;
 }
 
 bool isSharewareIwad(const std::string& name) { return name == SHAREWARE_IWAD; }
@@ -44,4 +68,13 @@ std::string noIwadFailure(bool doom2, const std::vector<std::string>& directorie
                        (episodeFour ? " with episode 4" : "") + " was found (looked for ";
     return what + joinedList(names, " or ") + " in " + joinedList(directories) +
            "); install the freedoom package, or put " + names[0] + " in one of those places";
+}
+
+std::string storeOfIwad(const std::string& iwadPath) {
+    std::string folder = iwadPath.substr(0, iwadPath.rfind('/'));
+    size_t steam = folder.find(std::string(STEAM_GAMES) + "/");
+    if (steam != std::string::npos) return " of Steam's " + folder.substr(steam + std::strlen(STEAM_GAMES) + 1);
+    size_t gog = folder.find(std::string(GOG_GAMES) + "/");
+    if (gog != std::string::npos) return " of GOG's " + folder.substr(gog + std::strlen(GOG_GAMES) + 1);
+    return {};
 }

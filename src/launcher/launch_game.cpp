@@ -3,6 +3,7 @@
 // looked up from the start directory, and what the start needs put in
 // place; the start itself is the caller's.
 #include "launcher/launch_game.h"
+#include "games/iwads.h"
 
 #include "analysis/lump_directory.h"
 #include "filelist/file_marks.h"
@@ -332,7 +333,7 @@ LaunchFindings lookUpFrom(const std::string& startDirectory, const LaunchRequest
 
 std::string startText(const LaunchPlan& plan) {
     std::string text = "starts " + plan.programName;
-    if (!plan.iwad.empty()) text += " with " + hostBaseNameOf(plan.iwad);
+    if (!plan.iwad.empty()) text += " with " + hostBaseNameOf(plan.iwad) + escapedForTerminal(storeOfIwad(plan.iwad));
     for (const std::string& patch : plan.dehackedFiles) text += "; with " + escapedForTerminal(hostBaseNameOf(patch));
     const std::vector<std::string>& arguments = plan.command.arguments;
     auto demo = std::find(arguments.begin(), arguments.end(), "-playdemo");

@@ -3,6 +3,8 @@
 // the IWAD and DOSBox, all read off the host before anything is planned.
 #include "launcher/launch_lookup.h"
 
+#include "platform/host/host_files.h"
+
 #include "platform/archive/archive_cache.h"
 
 #include "analysis/level_detection.h"
@@ -205,6 +207,52 @@ bool startsAnAddOn(const LaunchRequest& request) {
     return false;
 }
 
+void addOnce(std::vector<std::string>& list, const std::string& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// The libraries of the Steam roots below the home directory: each root,
+// and every library its libraryfolders.vdf lists, each once, links followed.
+std::vector<std::string> steamLibraries(const std::string& home) {
+    std::vector<std::string> libraries;
+    for (const char* root : STEAM_ROOTS) {
+        std::string steam = home + root;
+        if (!hostPathStatus(steam).isDirectory) continue;
+        std::vector<std::string> listed{steam};
+        if (std::optional<std::string> vdf = readFileStart(steam + STEAM_LIBRARIES, STEAM_LIBRARIES_MOST_BYTES))
+            for (std::string& path : steamLibraryPaths(*vdf)) listed.push_back(std::move(path));
+        for (const std::string& library : listed)
+            if (std::optional<std::string> resolved = resolvedPath(library); resolved && libraries.size() < STORE_LIBRARIES_MOST)
+                addOnce(libraries, *resolved);
+    }
+    return libraries;
+}
+
+std::vector<std::string> sortedDirectoriesIn(const std::string& directory) {
+    std::vector<std::string> names = directoriesIn(directory, STORE_GAMES_MOST);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The stores' IWAD folders that are there: GAME/base and GAME/rerelease of
+// every Steam library's games, then each GOG game's folder and those of it.
+std::vector<std::string> storeIwadFolders(const std::string& home) {
+    std::vector<std::string> folders;
+    if (home.empty()) return folders;
+    auto addGameFolders = [&](const std::string& game) {
+        for (const char* folder : STORE_IWAD_FOLDERS)
+            if (std::string path = joinHostPath(game, folder); hostPathStatus(path).isDirectory) addOnce(folders, path);
+    };
+    for (const std::string& library : steamLibraries(home))
+        for (const std::string& game : sortedDirectoriesIn(library + STEAM_GAMES))
+            addGameFolders(joinHostPath(library + STEAM_GAMES, game));
+    for (const std::string& game : sortedDirectoriesIn(home + GOG_GAMES)) {
+        addOnce(folders, joinHostPath(home + GOG_GAMES, game));
+        addGameFolders(joinHostPath(home + GOG_GAMES, game));
+    }
+    return folders;
+}
+
 // The game's IWAD in the order of the names, each looked for in every
 // place: never the shareware one for an add-on, and for an add-on with
 // levels of episode 4 one that holds them.
@@ -217,7 +265,8 @@ Result<std::string> lookUpIwads(const LaunchRequest& request, const std::string&
                                 environmentValue("DOOMWADDIR"),
                                 environmentValue("DOOMWADPATH"),
                                 xdgHome(XdgHome::Data),
-                                environmentValue("XDG_DATA_DIRS")};
+                                environmentValue("XDG_DATA_DIRS"),
+                                storeIwadFolders(homeDirectory())};
     std::vector<std::string> places = iwadDirectories(environment);
     bool addOn = startsAnAddOn(request);
     bool episodeFour = !doom2 && hasEpisodeFour(request);

@@ -149,6 +149,23 @@ TEST(Documentation, TheIwadOrderIsTheTablesInTheReadmeAndTheManualPage) {
         const std::vector<std::string> names = iwadNames(doom2);
         EXPECT_EQ(namesInOrderAfter(readSource("README.md"), "with the game's IWAD", names), names) << "README";
         EXPECT_EQ(namesInOrderAfter(manualPageText(), "with the game's IWAD", names), names) << "manual page";
+        EXPECT_EQ(namesInOrderAfter(usageText(), "where the game's IWAD is looked for", names), names) << "--help";
+    }
+}
+
+// The stores' places for IWADs, as the table has them, in each of the three.
+TEST(Documentation, TheStoresPlacesAreTheTablesInEach) {
+    std::vector<std::string> places;
+    for (const char* root : STEAM_ROOTS) places.push_back(std::string("~") + root);
+    places.push_back(std::string("~") + GOG_GAMES);
+    places.push_back(std::string(STEAM_LIBRARIES).substr(1));
+    for (const char* folder : STORE_IWAD_FOLDERS) places.push_back(std::string(folder) + "/");
+    const std::pair<const char*, std::string> documents[] = {
+        {"--help", usageText()}, {"the manual page", manualPageText()}, {"the README", readSource("README.md")}};
+    for (const auto& [document, text] : documents) {
+        std::string flat = std::regex_replace(text, std::regex(R"(\s+)"), " ");
+        for (const std::string& place : places)
+            EXPECT_NE(flat.find(place), std::string::npos) << document << " does not name " << place;
     }
 }
 

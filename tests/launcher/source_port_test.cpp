@@ -5,6 +5,7 @@
 #include "shell/run_kerdal.h"
 #include "recording_game.h"
 #include "test_game_places.h"
+#include "games/iwads.h"
 #include "wad_writer/wad_writer.h"
 
 #include <algorithm>
@@ -156,7 +157,8 @@ TEST_P(SourcePortFailure, SaysWhyInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourcePortFailure,
-    testing::Values(FailureCase{"no IWAD", "", true, false, "doom is installed, but no DOOM 2 IWAD was found (looked for doom2.wad or freedoom2.wad in "},
+    testing::Values(FailureCase{"no IWAD", "", true, false, "doom is installed, but no DOOM 2 IWAD was found (looked for doom2.wad, doom2f.wad, tnt.wad, plutonia.wad, "
+                                                                            "freedoom2.wad or freedm.wad in "},
                     FailureCase{"no port", "", false, true, "DOOM2 not found in C:\\WADS (looked for DOOM2.COM, DOOM2.EXE), and no source port is installed"},
                     FailureCase{"a DOOMPORT that names nothing", "nothing-here", true, true, "DOOMPORT names nothing-here, which is no program"}),
     NamedBy<&FailureCase::what>{});
@@ -316,6 +318,44 @@ TEST_F(SourcePort, ADoomwadpathEntryMayNameTheIwadItself) {
     setenv("DOOMWADPATH", (tree.path("nowhere") + ":" + tree.path("elsewhere/FreeDoom2.WAD")).c_str(), 1);
     EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))).at(1),
               tree.path("elsewhere/FreeDoom2.WAD"));
+}
+
+// Where the stores put the IWADs, after every place the ports search: each
+// Steam library's games' base/ and rerelease/, then GOG's game folders.
+TEST_F(SourcePort, AnIwadOfSteamOrGogIsFoundAfterThePortsPlaces) {
+    std::filesystem::remove(tree.path("iwads/doom2.wad"));
+    std::string library = tree.path("games/steam library");
+    tree.writeFile("home/.local/share/Steam/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + tree.path("home/.local/share/Steam") +
+                       "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + library + "\"\n\t}\n\t\"2\" { \"path\" \"/\" }\n}\n");
+    tree.writeFile("games/steam library/steamapps/common/Ultimate Doom/rerelease/DOOM2.WAD", "IWAD");
+    tree.writeFile("games/steam library/steamapps/common/Ultimate Doom/rerelease/id1.wad", "PWAD");
+    std::filesystem::create_directory_symlink(tree.path("home/.local/share/Steam"), tree.path("home/.steam-link"));
+    tree.makeDirectory("home/.steam");
+    std::filesystem::create_directory_symlink(tree.path("home/.local/share/Steam"), tree.path("home/.steam/steam"));
+    std::vector<uint8_t> wad = buildWad(levelLumps("MAP01", {{THING_PLAYER1}}));
+    RunOutcome outcome = run(wad);
+    EXPECT_EQ(argumentsOf(outcome).at(1), library + "/steamapps/common/Ultimate Doom/rerelease/DOOM2.WAD") << refusalShown();
+    run(wad, {extendedKey(SCAN_F3)});
+    EXPECT_EQ(screenText(4, 1, 76), "Enter  starts doom with DOOM2.WAD of Steam's Ultimate Doom/rerelease" + std::string(8, ' '));
+    // GOG's folders come after Steam's; without Steam's, the GOG copy is taken.
+    tree.writeFile("home/GOG Games/DOOM 2/tnt.wad", "IWAD");
+    EXPECT_EQ(argumentsOf(run(wad)).at(1), library + "/steamapps/common/Ultimate Doom/rerelease/DOOM2.WAD");
+    std::filesystem::remove_all(tree.path("games"));
+    EXPECT_EQ(argumentsOf(run(wad)).at(1), tree.path("home/GOG Games/DOOM 2/tnt.wad"));
+    // For one name the ports' own places still come first.
+    tree.writeFile("iwads/TNT.WAD", "IWAD");
+    EXPECT_EQ(argumentsOf(run(wad)).at(1), tree.path("iwads/TNT.WAD"));
+}
+
+TEST(SteamLibraries, AreReadFromTheirPathKeysAlone) {
+    EXPECT_EQ(steamLibraryPaths("\"libraryfolders\" { \"0\" { \"path\" \"/home/u/.local/share/Steam\" \"label\" \"\" }"
+                                " \"1\" { \"path\" \"/mnt/Games \\\"two\\\"\" \"apps\" { \"2280\" \"123\" } } }"),
+              (std::vector<std::string>{"/home/u/.local/share/Steam", "/mnt/Games \"two\""}));
+    EXPECT_EQ(steamLibraryPaths("\"path\" \"relative\" \"path\" \"C:\\\\Games\" \"path\" \"/cut"),
+              std::vector<std::string>{}) << "only absolute paths, and nothing of a text cut short";
+    std::string huge(STEAM_LIBRARIES_MOST_BYTES, '"');
+    EXPECT_TRUE(steamLibraryPaths(huge).empty());
 }
 
 TEST_F(SourcePort, AnAddOnWithEpisodeFourGetsAnIwadThatHoldsIt) {

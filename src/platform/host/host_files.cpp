@@ -35,6 +35,23 @@ std::vector<HostFile> regularFilesIn(const std::string& directory, size_t most) 
     return files;
 }
 
+std::vector<std::string> directoriesIn(const std::string& directory, size_t most) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, DirectoryCloser> listing(opendir(directory.c_str()));
+    if (listing == nullptr) return names;
+    while (names.size() < most) {
+        const dirent* entry = readdir(listing.get());
+        if (entry == nullptr) break;
+        std::string name = entry->d_name;
+        struct stat status {};
+        if (name == "." || name == ".." || fstatat(dirfd(listing.get()), entry->d_name, &status, 0) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::optional<std::string> readFileStart(const std::string& path, size_t most) {
     // Non-blocking, so that a FIFO planted there never holds the program.
     int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);

@@ -16,6 +16,9 @@ struct HostFile {
 // The regular files of the directory (links not followed), at most that
 // many, in no order; none when it cannot be read.
 std::vector<HostFile> regularFilesIn(const std::string& directory, size_t most);
+// The names of the directories in the directory (links followed, as a
+// library folder may be one), at most that many, in no order.
+std::vector<std::string> directoriesIn(const std::string& directory, size_t most);
 // The first bytes of a regular file, at most that many; nothing for a
 // FIFO, a device, a link or a file that cannot be read.
 std::optional<std::string> readFileStart(const std::string& path, size_t most);
