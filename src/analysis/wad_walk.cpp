@@ -352,3 +352,25 @@ const WadDetails& wadDetailsOf(WadAnalysis& analysis) {
     closeFile(file);
     return *analysis.details;
 }
+
+const WadSurfaces& wadSurfacesOf(WadAnalysis& analysis) {
+    if (analysis.surfaces) return *analysis.surfaces;
+    auto surfaces = std::make_shared<WadSurfaces>();
+    if (hasWadSignature(analysis) && !isPk3Name(analysis.hostPath) && !analysis.hostPath.empty()) {
+        DosFile* file = openHostFile(analysis.hostPath, "rb");
+        LumpReader reader = startLumpReader(file);
+        if (file != nullptr) *surfaces = readWadSurfaces(reader, analysis.maps);
+        closeFile(file);
+    }
+    analysis.surfaces = surfaces;
+    return *surfaces;
+}
+
+WadSurfaces definedSurfacesOf(const std::string& hostPath) {
+    DosFile* file = openHostFile(hostPath, "rb");
+    if (file == nullptr) return {};
+    LumpReader reader = startLumpReader(file);
+    WadSurfaces surfaces = readWadSurfaces(reader, {});
+    closeFile(file);
+    return surfaces;
+}

@@ -2,6 +2,7 @@
 // file, as a value that the panel, the report, the level screen, the status
 // row and the launcher all take.
 #pragma once
+#include "analysis/surface_names.h"
 #include "analysis/demo_lumps.h"
 #include "analysis/game_flags.h"
 #include "analysis/level_detection.h"
@@ -51,6 +52,8 @@ struct WadAnalysis {
     std::string partlyRead;          // what was left unread, too large to analyse fully, or empty
     // The details, read from the file the first time they are asked for.
     std::shared_ptr<const WadDetails> details;
+    // Likewise the textures and flats its levels name and it defines.
+    std::shared_ptr<const WadSurfaces> surfaces = {};
 };
 
 inline bool hasWadSignature(const WadAnalysis& analysis) { return analysis.kind != WadKind::NotWad; }
@@ -66,6 +69,11 @@ WadAnalysis analyseWadFileWithDetails(const std::string& fileName);
 // The verdict and the level names of the analysed file, worked out once:
 // the first call reads the file again, later ones take what it found.
 const WadDetails& wadDetailsOf(WadAnalysis& analysis);
+// The textures and flats of the analysed file's levels and its own, read
+// the first time they are asked for; none for a pk3.
+const WadSurfaces& wadSurfacesOf(WadAnalysis& analysis);
+// The textures and flats the file at the host path defines (an IWAD's).
+WadSurfaces definedSurfacesOf(const std::string& hostPath);
 // The DEHACKED file of the same stem beside the file of that host path
 // (scythe.deh or SCYTHE.BEX beside scythe.wad), or empty.
 std::string dehackedBesideOf(const std::string& hostPath);

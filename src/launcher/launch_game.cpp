@@ -655,6 +655,53 @@ std::vector<std::string> hostPathsOfTheStart(ProgramState& state) {
 
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }
 
+// The analyses of the files of the start, in load order.
+std::vector<WadAnalysis*> analysesOfTheStart(ProgramState& state, Selection& selection) {
+    std::vector<WadAnalysis*> analyses;
+    if (selection.set.empty()) analyses.push_back(&lastWadAnalysis(state));
+    for (SetFile& file : selection.set) analyses.push_back(&file.analysis);
+    return analyses;
+}
+
+constexpr size_t MISSING_NAMES_SAID = 3;
+
+// "MAP01 flat _NOTHING, MAP03 texture SKY9 and 4 more".
+std::string missingNamesText(const std::vector<std::string>& names) {
+    std::vector<std::string> said(names.begin(), names.begin() + static_cast<long>(std::min(names.size(), MISSING_NAMES_SAID)));
+    std::string text = joinedList(said);
+    if (names.size() > said.size()) text += " and " + std::to_string(names.size() - said.size()) + " more";
+    return escapedForTerminal(text);
+}
+
+// A level naming a texture or flat that neither the files nor the IWAD
+// define stops chocolate-doom (R_FlatNumForName, R_TextureNumForName),
+// where crispy-doom, woof and dsda-doom go on: such a file needs more than
+// a vanilla port, and the start says which names are missing. An IWAD
+// that defines no textures or flats is no game's, and tells nothing.
+void raiseForMissingSurfaces(const std::vector<WadAnalysis*>& analyses, PlannedStart& start) {
+    if (!start.findings.iwad.ok() || analyses.size() != start.request.files.size()) return;
+    WadSurfaces iwad = definedSurfacesOf(*start.findings.iwad);
+    if (!iwad.textureDefinitions || iwad.flats.empty()) return;
+    std::vector<const WadSurfaces*> definitions{&iwad};
+    for (WadAnalysis* analysis : analyses) definitions.push_back(&wadSurfacesOf(*analysis));
+    std::vector<std::string> missingNames;
+    for (size_t i = 0; i < analyses.size(); ++i) {
+        PortNeeds& needs = start.request.files[i].needs;
+        for (const LevelSurfaces& level : definitions[i + 1]->levels) {
+            std::vector<std::string> missing = missingSurfaces(level, definitions);
+            if (missing.empty()) continue;
+            for (const std::string& name : missing) missingNames.push_back(level.level + " " + name);
+            if (!needs.known || needs.wad.family != PortFamily::Vanilla) continue;
+            needs.wad.family = PortFamily::LimitRemoving;
+            needs.wad.reason = level.level + ": " + missing.front() + " missing";
+            needs.wad.complevel = complevelOf(needs.wad.family, start.request.doom1);
+        }
+    }
+    if (!missingNames.empty())
+        start.request.notes.push_back("kerdal: neither the files nor " + escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
+                                      " have " + missingNamesText(missingNames) + "; chocolate-doom stops on them");
+}
+
 // Continue: the newest save of the start's save directory, in the port
 // that loads it; why not, when it cannot be.
 std::string loadTheNewestSave(PlannedStart& start) {
@@ -689,6 +736,7 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     if (start.findings.iwad.ok()) start.iwadFound = *start.findings.iwad;
     start.portChosen = takePortChosenForTheFile(state, start);
     start.iwadChosen = takeIwadChosenForTheFile(state, start);
+    raiseForMissingSurfaces(analysesOfTheStart(state, selection), start);
     if (choice.continues && !(start.refusal = loadTheNewestSave(start)).empty()) return start;
     Result<LaunchPlan> plan = planLaunch(start.request, start.findings);
     if (!plan.ok()) start.refusal = plan.failure;

@@ -358,6 +358,76 @@ TEST(SteamLibraries, AreReadFromTheirPathKeysAlone) {
     EXPECT_TRUE(steamLibraryPaths(huge).empty());
 }
 
+// Eight bytes of a lump name, zero-padded.
+std::vector<uint8_t> name8(const std::string& name) {
+    std::vector<uint8_t> bytes(8, 0);
+    std::copy(name.begin(), name.begin() + static_cast<long>(std::min<size_t>(name.size(), 8)), bytes.begin());
+    return bytes;
+}
+
+// A level whose one sidedef names the texture and whose one sector the flat.
+std::vector<WadLump> levelNaming(const std::string& texture, const std::string& flat) {
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+    std::vector<uint8_t> side(4, 0);
+    for (const std::string& name : {std::string("-"), std::string("-"), texture}) {
+        std::vector<uint8_t> bytes = name8(name);
+        side.insert(side.end(), bytes.begin(), bytes.end());
+    }
+    side.insert(side.end(), {0, 0});
+    std::vector<uint8_t> sector(4, 0);
+    for (const std::string& name : {flat, std::string("F_SKY1")}) {
+        std::vector<uint8_t> bytes = name8(name);
+        sector.insert(sector.end(), bytes.begin(), bytes.end());
+    }
+    sector.insert(sector.end(), 6, 0);
+    for (WadLump& lump : lumps) {
+        if (lump.name == "SIDEDEFS") lump.data = side;
+        if (lump.name == "SECTORS") lump.data = sector;
+    }
+    return lumps;
+}
+
+// An IWAD that defines the textures (TEXTURE1) and the flats (F_START...F_END).
+std::vector<uint8_t> iwadDefining(const std::vector<std::string>& textures, const std::vector<std::string>& flats) {
+    std::vector<uint8_t> table{static_cast<uint8_t>(textures.size()), 0, 0, 0};
+    size_t first = 4 + 4 * textures.size();
+    for (size_t i = 0; i < textures.size(); ++i)
+        table.insert(table.end(), {static_cast<uint8_t>(first + 22 * i), 0, 0, 0});
+    for (const std::string& texture : textures) {
+        std::vector<uint8_t> entry = name8(texture);
+        entry.resize(22, 0);
+        table.insert(table.end(), entry.begin(), entry.end());
+    }
+    std::vector<WadLump> lumps{{"TEXTURE1", table}, {"F_START", {}}};
+    for (const std::string& flat : flats) lumps.push_back({flat, std::vector<uint8_t>(4096, 0)});
+    lumps.push_back({"F_END", {}});
+    return buildWad(lumps, "IWAD");
+}
+
+// A flat or texture that neither the file nor the IWAD has stops
+// chocolate-doom, not dsda-doom: Enter takes dsda-doom and says why.
+TEST_F(SourcePort, AMissingFlatOrTextureNeedsAPortThatGoesOn) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    std::filesystem::remove(tree.path("bin/woof"));
+    install("bin/chocolate-doom");
+    install("bin/dsda-doom");
+    tree.writeFile("iwads/doom2.wad", iwadDefining({"STARTAN3"}, {"FLOOR4_8", "F_SKY1"}));
+    EXPECT_EQ(run(buildWad(levelNaming("STARTAN3", "FLOOR4_8"))).command.program, tree.path("bin/chocolate-doom"))
+        << refusalShown();
+    RunOutcome missing = run(buildWad(levelNaming("starTAN9", "_NOTHING")));
+    EXPECT_EQ(missing.command.program, tree.path("bin/dsda-doom")) << refusalShown();
+    EXPECT_NE(missing.command.notice.find("kerdal: neither the files nor doom2.wad have MAP01 flat _NOTHING, MAP01 "
+                                          "texture STARTAN9; chocolate-doom stops on them"),
+              std::string::npos)
+        << missing.command.notice;
+    // The file's own flats and textures count, and an IWAD that defines none tells nothing.
+    std::vector<WadLump> own = levelNaming("STARTAN3", "MYFLAT");
+    appendLumps(own, {{"FF_START", {}}, {"MYFLAT", std::vector<uint8_t>(4096, 0)}, {"FF_END", {}}});
+    EXPECT_EQ(run(buildWad(own)).command.program, tree.path("bin/chocolate-doom"));
+    tree.writeFile("iwads/doom2.wad", "IWAD");
+    EXPECT_EQ(run(buildWad(levelNaming("STARTAN9", "_NOTHING"))).command.program, tree.path("bin/chocolate-doom"));
+}
+
 TEST_F(SourcePort, AnAddOnWithEpisodeFourGetsAnIwadThatHoldsIt) {
     std::vector<uint8_t> e4 = buildWad(joined({levelLumps("E1M1", {{THING_PLAYER1}}), levelLumps("E4M1", {{THING_PLAYER1}})}));
     run(e4);
