@@ -329,7 +329,7 @@ std::vector<uint8_t> name8(const char* name) {
 // A room of one convex sector, nodes needing none, the player 1 start in
 // its west half and a walk-over exit line (W1, special 52) across its
 // middle: a demo that runs east for two seconds finishes the level.
-std::vector<WadLump> exitRoom(const char* marker) {
+std::vector<WadLump> exitRoom(const char* marker, const char* floor = "FLOOR4_8", const char* wall = "STARTAN3") {
     std::vector<uint8_t> vertexes = words({0, 0, 0, 256, 512, 256, 512, 0, 256, 0, 256, 256});
     std::vector<uint8_t> linedefs;
     const int walls[][2] = {{0, 1}, {1, 5}, {5, 2}, {2, 3}, {3, 4}, {4, 0}};
@@ -342,7 +342,7 @@ std::vector<WadLump> exitRoom(const char* marker) {
     std::vector<uint8_t> sidedefs;
     for (int i = 0; i < 8; ++i) {
         std::vector<uint8_t> side = words({0, 0});
-        for (const char* texture : {"-", "-", i < 6 ? "STARTAN3" : "-"}) {
+        for (const char* texture : {"-", "-", i < 6 ? wall : "-"}) {
             std::vector<uint8_t> name = name8(texture);
             side.insert(side.end(), name.begin(), name.end());
         }
@@ -351,7 +351,7 @@ std::vector<WadLump> exitRoom(const char* marker) {
         sidedefs.insert(sidedefs.end(), side.begin(), side.end());
     }
     std::vector<uint8_t> sectors = words({0, 128});
-    for (const char* flat : {"FLOOR4_8", "CEIL3_5"}) {
+    for (const char* flat : {floor, "CEIL3_5"}) {
         std::vector<uint8_t> name = name8(flat);
         sectors.insert(sectors.end(), name.begin(), name.end());
     }
@@ -428,6 +428,51 @@ TEST_P(RealLevelStats, AFinishedLevelShowsOnTheLevelScreen) {
     EXPECT_FALSE(std::filesystem::exists(tree.path("state/kerdal/runs/EXIT"))) << "nothing is left behind";
     kill(pty.child, SIGKILL);
 }
+
+// A flat or texture that neither the file nor the IWAD has: chocolate-doom
+// stops on it, dsda-doom goes on to the end of the demo.
+struct MissingCase {
+    const char* port;
+    const char* floor;
+    const char* wall;
+    bool stops;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.port << " " << c.floor << " " << c.wall; }
+
+class RealMissingSurface : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(RealMissingSurface, StopsAVanillaPortAlone) {
+    const MissingCase& c = GetParam();
+    std::string port = std::string("/usr/games/") + c.port;
+    VirtualDisplay display;
+    if (std::string missing = missingForPort(port, display); !missing.empty()) GTEST_SKIP() << missing;
+    TempTree tree;
+    writeBytes(tree.path("gap.wad"), buildWad(exitRoom("MAP01", c.floor, c.wall)));
+    writeBytes(tree.path("demo.lmp"), demoRunningEast());
+    tree.makeDirectory("home");
+    tree.makeDirectory("run");
+    std::string command = "cd " + tree.path("run") + " && HOME=" + tree.path("home") + " DISPLAY=" + display.name +
+                          " SDL_AUDIODRIVER=dummy timeout 60 " + port + " -iwad " + FREEDOOM2 + " -file " +
+                          tree.path("gap.wad") + " -timedemo " + tree.path("demo.lmp") + " -nosound " +
+                          (std::string(c.port) == "chocolate-doom" ? "-statdump stats.txt" : "-levelstat") + " >" +
+                          tree.path("out.txt") + " 2>&1";
+    std::system(command.c_str());
+    std::string stats = tree.readFile("run/levelstat.txt") + tree.readFile("run/stats.txt");
+    EXPECT_EQ(stats.find("MAP01") == std::string::npos, c.stops) << tree.readFile("out.txt");
+    if (c.stops) {
+        EXPECT_NE(tree.readFile("out.txt").find("not found"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, RealMissingSurface,
+                         testing::Values(MissingCase{"chocolate-doom", "_NOTHING", "STARTAN3", true},
+                                         MissingCase{"chocolate-doom", "FLOOR4_8", "NOTEX001", true},
+                                         MissingCase{"dsda-doom", "_NOTHING", "STARTAN3", false},
+                                         MissingCase{"dsda-doom", "FLOOR4_8", "NOTEX001", false}),
+                         [](const testing::TestParamInfo<MissingCase>& info) {
+                             return caseNameOf(std::string(info.param.port) + " " + info.param.floor + " " + info.param.wall);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Ports, RealLevelStats, testing::Values("dsda-doom", "woof", "crispy-doom", "chocolate-doom"),
                          [](const testing::TestParamInfo<const char*>& info) { return caseNameOf(info.param); });
