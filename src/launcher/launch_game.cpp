@@ -678,12 +678,47 @@ std::string missingNamesText(const std::vector<std::string>& names) {
 // where crispy-doom, woof and dsda-doom go on: such a file needs more than
 // a vanilla port, and the start says which names are missing. An IWAD
 // that defines no textures or flats is no game's, and tells nothing.
+// The names the files' levels name that neither they nor the IWAD define.
+size_t countMissing(const std::vector<const WadSurfaces*>& definitions, size_t files) {
+    size_t missing = 0;
+    for (size_t i = 0; i < files; ++i)
+        for (const LevelSurfaces& level : definitions[i + 1]->levels) missing += missingSurfaces(level, definitions).size();
+    return missing;
+}
+
+bool definesAnything(const WadSurfaces& iwad) { return iwad.textureDefinitions && !iwad.flats.empty(); }
+
+// Where the IWAD taken lacks names the levels use and another IWAD found of
+// the game has them all (Final Doom's textures), the file is for that one:
+// the start takes it and says so, unless the level screen chose the IWAD.
+void takeTheIwadTheLevelsNeed(PlannedStart& start, std::vector<const WadSurfaces*>& definitions, WadSurfaces& iwad,
+                              size_t files) {
+    if (start.iwadChosen || countMissing(definitions, files) == 0) return;
+    for (const std::string& other : start.findings.iwadsFound) {
+        if (other == *start.findings.iwad) continue;
+        WadSurfaces candidate = definedSurfacesOf(other);
+        if (!definesAnything(candidate)) continue;
+        definitions[0] = &candidate;
+        if (countMissing(definitions, files) == 0) {
+            start.request.notes.push_back("kerdal: the levels use textures or flats that " +
+                                          escapedForTerminal(hostBaseNameOf(other)) + " has and " +
+                                          escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
+                                          " lacks; starting with " + escapedForTerminal(hostBaseNameOf(other)));
+            start.findings.iwad = succeeded(other);
+            iwad = std::move(candidate);
+            break;
+        }
+    }
+    definitions[0] = &iwad;
+}
+
 void raiseForMissingSurfaces(const std::vector<WadAnalysis*>& analyses, PlannedStart& start) {
     if (!start.findings.iwad.ok() || analyses.size() != start.request.files.size()) return;
     WadSurfaces iwad = definedSurfacesOf(*start.findings.iwad);
-    if (!iwad.textureDefinitions || iwad.flats.empty()) return;
+    if (!definesAnything(iwad)) return;
     std::vector<const WadSurfaces*> definitions{&iwad};
     for (WadAnalysis* analysis : analyses) definitions.push_back(&wadSurfacesOf(*analysis));
+    takeTheIwadTheLevelsNeed(start, definitions, iwad, analyses.size());
     std::vector<std::string> missingNames;
     for (size_t i = 0; i < analyses.size(); ++i) {
         PortNeeds& needs = start.request.files[i].needs;

@@ -428,6 +428,24 @@ TEST_F(SourcePort, AMissingFlatOrTextureNeedsAPortThatGoesOn) {
     EXPECT_EQ(run(buildWad(levelNaming("STARTAN9", "_NOTHING"))).command.program, tree.path("bin/chocolate-doom"));
 }
 
+// A file whose levels use textures that only one of the IWADs found has is
+// for that IWAD: Enter takes it and says so, unless the IWAD was chosen.
+TEST_F(SourcePort, TheLevelsTexturesChooseTheIwadAmongThoseFound) {
+    std::filesystem::remove(tree.path("bin/doom"));
+    std::filesystem::remove(tree.path("bin/woof"));
+    install("bin/chocolate-doom");
+    tree.writeFile("iwads/doom2.wad", iwadDefining({"STARTAN3"}, {"FLOOR4_8", "F_SKY1"}));
+    tree.writeFile("home/GOG Games/Final Doom/TNT.WAD", iwadDefining({"STARTAN3", "DOKGRIR"}, {"FLOOR4_8", "F_SKY1"}));
+    RunOutcome outcome = run(buildWad(levelNaming("DOKGRIR", "FLOOR4_8")));
+    EXPECT_EQ(argumentsOf(outcome).at(1), tree.path("home/GOG Games/Final Doom/TNT.WAD")) << refusalShown();
+    EXPECT_EQ(outcome.command.program, tree.path("bin/chocolate-doom")) << "nothing is missing with TNT.WAD";
+    EXPECT_NE(outcome.command.notice.find("kerdal: the levels use textures or flats that TNT.WAD has and doom2.wad "
+                                          "lacks; starting with TNT.WAD"),
+              std::string::npos)
+        << outcome.command.notice;
+    EXPECT_EQ(argumentsOf(run(buildWad(levelNaming("STARTAN3", "FLOOR4_8")))).at(1), tree.path("iwads/doom2.wad"));
+}
+
 TEST_F(SourcePort, AnAddOnWithEpisodeFourGetsAnIwadThatHoldsIt) {
     std::vector<uint8_t> e4 = buildWad(joined({levelLumps("E1M1", {{THING_PLAYER1}}), levelLumps("E4M1", {{THING_PLAYER1}})}));
     run(e4);
