@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
     case RunMode::Help: std::fputs(usageText(), stdout); return withOutputWritten(0);
     case RunMode::Version: std::puts(versionText().c_str()); return withOutputWritten(0);
     case RunMode::BadUsage: return failWithUsage(line.problem);
-    case RunMode::Report: return withOutputWritten(printReport(reportOn(line.paths), line.json, outputIsTerminal()));
+    case RunMode::Report:
+        // The aligned rows wait for every file, as their widths do; JSON lines go as they come.
+        if (line.json) return withOutputWritten(printJsonReportAsItGoes(line.paths));
+        return withOutputWritten(printReport(reportOn(line.paths), false, outputIsTerminal()));
     case RunMode::Screen: return runScreen(line);
     }
     return 0;

@@ -80,18 +80,20 @@ ReportEntry analysedFile(const std::string& path) {
 
 // A directory's WAD files, in the order of the listing; false when it
 // cannot be listed.
-bool analyseDirectory(const std::string& directory, std::vector<ReportEntry>& entries) {
+bool analyseDirectory(const std::string& directory, const ReportSink& sink) {
     if (!enterDirectoryArgument(directory)) return false;
     FindRecord record;
-    for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record))
-        entries.push_back(analysedRecord(hostPathOfDosPath(record.name), record));
+    for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record)) {
+        ReportEntry entry = analysedRecord(hostPathOfDosPath(record.name), record);
+        sink(entry);
+    }
     // A zip that cannot be read holds WADs no search finds: it is said, with why.
     std::string here = hostPathOfCurrentDirectory();
     for (const auto& [name, reason] : unreadableArchivesHere()) {
         ReportEntry entry = unanalysed(joinHostPath(here, name));
         stampUnlisted(entry);
         entry.error = reason;
-        entries.push_back(std::move(entry));
+        sink(entry);
     }
     return true;
 }
@@ -187,29 +189,53 @@ std::string contentWords(const WadFindings& findings) {
 
 } // namespace
 
-std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink) {
     initDosLayerOnHostRoot();
+    PlayStore store = openPlayStoreIfThere();
+    ReportSink withProgress = [&](ReportEntry& entry) {
+        if (store.database) entry.progress = progressOf(store, storedFileAt(entry.path));
+        sink(entry);
+    };
     // Each directory is taken as it was first listed: the report changes
     // nothing, and asking again for every file would cost a stat each time.
     trustListings(true);
-    std::vector<ReportEntry> entries;
     for (const std::string& path : paths) {
         std::vector<std::string> archived = isZipArchiveName(path) ? archiveWadPaths(path) : std::vector<std::string>{};
+        ReportEntry entry;
         if (!archived.empty()) {
             // An archive stands for every WAD inside it.
-            for (const std::string& wad : archived) entries.push_back(analysedFile(wad));
-        } else if (!hostPathStatus(path).isDirectory) {
-            entries.push_back(analysedFile(path));
-        } else if (!analyseDirectory(path, entries)) {
-            entries.push_back(unanalysed(path));
-            entries.back().error = "a directory that cannot be listed";
+            for (const std::string& wad : archived) {
+                entry = analysedFile(wad);
+                withProgress(entry);
+            }
+            continue;
         }
+        if (!hostPathStatus(path).isDirectory) {
+            entry = analysedFile(path);
+        } else if (analyseDirectory(path, withProgress)) {
+            continue;
+        } else {
+            entry = unanalysed(path);
+            entry.error = "a directory that cannot be listed";
+        }
+        withProgress(entry);
     }
     trustListings(false);
-    PlayStore store = openPlayStoreIfThere();
-    if (store.database)
-        for (ReportEntry& entry : entries) entry.progress = progressOf(store, storedFileAt(entry.path));
+}
+
+std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
+    std::vector<ReportEntry> entries;
+    reportEach(paths, [&](ReportEntry& entry) { entries.push_back(std::move(entry)); });
     return entries;
+}
+
+int printJsonReportAsItGoes(const std::vector<std::string>& paths) {
+    bool allRead = true;
+    reportEach(paths, [&](ReportEntry& entry) {
+        allRead = allRead && entry.error.empty();
+        std::puts(jsonLine(entry).c_str());
+    });
+    return allRead ? 0 : 1;
 }
 
 std::string levelRanges(const std::vector<std::string>& levels) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,15 @@ struct ReportEntry {
     std::vector<LevelProgress> progress = {}; // the levels the store knows finished with the file alone
 };
 
-// The files the paths stand for, each analysed: a directory stands for its
-// WAD files in the order of the listing.
+// The files the paths stand for, each analysed and handed on at once, then
+// dropped: a directory stands for its WAD files in the order of the listing.
+using ReportSink = std::function<void(ReportEntry&)>;
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink);
+// The same, kept.
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
+// --info --json: each file's line written as soon as it is analysed; the
+// exit status as printReport's.
+int printJsonReportAsItGoes(const std::vector<std::string>& paths);
 // Prints the entries and returns the exit status: 0 when every file was
 // read to its end, 1 otherwise. The aligned rows get a header row when
 // asked, for a reader at a terminal.
