@@ -44,8 +44,10 @@ std::string mapFileArguments(const std::vector<DosboxWord>& words, std::vector<s
         if (slot == mountedDirectories.size()) {
             if (slot + DOSBOX_FIXED_COMMANDS >= DOSBOX_COMMAND_LIMIT) return "too many directories to mount in DOSBox";
             mountedDirectories.push_back(directory);
+            // As a CD-ROM drive, DOSBox 0.74's one read-only mount: an add-on's
+            // directory is read by the game, never written.
             mountCommands.push_back(std::string("mount ") + static_cast<char>(FIRST_EXTRA_DRIVE + slot) + " " +
-                                    quotedForDosbox(directory));
+                                    quotedForDosbox(directory) + " -t cdrom");
         }
         programWords.push_back(std::string(1, static_cast<char>(FIRST_EXTRA_DRIVE + slot)) + ":\\" +
                                upperCaseAscii(fileName));

@@ -440,4 +440,20 @@ TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     EXPECT_NE(tail.find("-fast"), std::string::npos) << tail;
 }
 
+// The add-on's directory is D: read-only: the same program, told to write
+// D:\T.TXT there, writes nothing.
+TEST_F(RealLaunch, TheAddOnsDirectoryIsReadOnlyInDosbox) {
+    if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
+    const unsigned char program[] = {0xB4, 0x3C, 0x31, 0xC9, 0xBA, 0x1C, 0x01, 0xCD, 0x21, 0x89, 0xC3, 0xB4,
+                                     0x40, 0x8A, 0x0E, 0x80, 0x00, 0x30, 0xED, 0xBA, 0x81, 0x00, 0xCD, 0x21,
+                                     0xB4, 0x4C, 0xCD, 0x21, 'D', ':', '\\', 'T', '.', 'T', 'X', 'T', 0};
+    tree.writeFile("c/games/dos/DOOM2.COM", std::string(reinterpret_cast<const char*>(program), sizeof(program)));
+    tree.writeFile("c/wads/MAPS.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+    auto pty = start("C:\\WADS\n\nC:\\GAMES\\DOS\n\n");
+    ASSERT_TRUE(pty->waitForText(3, 1, "MAPS"));
+    pty->send("\r");
+    EXPECT_EQ(pty->waitForExit(30000), 0);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("c/wads/T.TXT"))) << "nothing was written beside the add-on";
+}
+
 } // namespace

@@ -27,8 +27,8 @@ TEST(DosboxCommand, MountsTheGameAndEachFileDirectoryOnce) {
     Result<HostCommand> plan = planDosboxCommand(request);
     ASSERT_TRUE(plan.ok()) << plan.failure;
     EXPECT_EQ(plan->arguments,
-              (Words{"/usr/bin/dosbox", "-conf", "/dev/null", "-c", "mount c \"/games/dos\"", "-c", "mount D \"/w\"",
-                     "-c", "mount E \"/x\"", "-c", "config -securemode", "-c", "c:", "-c",
+              (Words{"/usr/bin/dosbox", "-conf", "/dev/null", "-c", "mount c \"/games/dos\"", "-c", "mount D \"/w\" -t cdrom",
+                     "-c", "mount E \"/x\" -t cdrom", "-c", "config -securemode", "-c", "c:", "-c",
                      "DOOM2.EXE -warp 01 -file D:\\A.WAD D:\\B.WAD E:\\C.WAD -fast", "-c", "exit"}));
     EXPECT_EQ(plan->workingDirectory, "/games/dos");
     ASSERT_EQ(plan->environment.size(), 1u);

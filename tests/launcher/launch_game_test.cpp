@@ -166,7 +166,7 @@ TEST_F(Launch, DosProgramRunsThroughDosboxWithEveryPathOnADriveOfItsOwn) {
     RunOutcome outcome = runKerdalWith({ENTER});
     ASSERT_EQ(outcome.end, RunOutcome::End::Replaced);
     Arguments expected{"-conf", "/dev/null", "-c", "mount c \"" + tree.path("c/games/dos") + "\"",
-                       "-c", "mount D \"" + tree.path("c/wads") + "\"", "-c", "config -securemode", "-c", "c:",
+                       "-c", "mount D \"" + tree.path("c/wads") + "\" -t cdrom", "-c", "config -securemode", "-c", "c:",
                        "-c", "DOOM2.EXE -warp 01 -file D:\\T.WAD -fast", "-c", "exit"};
     EXPECT_EQ(argumentsOf(outcome), expected);
     EXPECT_EQ(outcome.command.workingDirectory, tree.path("c/games/dos"));
