@@ -78,3 +78,27 @@ std::string storeOfIwad(const std::string& iwadPath) {
     if (gog != std::string::npos) return " of GOG's " + folder.substr(gog + std::strlen(GOG_GAMES) + 1);
     return {};
 }
+
+IwadEdition iwadEditionOf(const IwadLumps& lumps) {
+    if (lumps.freedm) return IwadEdition::FreeDm;
+    if (lumps.freedoom) return lumps.map01 ? IwadEdition::Freedoom2 : lumps.e1m1 ? IwadEdition::Freedoom1 : IwadEdition::Unknown;
+    if (lumps.map01) return lumps.bfgMenu ? IwadEdition::Doom2Bfg : IwadEdition::Doom2;
+    if (lumps.e4m1) return IwadEdition::Ultimate;
+    if (lumps.e2m1) return IwadEdition::Registered;
+    return lumps.e1m1 ? IwadEdition::Shareware : IwadEdition::Unknown;
+}
+
+bool editionPlaysTheGame(IwadEdition edition, bool doom2, bool addOn) {
+    switch (edition) {
+    case IwadEdition::Unknown: return true; // nothing to go by: its name stands
+    case IwadEdition::Shareware: return !doom2 && !addOn;
+    case IwadEdition::Registered:
+    case IwadEdition::Ultimate:
+    case IwadEdition::Freedoom1: return !doom2;
+    case IwadEdition::Doom2:
+    case IwadEdition::Doom2Bfg:
+    case IwadEdition::Freedoom2:
+    case IwadEdition::FreeDm: return doom2;
+    }
+    return true;
+}

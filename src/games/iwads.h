@@ -50,6 +50,16 @@ std::vector<std::string> iwadNames(bool doom2);
 // then games/doom and doom of each absolute XDG data directory, then the
 // stores' folders.
 std::vector<std::string> iwadDirectories(const IwadEnvironment& environment);
+// What an IWAD is, known by the lumps it holds rather than by its name.
+enum class IwadEdition { Unknown, Shareware, Registered, Ultimate, Doom2, Doom2Bfg, Freedoom1, Freedoom2, FreeDm };
+struct IwadLumps {
+    bool e1m1 = false, e2m1 = false, e4m1 = false, map01 = false;
+    bool freedoom = false, freedm = false, bfgMenu = false; // FREEDOOM, FREEDM, DMENUPIC
+};
+IwadEdition iwadEditionOf(const IwadLumps& lumps);
+// Whether an IWAD of that edition is one of the game's; for an add-on,
+// never the shareware one.
+bool editionPlaysTheGame(IwadEdition edition, bool doom2, bool addOn);
 // The shareware IWAD, which the ports never pair with an add-on.
 bool isSharewareIwad(const std::string& name);
 // Why no IWAD was found, and what to do about it: for an add-on the

@@ -186,6 +186,24 @@ std::optional<std::string> iwadAt(const std::string& place, const std::string& n
     return fileNamedInAnyCase(place, name);
 }
 
+// What the IWAD holds, by the lumps that tell the editions apart; nothing
+// known of a file whose directory cannot be read.
+IwadEdition editionOfIwad(const std::string& hostPath) {
+    DosFile* file = openHostFile(hostPath, "rb");
+    if (file == nullptr) return IwadEdition::Unknown;
+    LumpReader reader = startLumpReader(file);
+    closeFile(file);
+    IwadLumps lumps;
+    lumps.e1m1 = lastLumpNamed(reader, "E1M1") >= 0;
+    lumps.e2m1 = lastLumpNamed(reader, "E2M1") >= 0;
+    lumps.e4m1 = lastLumpNamed(reader, "E4M1") >= 0;
+    lumps.map01 = lastLumpNamed(reader, "MAP01") >= 0;
+    lumps.freedoom = lastLumpNamed(reader, "FREEDOOM") >= 0;
+    lumps.freedm = lastLumpNamed(reader, "FREEDM") >= 0;
+    lumps.bfgMenu = lastLumpNamed(reader, "DMENUPIC") >= 0;
+    return iwadEditionOf(lumps);
+}
+
 bool iwadHoldsLevel(const std::string& hostPath, const char* level) {
     DosFile* file = openHostFile(hostPath, "rb");
     if (file == nullptr) return false;
@@ -275,6 +293,8 @@ Result<std::string> lookUpIwads(const LaunchRequest& request, const std::string&
         for (const std::string& place : places) {
             std::optional<std::string> iwad = iwadAt(place, name);
             if (!iwad || (episodeFour && !iwadHoldsLevel(*iwad, "E4M1"))) continue;
+            // A file is taken for what it holds, whatever its name says.
+            if (!editionPlaysTheGame(editionOfIwad(*iwad), doom2, addOn)) continue;
             // The game starts in its own directory: the path is made absolute.
             std::string path = absoluteHostPath(*iwad);
             if (std::find(found.begin(), found.end(), path) == found.end()) found.push_back(path);

@@ -79,3 +79,25 @@ TEST(IwadPlaces, AreSearchedInThePortsOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Each edition by the lumps that tell it apart, whatever the file's name.
+TEST(IwadEditions, AreKnownByWhatTheyHold) {
+    auto edition = [](IwadLumps lumps) { return iwadEditionOf(lumps); };
+    EXPECT_EQ(edition({.e1m1 = true}), IwadEdition::Shareware);
+    EXPECT_EQ(edition({.e1m1 = true, .e2m1 = true}), IwadEdition::Registered);
+    EXPECT_EQ(edition({.e1m1 = true, .e2m1 = true, .e4m1 = true}), IwadEdition::Ultimate);
+    EXPECT_EQ(edition({.map01 = true}), IwadEdition::Doom2);
+    EXPECT_EQ(edition({.map01 = true, .bfgMenu = true}), IwadEdition::Doom2Bfg);
+    EXPECT_EQ(edition({.e1m1 = true, .freedoom = true}), IwadEdition::Freedoom1);
+    EXPECT_EQ(edition({.map01 = true, .freedoom = true}), IwadEdition::Freedoom2);
+    EXPECT_EQ(edition({.map01 = true, .freedoom = true, .freedm = true}), IwadEdition::FreeDm);
+    EXPECT_EQ(edition({}), IwadEdition::Unknown);
+    EXPECT_FALSE(editionPlaysTheGame(IwadEdition::Registered, true, true)) << "no DOOM 2 IWAD";
+    EXPECT_FALSE(editionPlaysTheGame(IwadEdition::Shareware, false, true)) << "never for an add-on";
+    EXPECT_TRUE(editionPlaysTheGame(IwadEdition::Shareware, false, false));
+    EXPECT_TRUE(editionPlaysTheGame(IwadEdition::Unknown, true, true)) << "its name stands";
+}
+
+} // namespace

@@ -446,6 +446,18 @@ TEST_F(SourcePort, TheLevelsTexturesChooseTheIwadAmongThoseFound) {
     EXPECT_EQ(argumentsOf(run(buildWad(levelNaming("STARTAN3", "FLOOR4_8")))).at(1), tree.path("iwads/doom2.wad"));
 }
 
+// A file named as an IWAD of the game but holding another game's levels,
+// or the shareware episode alone, is passed over for one that is the game.
+TEST_F(SourcePort, AnIwadIsTakenForWhatItHolds) {
+    tree.writeFile("iwads/doom2.wad", buildWad(levelLumps("E1M1", {}), "IWAD"));
+    tree.writeFile("iwads/freedoom2.wad", buildWad(levelLumps("MAP01", {}), "IWAD"));
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("MAP01", {{THING_PLAYER1}})))).at(1), tree.path("iwads/freedoom2.wad"));
+    tree.writeFile("iwads/DOOM.WAD", buildWad(levelLumps("E1M1", {}), "IWAD"));
+    tree.writeFile("iwads/freedoom1.wad", buildWad(joined({levelLumps("E1M1", {}), levelLumps("E2M1", {})}), "IWAD"));
+    EXPECT_EQ(argumentsOf(run(buildWad(levelLumps("E1M2", {{THING_PLAYER1}})))).at(1), tree.path("iwads/freedoom1.wad"))
+        << "the shareware episode alone is never paired with an add-on";
+}
+
 TEST_F(SourcePort, AnAddOnWithEpisodeFourGetsAnIwadThatHoldsIt) {
     std::vector<uint8_t> e4 = buildWad(joined({levelLumps("E1M1", {{THING_PLAYER1}}), levelLumps("E4M1", {{THING_PLAYER1}})}));
     run(e4);
