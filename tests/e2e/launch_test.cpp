@@ -421,15 +421,19 @@ TEST_F(RealLaunch, AGameThatCannotStartIsSaidAndKerdalStays) {
     EXPECT_EQ(pty->waitForExit(), 1);
 }
 
+// A tiny DOS program that writes its command tail into the file of that
+// name (eight characters): mov ah,3Ch; xor cx,cx; mov dx,name; int 21h;
+// mov bx,ax; mov ah,40h; mov cl,[80h]; xor ch,ch; mov dx,81h; int 21h;
+// mov ah,4Ch; int 21h; name db "TAIL.TXT",0
+std::string tailWritingProgram(const char (&name)[9]) {
+    const unsigned char code[] = {0xB4, 0x3C, 0x31, 0xC9, 0xBA, 0x1C, 0x01, 0xCD, 0x21, 0x89, 0xC3, 0xB4, 0x40, 0x8A,
+                                  0x0E, 0x80, 0x00, 0x30, 0xED, 0xBA, 0x81, 0x00, 0xCD, 0x21, 0xB4, 0x4C, 0xCD, 0x21};
+    return std::string(reinterpret_cast<const char*>(code), sizeof(code)) + std::string(name, 8) + std::string(1, '\0');
+}
+
 TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
     if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
-    // A tiny DOS program that writes its command tail into TAIL.TXT:
-    // mov ah,3Ch; xor cx,cx; mov dx,name; int 21h; mov bx,ax; mov ah,40h; mov cl,[80h]; xor ch,ch;
-    // mov dx,81h; int 21h; mov ah,4Ch; int 21h; name db "TAIL.TXT",0
-    const unsigned char program[] = {0xB4, 0x3C, 0x31, 0xC9, 0xBA, 0x1C, 0x01, 0xCD, 0x21, 0x89, 0xC3, 0xB4,
-                                     0x40, 0x8A, 0x0E, 0x80, 0x00, 0x30, 0xED, 0xBA, 0x81, 0x00, 0xCD, 0x21,
-                                     0xB4, 0x4C, 0xCD, 0x21, 'T', 'A', 'I', 'L', '.', 'T', 'X', 'T', 0};
-    tree.writeFile("c/games/dos/DOOM2.COM", std::string(reinterpret_cast<const char*>(program), sizeof(program)));
+    tree.writeFile("c/games/dos/DOOM2.COM", tailWritingProgram("TAIL.TXT"));
     tree.writeFile("c/wads/MAPS.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
     auto pty = start("C:\\WADS\n\nC:\\GAMES\\DOS\n-fast\n");
     ASSERT_TRUE(pty->waitForText(3, 1, "MAPS"));
@@ -444,10 +448,7 @@ TEST_F(RealLaunch, DosProgramRunsThroughDosboxWithItsCommandTail) {
 // D:\T.TXT there, writes nothing.
 TEST_F(RealLaunch, TheAddOnsDirectoryIsReadOnlyInDosbox) {
     if (system("command -v dosbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "dosbox is not installed";
-    const unsigned char program[] = {0xB4, 0x3C, 0x31, 0xC9, 0xBA, 0x1C, 0x01, 0xCD, 0x21, 0x89, 0xC3, 0xB4,
-                                     0x40, 0x8A, 0x0E, 0x80, 0x00, 0x30, 0xED, 0xBA, 0x81, 0x00, 0xCD, 0x21,
-                                     0xB4, 0x4C, 0xCD, 0x21, 'D', ':', '\\', 'T', '.', 'T', 'X', 'T', 0};
-    tree.writeFile("c/games/dos/DOOM2.COM", std::string(reinterpret_cast<const char*>(program), sizeof(program)));
+    tree.writeFile("c/games/dos/DOOM2.COM", tailWritingProgram("D:\\T.TXT"));
     tree.writeFile("c/wads/MAPS.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
     auto pty = start("C:\\WADS\n\nC:\\GAMES\\DOS\n\n");
     ASSERT_TRUE(pty->waitForText(3, 1, "MAPS"));
