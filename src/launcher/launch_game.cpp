@@ -656,11 +656,29 @@ std::vector<std::string> hostPathsOfTheStart(ProgramState& state) {
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }
 
 // The analyses of the files of the start, in load order.
+// The analyses of the files of the start, in load order: the kept ones
+// where there are, so that what is read of them is read once.
 std::vector<WadAnalysis*> analysesOfTheStart(ProgramState& state, Selection& selection) {
     std::vector<WadAnalysis*> analyses;
     if (selection.set.empty()) analyses.push_back(&lastWadAnalysis(state));
-    for (SetFile& file : selection.set) analyses.push_back(&file.analysis);
+    for (SetFile& file : selection.set) {
+        WadAnalysis* kept = &file.analysis;
+        if (file.analysis.hostPath == lastWadAnalysis(state).hostPath) kept = &lastWadAnalysis(state);
+        for (KeptAnalysis& mark : state.analyses.ofMarks)
+            if (mark.analysis->hostPath == file.analysis.hostPath) kept = mark.analysis.get();
+        analyses.push_back(kept);
+    }
     return analyses;
+}
+
+// The textures and flats the IWAD defines, read again only when it changed.
+const WadSurfaces& surfacesOfIwad(Analyses& analyses, const std::string& hostPath) {
+    KeptSurfaces& kept = analyses.ofIwad;
+    FileIdentity identity;
+    bool identified = hostFileIdentity(hostPath, identity);
+    if (!kept.surfaces || !identified || kept.hostPath != hostPath || !(kept.identity == identity))
+        kept = {hostPath, identity, std::make_shared<const WadSurfaces>(definedSurfacesOf(hostPath))};
+    return *kept.surfaces;
 }
 
 constexpr size_t MISSING_NAMES_SAID = 3;
@@ -693,6 +711,7 @@ bool definesAnything(const WadSurfaces& iwad) { return iwad.textureDefinitions &
 // the start takes it and says so, unless the level screen chose the IWAD.
 void takeTheIwadTheLevelsNeed(PlannedStart& start, std::vector<const WadSurfaces*>& definitions, WadSurfaces& iwad,
                               size_t files) {
+    // Kept for the loop: the IWAD taken may give way to another found.
     if (start.iwadChosen || countMissing(definitions, files) == 0) return;
     for (const std::string& other : start.findings.iwadsFound) {
         if (other == *start.findings.iwad) continue;
@@ -712,9 +731,9 @@ void takeTheIwadTheLevelsNeed(PlannedStart& start, std::vector<const WadSurfaces
     definitions[0] = &iwad;
 }
 
-void raiseForMissingSurfaces(const std::vector<WadAnalysis*>& analyses, PlannedStart& start) {
+void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& analyses, PlannedStart& start) {
     if (!start.findings.iwad.ok() || analyses.size() != start.request.files.size()) return;
-    WadSurfaces iwad = definedSurfacesOf(*start.findings.iwad);
+    WadSurfaces iwad = surfacesOfIwad(kept, *start.findings.iwad);
     if (!definesAnything(iwad)) return;
     std::vector<const WadSurfaces*> definitions{&iwad};
     for (WadAnalysis* analysis : analyses) definitions.push_back(&wadSurfacesOf(*analysis));
@@ -771,7 +790,7 @@ PlannedStart planStart(ProgramState& state, const std::string& listingDirectory,
     if (start.findings.iwad.ok()) start.iwadFound = *start.findings.iwad;
     start.portChosen = takePortChosenForTheFile(state, start);
     start.iwadChosen = takeIwadChosenForTheFile(state, start);
-    raiseForMissingSurfaces(analysesOfTheStart(state, selection), start);
+    raiseForMissingSurfaces(state.analyses, analysesOfTheStart(state, selection), start);
     if (choice.continues && !(start.refusal = loadTheNewestSave(start)).empty()) return start;
     Result<LaunchPlan> plan = planLaunch(start.request, start.findings);
     if (!plan.ok()) start.refusal = plan.failure;

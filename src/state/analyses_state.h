@@ -13,12 +13,21 @@ struct KeptAnalysis {
     uint64_t lastUse = 0;
 };
 
+// The textures and flats an IWAD defines, kept while the file is unchanged.
+struct KeptSurfaces {
+    std::string hostPath;
+    FileIdentity identity;
+    std::shared_ptr<const WadSurfaces> surfaces;
+};
+
 struct Analyses {
     std::vector<KeptAnalysis> kept;
     // The analyses of the marked files, kept while their files are
     // unchanged: a start and each preview of the set read none again.
     std::vector<KeptAnalysis> ofMarks;
     uint64_t useCounter = 0;
+    // Those of the IWAD the last start took.
+    KeptSurfaces ofIwad;
     // What the last analysis of the highlighted file found.
     std::shared_ptr<WadAnalysis> last = std::make_shared<WadAnalysis>();
 };
