@@ -671,14 +671,19 @@ std::vector<WadAnalysis*> analysesOfTheStart(ProgramState& state, Selection& sel
     return analyses;
 }
 
+constexpr size_t IWADS_KEPT = 8;
+
 // The textures and flats the IWAD defines, read again only when it changed.
-const WadSurfaces& surfacesOfIwad(Analyses& analyses, const std::string& hostPath) {
-    KeptSurfaces& kept = analyses.ofIwad;
+std::shared_ptr<const WadSurfaces> surfacesOfIwad(Analyses& analyses, const std::string& hostPath) {
     FileIdentity identity;
     bool identified = hostFileIdentity(hostPath, identity);
-    if (!kept.surfaces || !identified || kept.hostPath != hostPath || !(kept.identity == identity))
-        kept = {hostPath, identity, std::make_shared<const WadSurfaces>(definedSurfacesOf(hostPath))};
-    return *kept.surfaces;
+    for (const KeptSurfaces& kept : analyses.ofIwads)
+        if (identified && kept.hostPath == hostPath && kept.identity == identity) return kept.surfaces;
+    auto surfaces = std::make_shared<const WadSurfaces>(definedSurfacesOf(hostPath));
+    std::erase_if(analyses.ofIwads, [&](const KeptSurfaces& kept) { return kept.hostPath == hostPath; });
+    if (analyses.ofIwads.size() >= IWADS_KEPT) analyses.ofIwads.erase(analyses.ofIwads.begin());
+    if (identified) analyses.ofIwads.push_back({hostPath, identity, surfaces});
+    return surfaces;
 }
 
 constexpr size_t MISSING_NAMES_SAID = 3;
@@ -709,15 +714,14 @@ bool definesAnything(const WadSurfaces& iwad) { return iwad.textureDefinitions &
 // Where the IWAD taken lacks names the levels use and another IWAD found of
 // the game has them all (Final Doom's textures), the file is for that one:
 // the start takes it and says so, unless the level screen chose the IWAD.
-void takeTheIwadTheLevelsNeed(PlannedStart& start, std::vector<const WadSurfaces*>& definitions, WadSurfaces& iwad,
-                              size_t files) {
-    // Kept for the loop: the IWAD taken may give way to another found.
+void takeTheIwadTheLevelsNeed(Analyses& kept, PlannedStart& start, std::vector<const WadSurfaces*>& definitions,
+                              std::shared_ptr<const WadSurfaces>& iwad, size_t files) {
     if (start.iwadChosen || countMissing(definitions, files) == 0) return;
     for (const std::string& other : start.findings.iwadsFound) {
         if (other == *start.findings.iwad) continue;
-        WadSurfaces candidate = definedSurfacesOf(other);
-        if (!definesAnything(candidate)) continue;
-        definitions[0] = &candidate;
+        std::shared_ptr<const WadSurfaces> candidate = surfacesOfIwad(kept, other);
+        if (!definesAnything(*candidate)) continue;
+        definitions[0] = candidate.get();
         if (countMissing(definitions, files) == 0) {
             start.request.notes.push_back("kerdal: the levels use textures or flats that " +
                                           escapedForTerminal(hostBaseNameOf(other)) + " has and " +
@@ -728,16 +732,16 @@ void takeTheIwadTheLevelsNeed(PlannedStart& start, std::vector<const WadSurfaces
             break;
         }
     }
-    definitions[0] = &iwad;
+    definitions[0] = iwad.get();
 }
 
 void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& analyses, PlannedStart& start) {
     if (!start.findings.iwad.ok() || analyses.size() != start.request.files.size()) return;
-    WadSurfaces iwad = surfacesOfIwad(kept, *start.findings.iwad);
-    if (!definesAnything(iwad)) return;
-    std::vector<const WadSurfaces*> definitions{&iwad};
+    std::shared_ptr<const WadSurfaces> iwad = surfacesOfIwad(kept, *start.findings.iwad);
+    if (!definesAnything(*iwad)) return;
+    std::vector<const WadSurfaces*> definitions{iwad.get()};
     for (WadAnalysis* analysis : analyses) definitions.push_back(&wadSurfacesOf(*analysis));
-    takeTheIwadTheLevelsNeed(start, definitions, iwad, analyses.size());
+    takeTheIwadTheLevelsNeed(kept, start, definitions, iwad, analyses.size());
     std::vector<std::string> missingNames;
     for (size_t i = 0; i < analyses.size(); ++i) {
         PortNeeds& needs = start.request.files[i].needs;

@@ -26,8 +26,8 @@ struct Analyses {
     // unchanged: a start and each preview of the set read none again.
     std::vector<KeptAnalysis> ofMarks;
     uint64_t useCounter = 0;
-    // Those of the IWAD the last start took.
-    KeptSurfaces ofIwad;
+    // Those of the IWADs the last starts looked at.
+    std::vector<KeptSurfaces> ofIwads;
     // What the last analysis of the highlighted file found.
     std::shared_ptr<WadAnalysis> last = std::make_shared<WadAnalysis>();
 };
