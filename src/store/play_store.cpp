@@ -1,5 +1,7 @@
 #include "store/play_store.h"
 
+#include "store/sqlite_file.h"
+
 #include "platform/archive/zip_archive.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host_places.h"
@@ -14,7 +16,6 @@ namespace {
 constexpr char STORE_VARIABLE[] = "KERDAL_STATE";
 constexpr char STORE_FILE[] = "/kerdal/kerdal.sqlite";
 constexpr unsigned STORE_DIRECTORY_MODE = 0700;
-constexpr int BUSY_TIMEOUT_MS = 2000;
 // The version of the tables below, kept in the file's user_version.
 constexpr int SCHEMA_VERSION = 4;
 
@@ -71,72 +72,6 @@ std::string storePath() {
     return xdgHome(XdgHome::State) + STORE_FILE;
 }
 
-constexpr int OPEN_TRIES = 20;
-constexpr int WAIT_BETWEEN_TRIES_MS = 100;
-
-int execute(sqlite3* database, const char* statements) {
-    return sqlite3_exec(database, statements, nullptr, nullptr, nullptr);
-}
-
-// The same, tried again while another Kerdal holds the lock: setting the
-// journal mode does not wait by the busy timeout.
-int executeWhenFree(sqlite3* database, const char* statements) {
-    int result = SQLITE_BUSY;
-    for (int tries = 0; tries < OPEN_TRIES; ++tries) {
-        result = execute(database, statements);
-        if (result != SQLITE_BUSY && result != SQLITE_LOCKED) break;
-        sqlite3_sleep(WAIT_BETWEEN_TRIES_MS);
-    }
-    return result;
-}
-
-int userVersion(sqlite3* database, int& result) {
-    sqlite3_stmt* statement = nullptr;
-    int version = -1;
-    result = sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr);
-    if (result == SQLITE_OK) {
-        result = sqlite3_step(statement);
-        if (result == SQLITE_ROW) {
-            version = sqlite3_column_int(statement, 0);
-            result = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(statement);
-    return version;
-}
-
-enum class Opened { Yes, Damaged, Unavailable };
-
-// A file that is no SQLite store, or one of a later schema, is damaged for
-// this program; a store busy past every try, or that cannot be had at
-// all, is only unavailable: it is never moved aside.
-Opened classified(int result) {
-    if (result == SQLITE_OK) return Opened::Yes;
-    return result == SQLITE_NOTADB || result == SQLITE_CORRUPT ? Opened::Damaged : Opened::Unavailable;
-}
-
-// The store at the path, made when missing.
-Opened openAt(const std::string& path, sqlite3*& database) {
-    database = nullptr;
-    // Made first with mode 0600: SQLite gives its journal files the same.
-    if (!makePrivateFile(path)) return Opened::Unavailable;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-    int result = sqlite3_open_v2(path.c_str(), &database, flags, nullptr);
-    if (result == SQLITE_OK) {
-        sqlite3_busy_timeout(database, BUSY_TIMEOUT_MS);
-        int version = userVersion(database, result);
-        if (result == SQLITE_OK && version > SCHEMA_VERSION) result = SQLITE_NOTADB;
-        if (result == SQLITE_OK) result = executeWhenFree(database, "PRAGMA journal_mode = WAL");
-        if (result == SQLITE_OK) result = executeWhenFree(database, SCHEMA);
-        if (result == SQLITE_OK) result = execute(database, "PRAGMA quick_check");
-    }
-    if (result != SQLITE_OK) {
-        sqlite3_close(database);
-        database = nullptr;
-    }
-    return classified(result);
-}
-
 sqlite3_stmt* prepared(PlayStore& store, const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (store.database == nullptr || sqlite3_prepare_v2(store.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
@@ -184,19 +119,7 @@ PlayStore openPlayStore() {
         store.note = "what was played is not remembered: " + hostDirectoryOf(store.path) + " cannot be made";
         return store;
     }
-    sqlite3* database = nullptr;
-    Opened opened = openAt(store.path, database);
-    store.database.reset(database);
-    if (opened == Opened::Yes) return store;
-    // A file that is no store of ours is kept aside, never overwritten.
-    std::string aside = store.path + ".damaged";
-    if (opened == Opened::Damaged && std::rename(store.path.c_str(), aside.c_str()) == 0) {
-        std::remove((store.path + "-wal").c_str());
-        std::remove((store.path + "-shm").c_str());
-        openAt(store.path, database);
-        store.database.reset(database);
-        store.note = store.path + " could not be read; it is kept as " + aside + " and a new one was made";
-    }
+    store.database = openSqliteFile(store.path, SCHEMA, SCHEMA_VERSION, store.note);
     if (store.database == nullptr) store.note = "what was played is not remembered: " + store.path + " cannot be opened";
     return store;
 }
@@ -212,7 +135,6 @@ PlayStore openPlayStoreIfThere() {
     return openPlayStore();
 }
 
-void StoreCloser::operator()(sqlite3* database) const { sqlite3_close(database); }
 
 void recordPlay(PlayStore& store, const PlayRecord& play) {
     sqlite3_stmt* statement =
@@ -334,7 +256,7 @@ void recordFinishedLevels(PlayStore& store, const FinishedGame& game) {
     if (game.levels.empty() || store.database == nullptr) return;
     sqlite3_stmt* statement = prepared(store, RECORD_FINISH);
     if (statement == nullptr) return;
-    execute(store.database.get(), "BEGIN IMMEDIATE");
+    executeSql(store.database.get(), "BEGIN IMMEDIATE");
     for (const FinishedLevel& level : game.levels) {
         sqlite3_reset(statement);
         bindFile(statement, game.file);
@@ -351,7 +273,7 @@ void recordFinishedLevels(PlayStore& store, const FinishedGame& game) {
         sqlite3_step(statement);
     }
     sqlite3_finalize(statement);
-    execute(store.database.get(), "COMMIT");
+    executeSql(store.database.get(), "COMMIT");
 }
 
 std::vector<LevelProgress> progressOf(PlayStore& store, const StoredFile& file) {

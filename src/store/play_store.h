@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
-struct StoreCloser {
-    void operator()(sqlite3* database) const;
-};
+#include "store/sqlite_file.h"
 
 // The open store; none (remembering off, or the file could not be had)
 // when database is null. Nothing fails for want of it.
