@@ -30,6 +30,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return line;
         } else if (argument == "--info") {
             line.mode = RunMode::Report;
+        } else if (argument == "--index") {
+            line.mode = RunMode::Index;
+        } else if (argument == "--search") {
+            line.mode = RunMode::Search;
         } else if (argument == "--json") {
             line.json = true;
         } else if (argument == "--exec") {
@@ -38,8 +42,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return badUsage("unknown option " + argument);
         }
     }
-    if (line.json && line.mode != RunMode::Report) return badUsage("--json goes with --info");
+    if (line.json && line.mode != RunMode::Report && line.mode != RunMode::Search)
+        return badUsage("--json goes with --info or --search");
     if (line.exec && line.mode != RunMode::Screen) return badUsage("--exec goes with the screen, not --info");
+    if (line.mode == RunMode::Index || line.mode == RunMode::Search) {
+        if (operands.empty())
+            return badUsage(line.mode == RunMode::Index ? "--index needs a directory" : "--search needs a word");
+        line.paths = operands;
+        return line;
+    }
     if (line.mode == RunMode::Report) {
         if (operands.empty()) return badUsage("--info needs a file or a directory");
         line.paths = operands;
@@ -54,6 +65,8 @@ const char* usageText() {
     return R"(Usage: kerdal [--exec] [DIRECTORY]
        kerdal [--exec] WADFILE
        kerdal --info [--json] PATH...
+       kerdal --index DIRECTORY...
+       kerdal --search [--json] WORD...
        kerdal -h | --help | --version
 
 A full-screen browser and launcher for DOOM and DOOM 2 add-on WAD files.
@@ -74,6 +87,15 @@ Options:
                  a zip archive for the WADs inside it: x.zip/entry)
   --json         with --info: one JSON object per line, with the levels
                  finished with each file as "progress"
+  --index        keep the index of every WAD below the directories, looked
+                 into recursively (links not followed, one file system):
+                 what is new or changed is analysed, what is gone dropped;
+                 on a terminal a progress line, then "N files: a new, b
+                 changed, c gone, d unreadable, T s"
+  --search       the indexed files whose name, title, author or level names
+                 hold every word (from its start; author:, level:, title:
+                 and name: narrow a word to that field), best first, a line
+                 each, or their --info lines with --json
   --exec         the game takes Kerdal's place, as on DOS (also KERDAL_EXEC=1,
                  or exec on a fifth line of your KERDAL.CFG); by default Kerdal
                  waits for the game and comes back to the screen it left,
@@ -165,6 +187,8 @@ Environment:
                  (~/.local/state/kerdal/runs/NAME)
   KERDAL_STATE   the file that remembers what was played, in place of
                  that one; empty: nothing is remembered
+  KERDAL_INDEX   the index of --index and --search, in place of
+                 ~/.cache/kerdal/index.sqlite; empty: none
 
 Exit status:
   0      Enter with no WAD file listed; --info when every file was read

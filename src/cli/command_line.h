@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { Screen, Help, Version, Report, BadUsage };
+enum class RunMode { Screen, Help, Version, Report, Index, Search, BadUsage };
 
 struct CommandLine {
     RunMode mode = RunMode::Screen;
     std::string directory;          // Screen: the directory to list, or empty
-    bool json = false;              // Report: JSON Lines instead of aligned rows
+    bool json = false;              // Report, Search: JSON Lines instead of aligned rows
     bool exec = false;              // Screen: the game takes Kerdal's place
-    std::vector<std::string> paths; // Report: the files and directories to analyse
+    std::vector<std::string> paths; // Report: the files and directories to analyse; Index: the directories;
+                                    // Search: the words
     std::string problem;            // BadUsage: what is wrong
 };
 

@@ -1,5 +1,6 @@
 // The kerdal command: the screen, or the help, the version or the report.
 #include "cli/command_line.h"
+#include "collection/collection_indexing.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
         // The aligned rows wait for every file, as their widths do; JSON lines go as they come.
         if (line.json) return withOutputWritten(printJsonReportAsItGoes(line.paths));
         return withOutputWritten(printReport(reportOn(line.paths), false, outputIsTerminal()));
+    case RunMode::Index: return withOutputWritten(runIndex(line.paths));
+    case RunMode::Search: {
+        std::string words;
+        for (const std::string& word : line.paths) words += (words.empty() ? "" : " ") + word;
+        return withOutputWritten(runSearch(words, line.json));
+    }
     case RunMode::Screen: return runScreen(line);
     }
     return 0;

@@ -189,10 +189,10 @@ std::string contentWords(const WadFindings& findings) {
 
 } // namespace
 
-void reportEach(const std::vector<std::string>& paths, const ReportSink& sink) {
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress) {
     initDosLayerOnHostRoot();
-    PlayStore store = openPlayStoreIfThere();
-    ReportSink withProgress = [&](ReportEntry& entry) {
+    PlayStore store = withProgress ? openPlayStoreIfThere() : PlayStore{};
+    ReportSink handOn = [&](ReportEntry& entry) {
         if (store.database) entry.progress = progressOf(store, storedFileAt(entry.path));
         sink(entry);
     };
@@ -206,19 +206,19 @@ void reportEach(const std::vector<std::string>& paths, const ReportSink& sink) {
             // An archive stands for every WAD inside it.
             for (const std::string& wad : archived) {
                 entry = analysedFile(wad);
-                withProgress(entry);
+                handOn(entry);
             }
             continue;
         }
         if (!hostPathStatus(path).isDirectory) {
             entry = analysedFile(path);
-        } else if (analyseDirectory(path, withProgress)) {
+        } else if (analyseDirectory(path, handOn)) {
             continue;
         } else {
             entry = unanalysed(path);
             entry.error = "a directory that cannot be listed";
         }
-        withProgress(entry);
+        handOn(entry);
     }
     trustListings(false);
 }

@@ -28,7 +28,9 @@ struct ReportEntry {
 // The files the paths stand for, each analysed and handed on at once, then
 // dropped: a directory stands for its WAD files in the order of the listing.
 using ReportSink = std::function<void(ReportEntry&)>;
-void reportEach(const std::vector<std::string>& paths, const ReportSink& sink);
+// The levels finished are looked up in the store, unless asked not to (the
+// index keeps what stays true of a file).
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress = true);
 // The same, kept.
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
 // --info --json: each file's line written as soon as it is analysed; the

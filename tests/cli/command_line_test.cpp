@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--info", "a.wad", "dir"}, RunMode::Report, "", {"a.wad", "dir"}, false, ""},
                     ParseCase{{"--json", "--info", "a.wad"}, RunMode::Report, "", {"a.wad"}, true, ""},
                     ParseCase{{"--info"}, RunMode::BadUsage, "", {}, false, "--info needs a file or a directory"},
-                    ParseCase{{"--json", "d"}, RunMode::BadUsage, "", {}, false, "--json goes with --info"}),
+                    ParseCase{{"--json", "d"}, RunMode::BadUsage, "", {}, false, "--json goes with --info or --search"},
+                    ParseCase{{"--index", "a", "b"}, RunMode::Index, "", {"a", "b"}, false, ""},
+                    ParseCase{{"--index"}, RunMode::BadUsage, "", {}, false, "--index needs a directory"},
+                    ParseCase{{"--search", "--json", "blue", "sky"}, RunMode::Search, "", {"blue", "sky"}, true, ""},
+                    ParseCase{{"--search"}, RunMode::BadUsage, "", {}, false, "--search needs a word"}),
     [](const testing::TestParamInfo<ParseCase>& info) {
         return "Case" + std::to_string(info.index) + "_" + caseNameOf(joinedWords(info.param.arguments));
     });

@@ -20,10 +20,10 @@ struct Captured {
 };
 
 // Runs the binary with standard input from /dev/null and both outputs in files.
-Captured runWithoutTerminal(const std::string& arguments) {
+Captured runWithoutTerminal(const std::string& arguments, const std::string& environment = "") {
     TempTree tree;
-    std::string command = std::string(KERDAL_BINARY) + " " + arguments + " </dev/null >" + tree.path("out") + " 2>" +
-                          tree.path("err");
+    std::string command = environment + std::string(KERDAL_BINARY) + " " + arguments + " </dev/null >" + tree.path("out") +
+                          " 2>" + tree.path("err");
     int status = std::system(command.c_str());
     auto read = [&](const char* name) {
         std::string text;
@@ -35,6 +35,26 @@ Captured runWithoutTerminal(const std::string& arguments) {
         return text;
     };
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read("out"), read("err")};
+}
+
+// --index keeps quiet without a terminal; --search then finds by a level's
+// name, and says with status 1 that nothing matched.
+TEST(IndexAndSearch, FindTheWadsBelowADirectory) {
+    TempTree tree;
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+    std::string umapinfo = "map MAP01 { levelname = \"Blue Sky Hangar\" }";
+    lumps.push_back({"UMAPINFO", std::vector<uint8_t>(umapinfo.begin(), umapinfo.end())});
+    tree.writeFile("wads/deep/er/SKY.WAD", buildWad(lumps));
+    std::string index = "KERDAL_INDEX=" + tree.path("index.sqlite") + " ";
+    Captured indexed = runWithoutTerminal("--index " + tree.path("wads"), index);
+    EXPECT_EQ(indexed.status, 0) << indexed.err;
+    EXPECT_EQ(indexed.out, "");
+    Captured found = runWithoutTerminal("--search sky", index);
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, tree.path("wads/deep/er/SKY.WAD") + "  -  -  vanilla  1 level\n");
+    Captured json = runWithoutTerminal("--search --json level:map01", index);
+    EXPECT_EQ(json.out.rfind("{\"path\":", 0), 0u) << json.out;
+    EXPECT_EQ(runWithoutTerminal("--search nothing", index).status, 1);
 }
 
 struct ArgumentCase {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@ struct HostFile {
 // The regular files of the directory (links not followed), at most that
 // many, in no order; none when it cannot be read.
 std::vector<HostFile> regularFilesIn(const std::string& directory, size_t most);
+struct WalkedFile {
+    std::string path;
+    uint64_t size = 0;
+    int64_t modifiedNanoseconds = 0;
+    uint64_t inode = 0;
+};
+// Hands on every regular file below the directory whose name ends in the
+// suffix (any case): links are never followed, nothing on another file
+// system is entered, each directory is read once and no deeper than
+// HOST_WALK_DEPTH. Counts the directories that could not be read.
+constexpr int HOST_WALK_DEPTH = 64;
+void walkFilesBelow(const std::string& directory, const std::string& suffix,
+                    const std::function<void(const WalkedFile&)>& visit, size_t& unreadable);
 // The names of the directories in the directory (links followed, as a
 // library folder may be one), at most that many, in no order.
 std::vector<std::string> directoriesIn(const std::string& directory, size_t most);

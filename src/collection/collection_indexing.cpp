@@ -1,0 +1,161 @@
+#include "collection/collection_indexing.h"
+
+#include "platform/host/host_files.h"
+#include "platform/host/host_programs.h"
+#include "platform/text/escaped_text.h"
+#include "report/wad_report.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr char WAD_SUFFIX[] = ".wad";
+// So many files a transaction: an interrupted run keeps what it did.
+constexpr size_t FILES_PER_COMMIT = 500;
+constexpr double PROGRESS_EVERY_SECONDS = 0.1;
+constexpr size_t NEEDS_FIELD = 2; // of the report's plain fields
+
+std::string withThousands(size_t number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+// What the index keeps of an analysed file.
+IndexedFile indexedOf(ReportEntry& entry, const WalkedFile& walked) {
+    IndexedFile file;
+    file.path = entry.path;
+    file.size = walked.size;
+    file.modified = walked.modifiedNanoseconds;
+    file.inode = walked.inode;
+    file.name = entry.path.substr(entry.path.rfind('/') + 1);
+    file.title = entry.text.title;
+    file.author = entry.text.author;
+    std::vector<std::string> fields = plainFields(entry);
+    file.needs = fields.size() > NEEDS_FIELD ? fields[NEEDS_FIELD] : std::string();
+    for (const std::string& level : entry.analysis.levels) {
+        file.levels += (file.levels.empty() ? "" : " ") + level;
+        auto title = entry.details.levelTitles.find(level);
+        if (title != entry.details.levelTitles.end()) file.levels += " " + title->second.name;
+    }
+    file.levelCount = static_cast<int>(entry.analysis.levels.size());
+    file.report = jsonLine(entry);
+    return file;
+}
+
+struct Progress {
+    bool shown;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last = started;
+};
+
+void showProgress(Progress& progress, size_t done, size_t total, const std::string& folder) {
+    if (!progress.shown) return;
+    auto now = std::chrono::steady_clock::now();
+    if (std::chrono::duration<double>(now - progress.last).count() < PROGRESS_EVERY_SECONDS && done != total) return;
+    progress.last = now;
+    double seconds = std::chrono::duration<double>(now - progress.started).count();
+    std::string shownFolder = escapedForTerminal(folder);
+    if (shownFolder.size() > 40) shownFolder = "..." + shownFolder.substr(shownFolder.size() - 37);
+    std::printf("\r\033[K%s of %s files, %.0f files/s, %s", withThousands(done).c_str(), withThousands(total).c_str(),
+                seconds > 0 ? static_cast<double>(done) / seconds : 0.0, shownFolder.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::string>& directories, bool onTerminal) {
+    IndexSummary summary;
+    auto started = std::chrono::steady_clock::now();
+    Progress progress{onTerminal};
+    for (const std::string& given : directories) {
+        std::string directory = absoluteHostPath(given);
+        while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+        std::map<std::string, WalkedFile> walked;
+        walkFilesBelow(directory, WAD_SUFFIX, [&](const WalkedFile& file) { walked[file.path] = file; }, summary.unreadable);
+        summary.files += walked.size();
+        std::vector<std::string> known = indexedBelow(index, directory);
+        std::set<std::string> knownPaths(known.begin(), known.end());
+        beginIndexing(index);
+        for (const std::string& path : known)
+            if (walked.count(path) == 0) {
+                dropIndexed(index, path);
+                ++summary.gone;
+            }
+        std::vector<std::string> toRead;
+        for (const auto& [path, file] : walked) {
+            IndexedFile identity;
+            identity.path = path;
+            identity.size = file.size;
+            identity.modified = file.modifiedNanoseconds;
+            identity.inode = file.inode;
+            if (!isIndexedAsIs(index, identity)) toRead.push_back(path);
+        }
+        size_t done = walked.size() - toRead.size();
+        size_t sinceCommit = 0;
+        reportEach(
+            toRead,
+            [&](ReportEntry& entry) {
+                auto file = walked.find(entry.path);
+                if (file == walked.end()) return;
+                (knownPaths.count(entry.path) != 0 ? summary.changed : summary.added) += 1;
+                if (!entry.error.empty()) ++summary.unreadable;
+                putIndexed(index, indexedOf(entry, file->second));
+                if (++sinceCommit == FILES_PER_COMMIT) {
+                    commitIndexing(index);
+                    beginIndexing(index);
+                    sinceCommit = 0;
+                }
+                showProgress(progress, ++done, walked.size(), entry.path.substr(0, entry.path.rfind('/')));
+            },
+            false);
+        commitIndexing(index);
+    }
+    if (progress.shown) std::printf("\r\033[K");
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return summary;
+}
+
+std::string summaryLine(const IndexSummary& summary) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%.1f s", summary.seconds);
+    return withThousands(summary.files) + " files: " + withThousands(summary.added) + " new, " +
+           withThousands(summary.changed) + " changed, " + withThousands(summary.gone) + " gone, " +
+           withThousands(summary.unreadable) + " unreadable, " + seconds;
+}
+
+int runIndex(const std::vector<std::string>& directories) {
+    CollectionIndex index = openCollectionIndex();
+    if (!index.note.empty()) std::fprintf(stderr, "kerdal: %s\n", index.note.c_str());
+    if (index.database == nullptr) {
+        if (index.note.empty()) std::fprintf(stderr, "kerdal: no index: KERDAL_INDEX is empty\n");
+        return 1;
+    }
+    bool onTerminal = outputIsTerminal();
+    IndexSummary summary = indexCollection(index, directories, onTerminal);
+    if (onTerminal) std::puts(summaryLine(summary).c_str());
+    return 0;
+}
+
+int runSearch(const std::string& words, bool json) {
+    CollectionIndex index = openCollectionIndex();
+    if (index.database == nullptr) {
+        std::fprintf(stderr, "kerdal: no index%s\n", index.note.empty() ? " (kerdal --index DIR makes it)" : "");
+        return 1;
+    }
+    std::vector<IndexedFile> matches = searchIndex(index, words);
+    for (const IndexedFile& file : matches) {
+        if (json) {
+            std::puts(file.report.c_str());
+            continue;
+        }
+        std::string line = escapedForTerminal(file.path) + "  " + (file.title.empty() ? "-" : escapedForTerminal(file.title)) +
+                           "  " + (file.author.empty() ? "-" : escapedForTerminal(file.author)) + "  " + file.needs + "  " +
+                           std::to_string(file.levelCount) + (file.levelCount == 1 ? " level" : " levels");
+        std::puts(line.c_str());
+    }
+    return matches.empty() ? 1 : 0;
+}

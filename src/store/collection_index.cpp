@@ -1,0 +1,224 @@
+#include "store/collection_index.h"
+
+#include "platform/host/host_places.h"
+#include "platform/host/host_programs.h"
+#include "platform/text/host_paths.h"
+#include "platform/text/split_text.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr char INDEX_VARIABLE[] = "KERDAL_INDEX";
+constexpr char INDEX_FILE[] = "/kerdal/index.sqlite";
+constexpr unsigned INDEX_DIRECTORY_MODE = 0700;
+constexpr int INDEX_VERSION = 1;
+
+constexpr char INDEX_SCHEMA[] = R"(
+CREATE TABLE IF NOT EXISTS files (
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    size INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    inode INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    title TEXT NOT NULL,
+    author TEXT NOT NULL,
+    needs TEXT NOT NULL,
+    levels TEXT NOT NULL,
+    level_count INTEGER NOT NULL,
+    report TEXT NOT NULL
+);
+CREATE VIRTUAL TABLE IF NOT EXISTS file_words USING fts5(name, title, author, level, tokenize = 'unicode61');
+PRAGMA user_version = 1;
+)";
+
+// The fields a word may be narrowed to, as typed and as the index names them.
+struct Field {
+    const char* typed;
+    const char* column;
+};
+constexpr Field FIELDS[] = {{"author:", "author"}, {"level:", "level"}, {"title:", "title"}, {"name:", "name"}};
+
+std::string indexPath() {
+    if (environmentHas(INDEX_VARIABLE)) return environmentValue(INDEX_VARIABLE);
+    return xdgHome(XdgHome::Cache) + INDEX_FILE;
+}
+
+sqlite3_stmt* prepared(CollectionIndex& index, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (index.database == nullptr || sqlite3_prepare_v2(index.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    return statement;
+}
+
+std::string textColumn(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+void bindText(sqlite3_stmt* statement, int column, const std::string& text) {
+    sqlite3_bind_text(statement, column, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// A word as FTS5 takes it literally: quoted, its quotes doubled, matching
+// from its start.
+std::string quotedWord(const std::string& word) {
+    std::string quoted = "\"";
+    for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"*";
+}
+
+long idOf(CollectionIndex& index, const std::string& path) {
+    sqlite3_stmt* statement = prepared(index, "SELECT id FROM files WHERE path = ?");
+    if (statement == nullptr) return -1;
+    bindText(statement, 1, path);
+    long id = sqlite3_step(statement) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(statement, 0)) : -1;
+    sqlite3_finalize(statement);
+    return id;
+}
+
+void runWithId(CollectionIndex& index, const char* sql, long id) {
+    sqlite3_stmt* statement = prepared(index, sql);
+    if (statement == nullptr) return;
+    sqlite3_bind_int64(statement, 1, id);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+}
+
+} // namespace
+
+CollectionIndex openCollectionIndex() {
+    CollectionIndex index;
+    index.path = indexPath();
+    if (index.path.empty()) return index;
+    if (!makePrivateDirectories(hostDirectoryOf(index.path), INDEX_DIRECTORY_MODE).ok()) {
+        index.note = "no index: " + hostDirectoryOf(index.path) + " cannot be made";
+        return index;
+    }
+    index.database = openSqliteFile(index.path, INDEX_SCHEMA, INDEX_VERSION, index.note);
+    if (index.database == nullptr) index.note = "no index: " + index.path + " cannot be opened";
+    return index;
+}
+
+bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity) {
+    sqlite3_stmt* statement =
+        prepared(index, "SELECT 1 FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
+    if (statement == nullptr) return false;
+    bindText(statement, 1, identity.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite3_bind_int64(statement, 3, identity.modified);
+    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    bool same = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return same;
+}
+
+void dropIndexed(CollectionIndex& index, const std::string& path) {
+    long id = idOf(index, path);
+    if (id < 0) return;
+    runWithId(index, "DELETE FROM file_words WHERE rowid = ?", id);
+    runWithId(index, "DELETE FROM files WHERE id = ?", id);
+}
+
+void putIndexed(CollectionIndex& index, const IndexedFile& file) {
+    dropIndexed(index, file.path);
+    sqlite3_stmt* statement = prepared(index, R"(
+        INSERT INTO files (path, size, modified, inode, name, title, author, needs, levels, level_count, report)
+        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+    if (statement == nullptr) return;
+    bindText(statement, 1, file.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
+    sqlite3_bind_int64(statement, 3, file.modified);
+    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(file.inode));
+    const std::string* texts[] = {&file.name, &file.title, &file.author, &file.needs, &file.levels};
+    int column = 5;
+    for (const std::string* text : texts) bindText(statement, column++, *text);
+    sqlite3_bind_int(statement, column++, file.levelCount);
+    bindText(statement, column, file.report);
+    bool stored = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    if (!stored) return;
+    long id = static_cast<long>(sqlite3_last_insert_rowid(index.database.get()));
+    sqlite3_stmt* words = prepared(index, "INSERT INTO file_words (rowid, name, title, author, level) VALUES (?, ?, ?, ?, ?)");
+    if (words == nullptr) return;
+    sqlite3_bind_int64(words, 1, id);
+    bindText(words, 2, file.name);
+    bindText(words, 3, file.title);
+    bindText(words, 4, file.author);
+    bindText(words, 5, file.levels);
+    sqlite3_step(words);
+    sqlite3_finalize(words);
+}
+
+std::vector<std::string> indexedBelow(CollectionIndex& index, const std::string& directory) {
+    std::vector<std::string> paths;
+    sqlite3_stmt* statement = prepared(index, "SELECT path FROM files WHERE substr(path, 1, length(?)) = ?");
+    if (statement == nullptr) return paths;
+    std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    bindText(statement, 1, prefix);
+    bindText(statement, 2, prefix);
+    while (sqlite3_step(statement) == SQLITE_ROW) paths.push_back(textColumn(statement, 0));
+    sqlite3_finalize(statement);
+    return paths;
+}
+
+size_t indexedCount(CollectionIndex& index) {
+    sqlite3_stmt* statement = prepared(index, "SELECT COUNT(*) FROM files");
+    if (statement == nullptr) return 0;
+    size_t count = sqlite3_step(statement) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(statement, 0)) : 0;
+    sqlite3_finalize(statement);
+    return count;
+}
+
+void beginIndexing(CollectionIndex& index) {
+    if (index.database) executeSql(index.database.get(), "BEGIN IMMEDIATE");
+}
+
+void commitIndexing(CollectionIndex& index) {
+    if (index.database) executeSql(index.database.get(), "COMMIT");
+}
+
+std::string ftsQueryOf(const std::string& words) {
+    std::string query;
+    for (const std::string& typed : splitAt(words, " \t", EmptyParts::Drop)) {
+        std::string word = typed;
+        std::string column;
+        for (const Field& field : FIELDS) {
+            std::string prefix = field.typed;
+            if (word.size() > prefix.size() && word.compare(0, prefix.size(), prefix) == 0) {
+                column = field.column;
+                word = word.substr(prefix.size());
+            }
+        }
+        query += (query.empty() ? "" : " ") + (column.empty() ? "" : column + " : ") + quotedWord(word);
+    }
+    return query;
+}
+
+std::vector<IndexedFile> searchIndex(CollectionIndex& index, const std::string& words, size_t most) {
+    std::vector<IndexedFile> matches;
+    std::string query = ftsQueryOf(words);
+    if (query.empty()) return matches;
+    sqlite3_stmt* statement = prepared(index, R"(
+        SELECT f.path, f.name, f.title, f.author, f.needs, f.levels, f.level_count, f.report
+        FROM file_words w JOIN files f ON f.id = w.rowid
+        WHERE file_words MATCH ? ORDER BY bm25(file_words), f.path LIMIT ?)");
+    if (statement == nullptr) return matches;
+    bindText(statement, 1, query);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(most));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        IndexedFile file;
+        file.path = textColumn(statement, 0);
+        file.name = textColumn(statement, 1);
+        file.title = textColumn(statement, 2);
+        file.author = textColumn(statement, 3);
+        file.needs = textColumn(statement, 4);
+        file.levels = textColumn(statement, 5);
+        file.levelCount = sqlite3_column_int(statement, 6);
+        file.report = textColumn(statement, 7);
+        matches.push_back(std::move(file));
+    }
+    sqlite3_finalize(statement);
+    return matches;
+}

@@ -1,0 +1,89 @@
+// The index of a collection: a real SQLite file in the test's tree, the
+// walk below the folders given, and the search over what it holds.
+#include "collection/collection_indexing.h"
+#include "temp_tree.h"
+#include "wad_writer/wad_writer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> asBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+class Collection : public testing::Test {
+  protected:
+    TempTree tree;
+    void SetUp() override {
+        setenv("KERDAL_INDEX", tree.path("cache/index.sqlite").c_str(), 1);
+        std::vector<WadLump> one = levelLumps("MAP01", {{1}});
+        one.push_back({"UMAPINFO", asBytes("map MAP01 { levelname = \"Blue Sky Hangar\" }")});
+        tree.writeFile("d/a/ONE.WAD", buildWad(one));
+        tree.writeFile("d/b/c/two.wad", buildWad(levelLumps("MAP02", {{1}})));
+        tree.writeFile("d/b/c/two.txt", "Title : Red Rock\nAuthor : Ann Smith\n");
+        tree.writeFile("d/notes.txt", "no WAD");
+        fs::create_directory_symlink(tree.path("d"), tree.path("d/b/loop"));
+        fs::create_directory_symlink("/usr/share/games/doom", tree.path("d/b/elsewhere"));
+    }
+    void TearDown() override { setenv("KERDAL_INDEX", "", 1); }
+    IndexSummary index() {
+        CollectionIndex opened = openCollectionIndex();
+        return indexCollection(opened, {tree.path("d")}, false);
+    }
+    std::vector<std::string> namesFound(const std::string& words) {
+        CollectionIndex opened = openCollectionIndex();
+        std::vector<std::string> names;
+        for (const IndexedFile& file : searchIndex(opened, words)) names.push_back(file.name);
+        return names;
+    }
+};
+
+TEST_F(Collection, IndexesTheWadsBelowTheFoldersAndFindsThemByTheirWords) {
+    IndexSummary first = index();
+    EXPECT_EQ(first.files, 2u) << "links are not followed, loops never walked";
+    EXPECT_EQ(first.added, 2u);
+    EXPECT_EQ(namesFound("sky"), (std::vector<std::string>{"ONE.WAD"})) << "a level's name";
+    EXPECT_EQ(namesFound("red ro"), (std::vector<std::string>{"two.wad"})) << "every word, each from its start";
+    EXPECT_EQ(namesFound("author:ann"), (std::vector<std::string>{"two.wad"}));
+    EXPECT_TRUE(namesFound("author:sky").empty()) << "narrowed to the author";
+    EXPECT_EQ(namesFound("level:map0").size(), 2u);
+    EXPECT_EQ(namesFound("ONE"), (std::vector<std::string>{"ONE.WAD"})) << "the file's name";
+    for (const char* typed : {"\"", "sky\" OR \"red", "NEAR(sky red)", "-sky", "*", "^sky", "name:"})
+        EXPECT_NO_FATAL_FAILURE(namesFound(typed)) << typed; // never an SQL error, whatever is typed
+    EXPECT_TRUE(namesFound("sky\" OR \"red").empty()) << "typed quotes are part of the word";
+    CollectionIndex opened = openCollectionIndex();
+    std::vector<IndexedFile> found = searchIndex(opened, "sky");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].levelCount, 1);
+    EXPECT_EQ(found[0].report.rfind("{\"path\":\"" + tree.path("d/a/ONE.WAD") + "\"", 0), 0u) << found[0].report;
+}
+
+TEST_F(Collection, ASecondRunReadsOnlyWhatChangedAndDropsWhatIsGone) {
+    index();
+    IndexSummary again = index();
+    EXPECT_EQ(again.added + again.changed + again.gone, 0u);
+    tree.writeFile("d/b/c/two.wad", buildWad(levelLumps("MAP03", {{1}})));
+    fs::remove(tree.path("d/a/ONE.WAD"));
+    IndexSummary changed = index();
+    EXPECT_EQ(changed.changed, 1u);
+    EXPECT_EQ(changed.gone, 1u);
+    EXPECT_EQ(changed.files, 1u);
+    EXPECT_TRUE(namesFound("sky").empty());
+    EXPECT_EQ(namesFound("level:map03"), (std::vector<std::string>{"two.wad"}));
+}
+
+TEST(CollectionSummary, SaysWhatTheRunDid) {
+    IndexSummary summary{2041, 37, 2, 1, 0, 1.94};
+    EXPECT_EQ(summaryLine(summary), "2,041 files: 37 new, 2 changed, 1 gone, 0 unreadable, 1.9 s");
+}
+
+TEST(FtsQuery, TakesWhatIsTypedAsPlainWords) {
+    EXPECT_EQ(ftsQueryOf("blue author:ann"), "\"blue\"* author : \"ann\"*");
+    EXPECT_EQ(ftsQueryOf("a\"b"), "\"a\"\"b\"*");
+    EXPECT_EQ(ftsQueryOf("   "), "");
+}
+
+} // namespace
