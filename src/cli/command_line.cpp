@@ -129,6 +129,9 @@ Keys:
   F6               continue from the newest save of the highlighted file
                    (after the marks): the same files and IWAD, -loadgame in
                    a port that reads the save
+  /                search the index of --index: each character searches
+                   again; Up/Down move, Enter lists the file's directory
+                   with it highlighted, Esc returns
   PgDn, PgUp, wheel  next / previous page
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text

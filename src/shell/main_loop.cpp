@@ -15,6 +15,7 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/text/host_paths.h"
 #include "recent/recent_screen.h"
+#include "search/search_screen.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "shell/status_row.h"
@@ -217,6 +218,12 @@ void showRecentPlays(ProgramState& state) {
     if (std::string chosen = viewRecentPlays(state); !chosen.empty()) goToPlayedFile(state, chosen);
 }
 
+// /: a file found in the index is shown as one played last is.
+void showSearch(ProgramState& state) {
+    HiddenPointer hidden(state, PointerMode::KeyboardAction);
+    if (std::string chosen = viewSearch(state); !chosen.empty()) goToPlayedFile(state, chosen);
+}
+
 void markSelected(ProgramState& state) {
     HiddenPointer hidden(state, PointerMode::KeyboardAction);
     markHighlighted(state, state.navigation.selectedIndex);
@@ -281,6 +288,8 @@ EnterOutcome handleKey(ProgramState& state) {
         outcome.end = EnterEnd::Cancelled;
     } else if (code == ' ') {
         markSelected(state);
+    } else if (code == '/') {
+        showSearch(state);
     } else if (startsFindWord(code)) {
         findTypedFile(state, code);
         return outcome;
