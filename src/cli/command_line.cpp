@@ -94,7 +94,8 @@ Options:
                  changed, c gone, d unreadable, T s"
   --search       the indexed files whose name, title, author or level names
                  hold every word (from its start; author:, level:, title:
-                 and name: narrow a word to that field), best first, a line
+                 and name: narrow a word to that field, family:boom the
+                 files of that verdict), best first, a line
                  each, or their --info lines with --json
   --exec         the game takes Kerdal's place, as on DOS (also KERDAL_EXEC=1,
                  or exec on a fifth line of your KERDAL.CFG); by default Kerdal

@@ -196,17 +196,44 @@ std::string ftsQueryOf(const std::string& words) {
     return query;
 }
 
+// "family:boom" narrows the matches to the files whose verdict is that family.
+constexpr char FAMILY_WORD[] = "family:";
+
+std::string familyOf(const std::string& words) {
+    for (const std::string& word : splitAt(words, " \t", EmptyParts::Drop))
+        if (word.size() > sizeof(FAMILY_WORD) - 1 && word.compare(0, sizeof(FAMILY_WORD) - 1, FAMILY_WORD) == 0)
+            return word.substr(sizeof(FAMILY_WORD) - 1);
+    return {};
+}
+
+std::string withoutFamily(const std::string& words) {
+    std::string kept;
+    for (const std::string& word : splitAt(words, " \t", EmptyParts::Drop))
+        if (word.compare(0, sizeof(FAMILY_WORD) - 1, FAMILY_WORD) != 0) kept += (kept.empty() ? "" : " ") + word;
+    return kept;
+}
+
 std::vector<IndexedFile> searchIndex(CollectionIndex& index, const std::string& words, size_t most) {
     std::vector<IndexedFile> matches;
-    std::string query = ftsQueryOf(words);
-    if (query.empty()) return matches;
-    sqlite3_stmt* statement = prepared(index, R"(
-        SELECT f.path, f.name, f.title, f.author, f.needs, f.levels, f.level_count, f.report
-        FROM file_words w JOIN files f ON f.id = w.rowid
-        WHERE file_words MATCH ? ORDER BY bm25(file_words), f.path LIMIT ?)");
+    std::string family = familyOf(words);
+    std::string query = ftsQueryOf(withoutFamily(words));
+    if (query.empty() && family.empty()) return matches;
+    // The needs are "boom (complevel 9)": the family is their first word, a
+    // LIKE pattern with its own wild cards escaped.
+    std::string pattern;
+    for (char c : family) pattern += c == '%' || c == '_' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    std::string sql = "SELECT f.path, f.name, f.title, f.author, f.needs, f.levels, f.level_count, f.report FROM files f";
+    if (!query.empty()) sql += " JOIN file_words w ON f.id = w.rowid WHERE file_words MATCH ?1";
+    if (!family.empty()) sql += std::string(query.empty() ? " WHERE" : " AND") + " (f.needs LIKE ?2 ESCAPE '\\' OR f.needs LIKE ?3 ESCAPE '\\')";
+    sql += query.empty() ? " ORDER BY f.path LIMIT ?4" : " ORDER BY bm25(file_words), f.path LIMIT ?4";
+    sqlite3_stmt* statement = prepared(index, sql.c_str());
     if (statement == nullptr) return matches;
-    bindText(statement, 1, query);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(most));
+    if (!query.empty()) bindText(statement, 1, query);
+    if (!family.empty()) {
+        bindText(statement, 2, pattern);
+        bindText(statement, 3, pattern + " %");
+    }
+    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(most));
     while (sqlite3_step(statement) == SQLITE_ROW) {
         IndexedFile file;
         file.path = textColumn(statement, 0);

@@ -51,6 +51,10 @@ TEST_F(Collection, IndexesTheWadsBelowTheFoldersAndFindsThemByTheirWords) {
     EXPECT_TRUE(namesFound("author:sky").empty()) << "narrowed to the author";
     EXPECT_EQ(namesFound("level:map0").size(), 2u);
     EXPECT_EQ(namesFound("ONE"), (std::vector<std::string>{"ONE.WAD"})) << "the file's name";
+    EXPECT_EQ(namesFound("family:vanilla").size(), 2u);
+    EXPECT_EQ(namesFound("sky family:VANILLA"), (std::vector<std::string>{"ONE.WAD"})) << "the family in any case";
+    EXPECT_TRUE(namesFound("family:boom").empty());
+    EXPECT_TRUE(namesFound("family:%").empty()) << "no wild card of its own";
     for (const char* typed : {"\"", "sky\" OR \"red", "NEAR(sky red)", "-sky", "*", "^sky", "name:"})
         EXPECT_NO_FATAL_FAILURE(namesFound(typed)) << typed; // never an SQL error, whatever is typed
     EXPECT_TRUE(namesFound("sky\" OR \"red").empty()) << "typed quotes are part of the word";
