@@ -191,7 +191,9 @@ std::string ftsQueryOf(const std::string& words) {
                 word = word.substr(prefix.size());
             }
         }
-        query += (query.empty() ? "" : " ") + (column.empty() ? "" : column + " : ") + quotedWord(word);
+        if (!query.empty()) query += ' ';
+        if (!column.empty()) query.append(column).append(" : ");
+        query += quotedWord(word);
     }
     return query;
 }
