@@ -38,6 +38,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.json = true;
         } else if (argument == "--exec") {
             line.exec = true;
+        } else if (argument == "--fresh") {
+            line.fresh = true;
         } else {
             return badUsage("unknown option " + argument);
         }
@@ -45,6 +47,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (line.json && line.mode != RunMode::Report && line.mode != RunMode::Search)
         return badUsage("--json goes with --info or --search");
     if (line.exec && line.mode != RunMode::Screen) return badUsage("--exec goes with the screen, not --info");
+    if (line.fresh && line.mode != RunMode::Report) return badUsage("--fresh goes with --info");
     if (line.mode == RunMode::Index || line.mode == RunMode::Search) {
         if (operands.empty())
             return badUsage(line.mode == RunMode::Index ? "--index needs a directory" : "--search needs a word");
@@ -64,7 +67,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 const char* usageText() {
     return R"(Usage: kerdal [--exec] [DIRECTORY]
        kerdal [--exec] WADFILE
-       kerdal --info [--json] PATH...
+       kerdal --info [--json] [--fresh] PATH...
        kerdal --index DIRECTORY...
        kerdal --search [--json] WORD...
        kerdal -h | --help | --version
@@ -86,7 +89,10 @@ Options:
                  opening the screen (a directory stands for its WAD files,
                  a zip archive for the WADs inside it: x.zip/entry)
   --json         with --info: one JSON object per line, with the levels
-                 finished with each file as "progress"
+                 finished with each file as "progress"; a file the index
+                 of --index holds as it is now is not analysed again, and
+                 each file analysed is kept in it
+  --fresh        with --info: every file analysed anew, the index left aside
   --index        keep the index of every WAD below the directories, looked
                  into recursively (links not followed, one file system):
                  what is new or changed is analysed, what is gone dropped;

@@ -10,6 +10,7 @@ struct CommandLine {
     std::string directory;          // Screen: the directory to list, or empty
     bool json = false;              // Report, Search: JSON Lines instead of aligned rows
     bool exec = false;              // Screen: the game takes Kerdal's place
+    bool fresh = false;             // Report: every file analysed anew, the index left aside
     std::vector<std::string> paths; // Report: the files and directories to analyse; Index: the directories;
                                     // Search: the words
     std::string problem;            // BadUsage: what is wrong

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     case RunMode::BadUsage: return failWithUsage(line.problem);
     case RunMode::Report:
         // The aligned rows wait for every file, as their widths do; JSON lines go as they come.
+        if (line.json && !line.fresh) return withOutputWritten(printInfoByTheIndex(line.paths));
         if (line.json) return withOutputWritten(printJsonReportAsItGoes(line.paths));
         return withOutputWritten(printReport(reportOn(line.paths), false, outputIsTerminal()));
     case RunMode::Index: return withOutputWritten(runIndex(line.paths));

@@ -3,7 +3,9 @@
 #include "platform/host/host_files.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
+#include "platform/dos/dos.h"
 #include "report/wad_report.h"
+#include "store/play_store.h"
 
 #include <chrono>
 #include <cstdio>
@@ -138,6 +140,58 @@ int runIndex(const std::vector<std::string>& directories) {
     IndexSummary summary = indexCollection(index, directories, onTerminal);
     if (onTerminal) std::puts(summaryLine(summary).c_str());
     return 0;
+}
+
+int printInfoByTheIndex(const std::vector<std::string>& paths) {
+    CollectionIndex index = openCollectionIndex();
+    PlayStore store = openPlayStoreIfThere();
+    bool allRead = true;
+    auto identityOf = [](const std::string& path, IndexedFile& identity) {
+        FileIdentity file;
+        if (!hostFileIdentity(path, file)) return false;
+        identity.path = path;
+        identity.size = file.size;
+        identity.modified = file.modifiedNanoseconds;
+        identity.inode = file.inode;
+        return true;
+    };
+    // Only a line of a file read to its end, kept under the very path the
+    // report names it by, stands for a fresh analysis.
+    ReportShortcut kept = [&](const std::string& path) {
+        IndexedFile identity;
+        if (index.database == nullptr || path.empty() || path[0] != '/' || !identityOf(path, identity)) return false;
+        std::string report = indexedReportOf(index, identity);
+        if (report.rfind("{\"path\":" + jsonString(path) + ",", 0) != 0 || report.find(",\"error\":null,") == std::string::npos)
+            return false;
+        if (store.database && !progressOf(store, storedFileAt(path)).empty()) return false;
+        std::puts(report.c_str());
+        return true;
+    };
+    size_t sinceCommit = 0;
+    beginIndexing(index);
+    reportEach(
+        paths,
+        [&](ReportEntry& entry) {
+            allRead = allRead && entry.error.empty();
+            std::puts(jsonLine(entry).c_str());
+            IndexedFile identity;
+            if (index.database == nullptr || !entry.error.empty() || entry.path.empty() || entry.path[0] != '/' ||
+                !identityOf(entry.path, identity))
+                return;
+            std::vector<LevelProgress> progress = std::move(entry.progress);
+            entry.progress.clear();
+            WalkedFile walked{entry.path, identity.size, identity.modified, identity.inode};
+            putIndexed(index, indexedOf(entry, walked));
+            entry.progress = std::move(progress);
+            if (++sinceCommit == FILES_PER_COMMIT) {
+                commitIndexing(index);
+                beginIndexing(index);
+                sinceCommit = 0;
+            }
+        },
+        true, kept);
+    commitIndexing(index);
+    return allRead ? 0 : 1;
 }
 
 int runSearch(const std::string& words, bool json) {

@@ -24,6 +24,11 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
 std::string summaryLine(const IndexSummary& summary);
 // --index: the exit status, 0, or 1 when the index cannot be had.
 int runIndex(const std::vector<std::string>& directories);
+// --info --json by way of the index: a file that stands in it as it is now,
+// read to its end and with no levels finished, is written as it was kept;
+// every other file is analysed and kept for the next time. The exit status
+// as --info's.
+int printInfoByTheIndex(const std::vector<std::string>& paths);
 // --search: the matches, one a line, or their --info --json lines; 0, or
 // 1 when nothing matched or there is no index.
 int runSearch(const std::string& words, bool json);

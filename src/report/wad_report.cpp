@@ -7,6 +7,7 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/text/utf8.h"
 #include "platform/text/escaped_text.h"
+#include "platform/host/host_programs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,11 +81,13 @@ ReportEntry analysedFile(const std::string& path) {
 
 // A directory's WAD files, in the order of the listing; false when it
 // cannot be listed.
-bool analyseDirectory(const std::string& directory, const ReportSink& sink) {
+bool analyseDirectory(const std::string& directory, const ReportSink& sink, const ReportShortcut& answeredElsewhere) {
     if (!enterDirectoryArgument(directory)) return false;
     FindRecord record;
     for (int status = findFirst(WAD_PATTERN, 0, &record); status == 0; status = findNext(&record)) {
-        ReportEntry entry = analysedRecord(hostPathOfDosPath(record.name), record);
+        std::string path = hostPathOfDosPath(record.name);
+        if (answeredElsewhere && answeredElsewhere(path)) continue;
+        ReportEntry entry = analysedRecord(path, record);
         sink(entry);
     }
     // A zip that cannot be read holds WADs no search finds: it is said, with why.
@@ -115,31 +118,6 @@ size_t displayedWidth(const std::string& text) {
 
 std::string yesOrNo(bool value) { return value ? "true" : "false"; }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    char escape[8];
-    for (size_t i = 0, length = 1; i < text.size(); i += length) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        char32_t character = 0;
-        if (utf8CharacterAt(std::string_view(text).substr(i), character, length) != Utf8Result::Character) {
-            // A byte that is no UTF-8 is kept as a lone surrogate, as
-            // Python's "surrogateescape" does, so that the name can be recovered.
-            length = 1;
-            std::snprintf(escape, sizeof(escape), "\\udc%02x", byte);
-            out += escape;
-        } else if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
-            // Controls, C1 ones included, never reach a terminal raw.
-            std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned>(character));
-            out += escape;
-        } else {
-            out.append(text, i, length);
-        }
-    }
-    return out + "\"";
-}
 
 std::string jsonStringOrNull(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
 
@@ -189,7 +167,8 @@ std::string contentWords(const WadFindings& findings) {
 
 } // namespace
 
-void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress) {
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress,
+                const ReportShortcut& answeredElsewhere) {
     initDosLayerOnHostRoot();
     PlayStore store = withProgress ? openPlayStoreIfThere() : PlayStore{};
     ReportSink handOn = [&](ReportEntry& entry) {
@@ -211,8 +190,9 @@ void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, b
             continue;
         }
         if (!hostPathStatus(path).isDirectory) {
+            if (answeredElsewhere && answeredElsewhere(path)) continue;
             entry = analysedFile(path);
-        } else if (analyseDirectory(path, handOn)) {
+        } else if (analyseDirectory(path, handOn, answeredElsewhere)) {
             continue;
         } else {
             entry = unanalysed(path);
@@ -358,4 +338,30 @@ int printReport(const std::vector<ReportEntry>& entries, bool json, bool header)
         std::puts(line.c_str());
     }
     return allRead ? 0 : 1;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    char escape[8];
+    for (size_t i = 0, length = 1; i < text.size(); i += length) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        char32_t character = 0;
+        if (utf8CharacterAt(std::string_view(text).substr(i), character, length) != Utf8Result::Character) {
+            // A byte that is no UTF-8 is kept as a lone surrogate, as
+            // Python's "surrogateescape" does, so that the name can be recovered.
+            length = 1;
+            std::snprintf(escape, sizeof(escape), "\\udc%02x", byte);
+            out += escape;
+        } else if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
+            // Controls, C1 ones included, never reach a terminal raw.
+            std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned>(character));
+            out += escape;
+        } else {
+            out.append(text, i, length);
+        }
+    }
+    return out + "\"";
 }

@@ -30,7 +30,12 @@ struct ReportEntry {
 using ReportSink = std::function<void(ReportEntry&)>;
 // The levels finished are looked up in the store, unless asked not to (the
 // index keeps what stays true of a file).
-void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress = true);
+// A file that answeredElsewhere takes (its line written from what is
+// known of it already) is not analysed; it keeps its place in the order.
+// It is given the path as the report names the file.
+using ReportShortcut = std::function<bool(const std::string& hostPath)>;
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress = true,
+                const ReportShortcut& answeredElsewhere = {});
 // The same, kept.
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
 // --info --json: each file's line written as soon as it is analysed; the
@@ -44,5 +49,7 @@ int printReport(const std::vector<ReportEntry>& entries, bool json, bool header 
 // One entry as the plain report's fields and as a JSON object.
 std::vector<std::string> plainFields(const ReportEntry& entry);
 std::string jsonLine(const ReportEntry& entry);
+// The text as a JSON string, quoted and escaped as the report writes it.
+std::string jsonString(const std::string& text);
 // The levels in game order, with runs of three or more as ranges.
 std::string levelRanges(const std::vector<std::string>& levels);

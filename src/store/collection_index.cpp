@@ -114,6 +114,19 @@ bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity) {
     return same;
 }
 
+std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity) {
+    sqlite3_stmt* statement =
+        prepared(index, "SELECT report FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
+    if (statement == nullptr) return {};
+    bindText(statement, 1, identity.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite3_bind_int64(statement, 3, identity.modified);
+    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    std::string report = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    sqlite3_finalize(statement);
+    return report;
+}
+
 void dropIndexed(CollectionIndex& index, const std::string& path) {
     long id = idOf(index, path);
     if (id < 0) return;

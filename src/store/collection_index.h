@@ -37,6 +37,9 @@ constexpr size_t SEARCH_MATCHES_MOST = 100;
 CollectionIndex openCollectionIndex();
 // Whether the file stands in the index as it is now on disk.
 bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity);
+// The --info --json line kept for the file, when it stands in the index as
+// it is now; empty otherwise.
+std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity);
 // Keeps the file, in place of what the index held of that path.
 void putIndexed(CollectionIndex& index, const IndexedFile& file);
 void dropIndexed(CollectionIndex& index, const std::string& path);

@@ -1,6 +1,7 @@
 // The index of a collection: a real SQLite file in the test's tree, the
 // walk below the folders given, and the search over what it holds.
 #include "collection/collection_indexing.h"
+#include "report/wad_report.h"
 #include "temp_tree.h"
 #include "wad_writer/wad_writer.h"
 
@@ -88,6 +89,37 @@ TEST(FtsQuery, TakesWhatIsTypedAsPlainWords) {
     EXPECT_EQ(ftsQueryOf("blue author:ann"), "\"blue\"* author : \"ann\"*");
     EXPECT_EQ(ftsQueryOf("a\"b"), "\"a\"\"b\"*");
     EXPECT_EQ(ftsQueryOf("   "), "");
+}
+
+} // namespace
+
+namespace {
+
+std::string infoOutput(const std::vector<std::string>& paths, bool fresh) {
+    testing::internal::CaptureStdout();
+    if (fresh) printJsonReportAsItGoes(paths);
+    else printInfoByTheIndex(paths);
+    return testing::internal::GetCapturedStdout();
+}
+
+// --info --json takes the line the index kept of a file as it is now, the
+// same bytes a fresh analysis writes, and keeps what it analyses.
+TEST_F(Collection, InfoWritesTheKeptLineOfAFileUnchanged) {
+    index();
+    std::string directory = tree.path("d/a");
+    EXPECT_EQ(infoOutput({directory}, false), infoOutput({directory}, true));
+    // The kept line is the one written: marked in the index, the mark shows.
+    {
+        CollectionIndex opened = openCollectionIndex();
+        std::string sql = "UPDATE files SET report = replace(report, '\"title\":null', '\"title\":\"KEPT\"')";
+        ASSERT_EQ(executeSql(opened.database.get(), sql.c_str()), 0);
+    }
+    EXPECT_NE(infoOutput({directory}, false).find("\"title\":\"KEPT\""), std::string::npos);
+    EXPECT_EQ(infoOutput({directory}, true).find("KEPT"), std::string::npos) << "--fresh reads the file";
+    // A file the index did not hold is analysed and kept.
+    tree.writeFile("d/a/NEW.WAD", buildWad(levelLumps("MAP05", {{1}})));
+    EXPECT_NE(infoOutput({directory}, false).find("NEW.WAD"), std::string::npos);
+    EXPECT_EQ(namesFound("level:map05"), (std::vector<std::string>{"NEW.WAD"}));
 }
 
 } // namespace
