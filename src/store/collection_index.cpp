@@ -98,6 +98,8 @@ CollectionIndex openCollectionIndex() {
     }
     index.database = openSqliteFile(index.path, INDEX_SCHEMA, INDEX_VERSION, index.note);
     if (index.database == nullptr) index.note = "no index: " + index.path + " cannot be opened";
+    // A cache: what a crash of the machine loses is read again by the next --index.
+    else executeSql(index.database.get(), "PRAGMA synchronous = NORMAL");
     return index;
 }
 
