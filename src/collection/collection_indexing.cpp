@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -79,22 +78,20 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
         std::map<std::string, WalkedFile> walked;
         walkFilesBelow(directory, WAD_SUFFIX, [&](const WalkedFile& file) { walked[file.path] = file; }, summary.unreadable);
         summary.files += walked.size();
-        std::vector<std::string> known = indexedBelow(index, directory);
-        std::set<std::string> knownPaths(known.begin(), known.end());
+        std::map<std::string, IndexedFile> known;
+        for (IndexedFile& file : indexedBelow(index, directory)) known[file.path] = std::move(file);
         beginIndexing(index);
-        for (const std::string& path : known)
+        for (const auto& [path, file] : known)
             if (walked.count(path) == 0) {
                 dropIndexed(index, path);
                 ++summary.gone;
             }
         std::vector<std::string> toRead;
         for (const auto& [path, file] : walked) {
-            IndexedFile identity;
-            identity.path = path;
-            identity.size = file.size;
-            identity.modified = file.modifiedNanoseconds;
-            identity.inode = file.inode;
-            if (!isIndexedAsIs(index, identity)) toRead.push_back(path);
+            auto kept = known.find(path);
+            bool asIs = kept != known.end() && kept->second.size == file.size &&
+                        kept->second.modified == file.modifiedNanoseconds && kept->second.inode == file.inode;
+            if (!asIs) toRead.push_back(path);
         }
         size_t done = walked.size() - toRead.size();
         size_t sinceCommit = 0;
@@ -103,9 +100,10 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
             [&](ReportEntry& entry) {
                 auto file = walked.find(entry.path);
                 if (file == walked.end()) return;
-                (knownPaths.count(entry.path) != 0 ? summary.changed : summary.added) += 1;
+                bool wasThere = known.count(entry.path) != 0;
+                (wasThere ? summary.changed : summary.added) += 1;
                 if (!entry.error.empty()) ++summary.unreadable;
-                putIndexed(index, indexedOf(entry, file->second));
+                putIndexed(index, indexedOf(entry, file->second), wasThere);
                 if (++sinceCommit == FILES_PER_COMMIT) {
                     commitIndexing(index);
                     beginIndexing(index);

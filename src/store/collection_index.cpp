@@ -136,8 +136,8 @@ void dropIndexed(CollectionIndex& index, const std::string& path) {
     runWithId(index, "DELETE FROM files WHERE id = ?", id);
 }
 
-void putIndexed(CollectionIndex& index, const IndexedFile& file) {
-    dropIndexed(index, file.path);
+void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere) {
+    if (mayBeThere) dropIndexed(index, file.path);
     sqlite3_stmt* statement = prepared(index, R"(
         INSERT INTO files (path, size, modified, inode, name, title, author, needs, levels, level_count, report)
         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
@@ -166,16 +166,23 @@ void putIndexed(CollectionIndex& index, const IndexedFile& file) {
     sqlite3_finalize(words);
 }
 
-std::vector<std::string> indexedBelow(CollectionIndex& index, const std::string& directory) {
-    std::vector<std::string> paths;
-    sqlite3_stmt* statement = prepared(index, "SELECT path FROM files WHERE substr(path, 1, length(?)) = ?");
-    if (statement == nullptr) return paths;
+std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory) {
+    std::vector<IndexedFile> files;
+    sqlite3_stmt* statement =
+        prepared(index, "SELECT path, size, modified, inode FROM files WHERE substr(path, 1, length(?1)) = ?1");
+    if (statement == nullptr) return files;
     std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
     bindText(statement, 1, prefix);
-    bindText(statement, 2, prefix);
-    while (sqlite3_step(statement) == SQLITE_ROW) paths.push_back(textColumn(statement, 0));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        IndexedFile file;
+        file.path = textColumn(statement, 0);
+        file.size = static_cast<uint64_t>(sqlite3_column_int64(statement, 1));
+        file.modified = sqlite3_column_int64(statement, 2);
+        file.inode = static_cast<uint64_t>(sqlite3_column_int64(statement, 3));
+        files.push_back(std::move(file));
+    }
     sqlite3_finalize(statement);
-    return paths;
+    return files;
 }
 
 size_t indexedCount(CollectionIndex& index) {

@@ -40,11 +40,12 @@ bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity);
 // The --info --json line kept for the file, when it stands in the index as
 // it is now; empty otherwise.
 std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity);
-// Keeps the file, in place of what the index held of that path.
-void putIndexed(CollectionIndex& index, const IndexedFile& file);
+// Keeps the file, in place of what the index held of that path; a file
+// the caller knows to be new is not looked for first.
+void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere = true);
 void dropIndexed(CollectionIndex& index, const std::string& path);
-// The paths the index holds below the directory.
-std::vector<std::string> indexedBelow(CollectionIndex& index, const std::string& directory);
+// What the index holds below the directory: each file's path and identity.
+std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory);
 size_t indexedCount(CollectionIndex& index);
 // Work done between these is kept whole or not at all.
 void beginIndexing(CollectionIndex& index);
