@@ -101,7 +101,8 @@ Options:
   --search       the indexed files whose name, title, author or level names
                  hold every word (from its start; author:, level:, title:
                  and name: narrow a word to that field, family:boom the
-                 files of that verdict), best first, a line
+                 files of that verdict, plays:here those a port installed
+                 here plays), best first, a line
                  each, or their --info lines with --json
   --exec         the game takes Kerdal's place, as on DOS (also KERDAL_EXEC=1,
                  or exec on a fifth line of your KERDAL.CFG); by default Kerdal

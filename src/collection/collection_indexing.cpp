@@ -3,10 +3,13 @@
 #include "platform/host/host_files.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
+#include "games/source_ports.h"
 #include "platform/dos/dos.h"
+#include "platform/text/split_text.h"
 #include "report/wad_report.h"
 #include "store/play_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -66,7 +69,41 @@ void showProgress(Progress& progress, size_t done, size_t total, const std::stri
     std::fflush(stdout);
 }
 
+constexpr char PLAYS_HERE[] = "plays:here";
+// A family no file is of: plays:here with no port installed matches nothing.
+constexpr char NO_FAMILY[] = "family:none";
+
+std::vector<std::string> familiesPlayedHere() {
+    std::vector<std::string> families;
+    for (const char* name : PORT_SEARCH_ORDER) {
+        std::optional<std::string> path = findHostProgram(name);
+        if (!path) continue;
+        std::string program = programNameOf(*path);
+        for (size_t family = 0; family < PORT_FAMILY_COUNT; ++family) {
+            std::string word = std::string("family:") + familyName(static_cast<PortFamily>(family));
+            if (portPlays(program, static_cast<PortFamily>(family)) &&
+                std::find(families.begin(), families.end(), word) == families.end())
+                families.push_back(word);
+        }
+    }
+    return families;
+}
+
 } // namespace
+
+std::string withThePortsHere(const std::string& words) {
+    std::string expanded;
+    for (const std::string& word : splitAt(words, " \t", EmptyParts::Drop)) {
+        std::string given = word;
+        if (word == PLAYS_HERE) {
+            given.clear();
+            for (const std::string& family : familiesPlayedHere()) given += (given.empty() ? "" : " ") + family;
+            if (given.empty()) given = NO_FAMILY;
+        }
+        expanded += (expanded.empty() ? "" : " ") + given;
+    }
+    return expanded;
+}
 
 IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::string>& directories, bool onTerminal) {
     IndexSummary summary;
@@ -198,7 +235,7 @@ int runSearch(const std::string& words, bool json) {
         std::fprintf(stderr, "kerdal: no index%s\n", index.note.empty() ? " (kerdal --index DIR makes it)" : "");
         return 1;
     }
-    std::vector<IndexedFile> matches = searchIndex(index, words);
+    std::vector<IndexedFile> matches = searchIndex(index, withThePortsHere(words));
     for (const IndexedFile& file : matches) {
         if (json) {
             std::puts(file.report.c_str());

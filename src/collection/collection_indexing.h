@@ -29,6 +29,9 @@ int runIndex(const std::vector<std::string>& directories);
 // every other file is analysed and kept for the next time. The exit status
 // as --info's.
 int printInfoByTheIndex(const std::vector<std::string>& paths);
+// The words typed with "plays:here" given as the families that the ports
+// installed here play (family:vanilla family:boom ...).
+std::string withThePortsHere(const std::string& words);
 // --search: the matches, one a line, or their --info --json lines; 0, or
 // 1 when nothing matched or there is no index.
 int runSearch(const std::string& words, bool json);

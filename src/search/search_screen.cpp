@@ -7,6 +7,7 @@
 #include "platform/text/cp437.h"
 #include "platform/text/escaped_text.h"
 #include "platform/text/host_paths.h"
+#include "collection/collection_indexing.h"
 #include "store/collection_index.h"
 
 #include <vector>
@@ -92,7 +93,8 @@ void drawSearchScreen(const SearchScreen& screen) {
 }
 
 void searchAgain(SearchScreen& screen) {
-    screen.matches = screen.index.database ? searchIndex(screen.index, screen.typed, MATCH_ROWS) : std::vector<IndexedFile>{};
+    screen.matches = screen.index.database ? searchIndex(screen.index, withThePortsHere(screen.typed), MATCH_ROWS)
+                                           : std::vector<IndexedFile>{};
     screen.cursor = 0;
 }
 

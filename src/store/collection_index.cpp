@@ -220,44 +220,58 @@ std::string ftsQueryOf(const std::string& words) {
     return query;
 }
 
-// "family:boom" narrows the matches to the files whose verdict is that family.
+// "family:boom" narrows the matches to the files whose verdict is that
+// family; several of them, to the files of any of them.
 constexpr char FAMILY_WORD[] = "family:";
+constexpr size_t MOST_FAMILIES = 16;
 
-std::string familyOf(const std::string& words) {
+bool isFamilyWord(const std::string& word) { return word.compare(0, sizeof(FAMILY_WORD) - 1, FAMILY_WORD) == 0; }
+
+std::vector<std::string> familiesOf(const std::string& words) {
+    std::vector<std::string> families;
     for (const std::string& word : splitAt(words, " \t", EmptyParts::Drop))
-        if (word.size() > sizeof(FAMILY_WORD) - 1 && word.compare(0, sizeof(FAMILY_WORD) - 1, FAMILY_WORD) == 0)
-            return word.substr(sizeof(FAMILY_WORD) - 1);
-    return {};
+        if (isFamilyWord(word) && word.size() > sizeof(FAMILY_WORD) - 1) families.push_back(word.substr(sizeof(FAMILY_WORD) - 1));
+    return families;
 }
 
-std::string withoutFamily(const std::string& words) {
+std::string withoutFamilies(const std::string& words) {
     std::string kept;
     for (const std::string& word : splitAt(words, " \t", EmptyParts::Drop))
-        if (word.compare(0, sizeof(FAMILY_WORD) - 1, FAMILY_WORD) != 0) kept += (kept.empty() ? "" : " ") + word;
+        if (!isFamilyWord(word)) kept += (kept.empty() ? "" : " ") + word;
     return kept;
+}
+
+// A LIKE pattern of the text alone, its own wild cards escaped.
+std::string likePatternOf(const std::string& text) {
+    std::string pattern;
+    for (char c : text) pattern += c == '%' || c == '_' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return pattern;
 }
 
 std::vector<IndexedFile> searchIndex(CollectionIndex& index, const std::string& words, size_t most) {
     std::vector<IndexedFile> matches;
-    std::string family = familyOf(words);
-    std::string query = ftsQueryOf(withoutFamily(words));
-    if (query.empty() && family.empty()) return matches;
-    // The needs are "boom (complevel 9)": the family is their first word, a
-    // LIKE pattern with its own wild cards escaped.
-    std::string pattern;
-    for (char c : family) pattern += c == '%' || c == '_' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    std::vector<std::string> families = familiesOf(words);
+    if (families.size() > MOST_FAMILIES) families.resize(MOST_FAMILIES);
+    std::string query = ftsQueryOf(withoutFamilies(words));
+    if (query.empty() && families.empty()) return matches;
     std::string sql = "SELECT f.path, f.name, f.title, f.author, f.needs, f.levels, f.level_count, f.report FROM files f";
     if (!query.empty()) sql += " JOIN file_words w ON f.id = w.rowid WHERE file_words MATCH ?1";
-    if (!family.empty()) sql += std::string(query.empty() ? " WHERE" : " AND") + " (f.needs LIKE ?2 ESCAPE '\\' OR f.needs LIKE ?3 ESCAPE '\\')";
-    sql += query.empty() ? " ORDER BY f.path LIMIT ?4" : " ORDER BY bm25(file_words), f.path LIMIT ?4";
+    // The needs are "boom (complevel 9)": the family is their first word.
+    for (size_t i = 0; i < families.size(); ++i) {
+        std::string first = std::to_string(3 + 2 * i), second = std::to_string(4 + 2 * i);
+        sql += std::string(i == 0 ? (query.empty() ? " WHERE (" : " AND (") : " OR ") + "f.needs LIKE ?" + first +
+               " ESCAPE '\\' OR f.needs LIKE ?" + second + " ESCAPE '\\'";
+    }
+    if (!families.empty()) sql += ")";
+    sql += query.empty() ? " ORDER BY f.path LIMIT ?2" : " ORDER BY bm25(file_words), f.path LIMIT ?2";
     sqlite3_stmt* statement = prepared(index, sql.c_str());
     if (statement == nullptr) return matches;
     if (!query.empty()) bindText(statement, 1, query);
-    if (!family.empty()) {
-        bindText(statement, 2, pattern);
-        bindText(statement, 3, pattern + " %");
+    for (size_t i = 0; i < families.size(); ++i) {
+        bindText(statement, static_cast<int>(3 + 2 * i), likePatternOf(families[i]));
+        bindText(statement, static_cast<int>(4 + 2 * i), likePatternOf(families[i]) + " %");
     }
-    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(most));
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(most));
     while (sqlite3_step(statement) == SQLITE_ROW) {
         IndexedFile file;
         file.path = textColumn(statement, 0);

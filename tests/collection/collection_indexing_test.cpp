@@ -80,6 +80,17 @@ TEST_F(Collection, ASecondRunReadsOnlyWhatChangedAndDropsWhatIsGone) {
     EXPECT_EQ(namesFound("level:map03"), (std::vector<std::string>{"two.wad"}));
 }
 
+// plays:here stands for the families the ports installed here play.
+TEST_F(Collection, PlaysHereIsWhatTheInstalledPortsPlay) {
+    index();
+    tree.writeProgram("bin/chocolate-doom");
+    setenv("PATH", tree.path("bin").c_str(), 1);
+    EXPECT_EQ(withThePortsHere("sky plays:here"), "sky family:vanilla") << "the Debian games' places hold none here";
+    EXPECT_EQ(namesFound(withThePortsHere("sky plays:here")), (std::vector<std::string>{"ONE.WAD"}));
+    setenv("PATH", tree.path("nowhere").c_str(), 1);
+    EXPECT_TRUE(namesFound(withThePortsHere("plays:here")).empty()) << "no port, nothing it plays";
+}
+
 TEST(CollectionSummary, SaysWhatTheRunDid) {
     IndexSummary summary{2041, 37, 2, 1, 0, 1.94};
     EXPECT_EQ(summaryLine(summary), "2,041 files: 37 new, 2 changed, 1 gone, 0 unreadable, 1.9 s");
