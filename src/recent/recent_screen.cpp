@@ -88,13 +88,7 @@ std::string viewRecentPlays(ProgramState& state) {
     drawRecentScreen(screen);
     std::string chosen;
     for (bool viewing = true; viewing;) {
-        if (!keyWaiting()) {
-            takeWheelSteps();
-            waitForInput(-1);
-            continue;
-        }
-        uint8_t code = readKey();
-        uint8_t scan = code == KEY_EXTENDED ? readKey() : 0;
+        auto [code, scan] = nextKeyPress();
         size_t cursor = screen.cursor;
         if (code == KEY_ESC_CODE || scan == SCAN_F5) viewing = false;
         if (scan == SCAN_UP && screen.cursor > 0) --screen.cursor;

@@ -109,13 +109,7 @@ std::string viewSearch(ProgramState&) {
     drawSearchScreen(screen);
     std::string chosen;
     for (bool viewing = true; viewing;) {
-        if (!keyWaiting()) {
-            takeWheelSteps();
-            waitForInput(-1);
-            continue;
-        }
-        uint8_t code = readKey();
-        uint8_t scan = code == KEY_EXTENDED ? readKey() : 0;
+        auto [code, scan] = nextKeyPress();
         size_t cursor = screen.cursor;
         std::string typed = screen.typed;
         if (code == KEY_ESC_CODE) viewing = false;

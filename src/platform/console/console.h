@@ -86,6 +86,13 @@ void hideCursor();
 // Keyboard.
 bool keyWaiting();
 uint8_t readKey();
+// The next key, waited for, the wheel's steps meanwhile dropped: its code,
+// and for an extended key (code KEY_EXTENDED) its scan code, else 0.
+struct KeyPress {
+    uint8_t code = 0;
+    uint8_t scan = 0;
+};
+KeyPress nextKeyPress();
 
 // Waiting, for the loops that poll the keyboard and the mouse: sleeps until
 // the terminal sends something, a signal or a resize arrives, or timeoutMs

@@ -48,3 +48,14 @@ void waitForMouseEvent(int timeoutMs) {
 }
 
 uint64_t consoleMilliseconds() { return backendMilliseconds(); }
+
+KeyPress nextKeyPress() {
+    while (!keyWaiting()) {
+        takeWheelSteps();
+        waitForInput(-1);
+    }
+    KeyPress key;
+    key.code = readKey();
+    if (key.code == KEY_EXTENDED) key.scan = readKey();
+    return key;
+}
