@@ -19,7 +19,9 @@ void makeRelativeWordsAbsolute(HostCommand& command) {
     if (command.workingDirectory.empty()) return;
     for (size_t i = 1; i < command.arguments.size(); ++i) {
         std::string& word = command.arguments[i];
-        if (word.empty() || word[0] == '-' || word[0] == '/') continue;
+        // Numbers (-warp 1 1, -skill 3) are never paths, whatever the directory holds.
+        bool number = word.find_first_not_of("0123456789") == std::string::npos;
+        if (word.empty() || word[0] == '-' || word[0] == '/' || number) continue;
         std::string absolute = joinHostPath(command.workingDirectory, word);
         if (somethingAt(absolute)) word = absolute;
     }

@@ -31,6 +31,7 @@ class StatsRunOf : public testing::Test {
 TEST_F(StatsRunOf, ALevelstatPortRunsInItsOwnDirectoryWithTheGamesFilesAbsolute) {
     tree.writeFile("game/my.cfg", "");
     tree.writeFile("game/mods/sky.wad", "");
+    tree.makeDirectory("game/3");
     HostCommand run = command({"-file", "/w/A.WAD", "-config", "my.cfg", "-skill", "3", "mods/sky.wad", "nothere.wad"});
     StatsRun stats = collectStatsOf(run, "woof", "A");
     EXPECT_EQ(stats.way, StatsWay::LevelstatFile);
