@@ -742,6 +742,10 @@ void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& an
     std::vector<const WadSurfaces*> definitions{iwad.get()};
     for (WadAnalysis* analysis : analyses) definitions.push_back(&wadSurfacesOf(*analysis));
     takeTheIwadTheLevelsNeed(kept, start, definitions, iwad, analyses.size());
+    // Only a vanilla port stops on a missing name: a file that needs more
+    // (a ZDoom one with textures of its own kind) is told nothing.
+    PortNeeds needs = needsOfRequest(start.request);
+    if (needs.known && needs.wad.family != PortFamily::Vanilla) return;
     std::vector<std::string> missingNames;
     for (size_t i = 0; i < analyses.size(); ++i) {
         PortNeeds& needs = start.request.files[i].needs;

@@ -424,6 +424,10 @@ TEST_F(SourcePort, AMissingFlatOrTextureNeedsAPortThatGoesOn) {
     std::vector<WadLump> own = levelNaming("STARTAN3", "MYFLAT");
     appendLumps(own, {{"FF_START", {}}, {"MYFLAT", std::vector<uint8_t>(4096, 0)}, {"FF_END", {}}});
     EXPECT_EQ(run(buildWad(own)).command.program, tree.path("bin/chocolate-doom"));
+    // A file that needs more than a vanilla port is told nothing of them.
+    std::vector<WadLump> boom = levelNaming("STARTAN9", "_NOTHING");
+    appendLumps(boom, {{"SWITCHES", std::vector<uint8_t>(20, 0)}});
+    EXPECT_EQ(run(buildWad(boom)).command.notice.find("neither the files"), std::string::npos);
     tree.writeFile("iwads/doom2.wad", "IWAD");
     EXPECT_EQ(run(buildWad(levelNaming("STARTAN9", "_NOTHING"))).command.program, tree.path("bin/chocolate-doom"));
 }
