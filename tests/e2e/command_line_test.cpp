@@ -57,6 +57,21 @@ TEST(IndexAndSearch, FindTheWadsBelowADirectory) {
     EXPECT_EQ(runWithoutTerminal("--search nothing", index).status, 1);
 }
 
+// On a terminal --index ends with its summary, the progress line cleared.
+TEST(IndexAndSearch, TheIndexSaysWhatItDidOnATerminal) {
+    TempTree tree;
+    for (const char* name : {"wads/A.WAD", "wads/b/B.WAD", "wads/b/c/C.WAD"})
+        tree.writeFile(name, buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    std::vector<std::pair<std::string, std::string>> environment{{"KERDAL_INDEX", tree.path("index.sqlite")}};
+    PtyTerminal first(25, 80, tree.root, environment, {KERDAL_BINARY, "--index", tree.path("wads")});
+    EXPECT_EQ(first.waitForExit(), 0);
+    EXPECT_NE(first.output.find("3 files: 3 new, 0 changed, 0 gone, 0 unreadable, "), std::string::npos) << first.output;
+    tree.writeFile("wads/b/B.WAD", buildWad(levelLumps("MAP02", {{THING_PLAYER1}})));
+    PtyTerminal again(25, 80, tree.root, environment, {KERDAL_BINARY, "--index", tree.path("wads")});
+    EXPECT_EQ(again.waitForExit(), 0);
+    EXPECT_NE(again.output.find("3 files: 0 new, 1 changed, 0 gone, 0 unreadable, "), std::string::npos) << again.output;
+}
+
 struct ArgumentCase {
     const char* arguments;
     int status;
