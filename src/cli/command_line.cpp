@@ -202,9 +202,12 @@ Environment:
                  ~/.cache/kerdal/index.sqlite; empty: none
 
 Exit status:
-  0      Enter with no WAD file listed; --info when every file was read
+  0      Enter with no WAD file listed; --info when every file was read;
+         --index done; --search that found a file
   1      Esc in the list or at the game question; --info when a file could
-         not be read; a write to standard output that failed
+         not be read; --search when nothing matched or there is no index;
+         --index when the index cannot be had; a write to standard output
+         that failed
   2      bad usage, a directory that cannot be listed, a file that is
          neither a directory nor a WAD file, or no usable terminal
   3      with --exec, the game's program could not be run once it was
