@@ -91,6 +91,17 @@ TEST_F(Collection, PlaysHereIsWhatTheInstalledPortsPlay) {
     EXPECT_TRUE(namesFound(withThePortsHere("plays:here")).empty()) << "no port, nothing it plays";
 }
 
+// An index file that is no SQLite of Kerdal's is kept aside, with a line
+// saying so, and a new one made and filled.
+TEST_F(Collection, ADamagedIndexIsKeptAsideAndMadeAnew) {
+    tree.writeFile("cache/index.sqlite", std::string(4096, 'x'));
+    CollectionIndex opened = openCollectionIndex();
+    ASSERT_NE(opened.database, nullptr);
+    EXPECT_NE(opened.note.find("it is kept as " + tree.path("cache/index.sqlite.damaged")), std::string::npos) << opened.note;
+    EXPECT_EQ(indexCollection(opened, {tree.path("d")}, false).added, 2u);
+    EXPECT_TRUE(fs::exists(tree.path("cache/index.sqlite.damaged")));
+}
+
 TEST(CollectionSummary, SaysWhatTheRunDid) {
     IndexSummary summary{2041, 37, 2, 1, 0, 1.94};
     EXPECT_EQ(summaryLine(summary), "2,041 files: 37 new, 2 changed, 1 gone, 0 unreadable, 1.9 s");

@@ -128,6 +128,26 @@ TEST_F(Continue, ASaveThatCannotBeContinuedIsListedAndRefusedWithTheReason) {
     }
 }
 
+// A .zds that is no zip, holds no information, or holds a huge one.
+TEST_F(Continue, AZdoomSaveThatLiesIsRefusedWithTheReason) {
+    fs::remove(tree.path("bin/chocolate-doom"));
+    tree.writeProgram("bin/gzdoom");
+    std::string hugeInfo(100 * 1024, ' ');
+    std::vector<uint8_t> huge = buildZip({{"info.json", std::vector<uint8_t>(hugeInfo.begin(), hugeInfo.end())}});
+    std::vector<uint8_t> noInfo = buildZip({{"globals.json", std::vector<uint8_t>(8, ' ')}});
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(300, 'z'), "save1.zds cannot be continued: it is no save the ZDoom family reads: "},
+        {std::string(noInfo.begin(), noInfo.end()), "save1.zds cannot be continued: it holds no information on the game saved"},
+        {std::string(huge.begin(), huge.end()), "save1.zds cannot be continued: it holds no information on the game saved"},
+    };
+    for (const auto& [bytes, refusal] : cases) {
+        save("save1.zds", bytes, 10);
+        RunOutcome outcome = run({F6});
+        EXPECT_EQ(outcome.end, RunOutcome::End::ScriptEnded);
+        EXPECT_EQ(refusalShown().rfind(refusal, 0), 0u) << refusalShown();
+    }
+}
+
 TEST_F(Continue, ManySavesAndOddDescriptionsNeitherStopNorReachTheScreenRaw) {
     for (int i = 0; i < 2000; ++i) tree.writeFile(saves.substr(tree.root.size() + 1) + "/junk" + std::to_string(i), "");
     for (int slot = 0; slot < 40; ++slot) save("doomsav" + std::to_string(slot) + ".dsg", vanillaSave("OLD", 1), 5000 + slot);
