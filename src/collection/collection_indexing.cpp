@@ -50,6 +50,14 @@ IndexedFile indexedOf(ReportEntry& entry, const WalkedFile& walked) {
     return file;
 }
 
+// Commits the files kept so far once there are FILES_PER_COMMIT of them.
+void commitNowAndThen(CollectionIndex& index, size_t& sinceCommit) {
+    if (++sinceCommit < FILES_PER_COMMIT) return;
+    commitIndexing(index);
+    beginIndexing(index);
+    sinceCommit = 0;
+}
+
 struct Progress {
     bool shown;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -81,9 +89,7 @@ std::vector<std::string> familiesPlayedHere() {
         std::string program = programNameOf(*path);
         for (size_t family = 0; family < PORT_FAMILY_COUNT; ++family) {
             std::string word = std::string("family:") + familyName(static_cast<PortFamily>(family));
-            if (portPlays(program, static_cast<PortFamily>(family)) &&
-                std::find(families.begin(), families.end(), word) == families.end())
-                families.push_back(word);
+            if (portPlays(program, static_cast<PortFamily>(family))) addOnce(families, word);
         }
     }
     return families;
@@ -141,11 +147,7 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
                 (wasThere ? summary.changed : summary.added) += 1;
                 if (!entry.error.empty()) ++summary.unreadable;
                 putIndexed(index, indexedOf(entry, file->second), wasThere);
-                if (++sinceCommit == FILES_PER_COMMIT) {
-                    commitIndexing(index);
-                    beginIndexing(index);
-                    sinceCommit = 0;
-                }
+                commitNowAndThen(index, sinceCommit);
                 showProgress(progress, ++done, walked.size(), entry.path.substr(0, entry.path.rfind('/')));
             },
             false);
@@ -218,11 +220,7 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
             WalkedFile walked{entry.path, identity.size, identity.modified, identity.inode};
             putIndexed(index, indexedOf(entry, walked));
             entry.progress = std::move(progress);
-            if (++sinceCommit == FILES_PER_COMMIT) {
-                commitIndexing(index);
-                beginIndexing(index);
-                sinceCommit = 0;
-            }
+            commitNowAndThen(index, sinceCommit);
         },
         true, kept);
     commitIndexing(index);

@@ -19,6 +19,7 @@
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/host_paths.h"
+#include "platform/text/split_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -223,10 +224,6 @@ bool startsAnAddOn(const LaunchRequest& request) {
     for (const LaunchFile& file : request.files)
         if (file.kind != WadKind::Iwad) return true;
     return false;
-}
-
-void addOnce(std::vector<std::string>& list, const std::string& item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
 // The libraries of the Steam roots below the home directory: each root,

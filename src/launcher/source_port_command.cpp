@@ -13,10 +13,6 @@
 
 namespace {
 
-void addOnce(std::vector<std::string>& list, const std::string& item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-
 bool isBelow(const std::string& path, const std::string& directory) {
     return path == directory || path.rfind(directory + "/", 0) == 0;
 }

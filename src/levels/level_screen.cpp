@@ -147,8 +147,7 @@ std::vector<LevelRow> levelRows(const WadDetails& details, const std::string& ho
 // column: the marked files in the order of marking, the highlighted one
 // last; a later file's level replaces an earlier one's, as in the game.
 std::vector<LevelRow> levelRowsOfTheSet(ProgramState& state, WadAnalysis& highlighted) {
-    std::vector<std::string> paths = state.markedFiles;
-    if (std::find(paths.begin(), paths.end(), highlighted.hostPath) == paths.end()) paths.push_back(highlighted.hostPath);
+    std::vector<std::string> paths = hostPathsOfTheStart(state);
     std::vector<LevelRow> rows;
     for (const std::string& path : paths) {
         WadAnalysis other = path == highlighted.hostPath ? WadAnalysis{} : analysisOfMarkedFile(state, path);

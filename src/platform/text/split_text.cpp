@@ -1,5 +1,7 @@
 #include "platform/text/split_text.h"
 
+#include <algorithm>
+
 std::vector<std::string> splitAt(std::string_view text, std::string_view separators, EmptyParts empty) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -38,4 +40,8 @@ std::vector<std::string> wrappedLines(std::string_view text, size_t width) {
     }
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& text) {
+    if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
 }
