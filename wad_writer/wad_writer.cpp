@@ -1,5 +1,6 @@
 #include "wad_writer/wad_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -99,4 +100,50 @@ std::vector<RawEntry> markersSharingOneThingsLump(size_t count, uint32_t lumpPos
         for (const char* name : MAP_LUMPS_AFTER_THINGS) entries.push_back({name, 0, 0});
     }
     return entries;
+}
+
+// Eight bytes of a lump name, zero-padded.
+std::vector<uint8_t> lumpName8(const std::string& name) {
+    std::vector<uint8_t> bytes(8, 0);
+    std::copy(name.begin(), name.begin() + static_cast<long>(std::min<size_t>(name.size(), 8)), bytes.begin());
+    return bytes;
+}
+
+// A level whose one sidedef names the texture and whose one sector the flat.
+std::vector<WadLump> levelNaming(const std::string& texture, const std::string& flat) {
+    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
+    std::vector<uint8_t> side(4, 0);
+    for (const std::string& name : {std::string("-"), std::string("-"), texture}) {
+        std::vector<uint8_t> bytes = lumpName8(name);
+        side.insert(side.end(), bytes.begin(), bytes.end());
+    }
+    side.insert(side.end(), {0, 0});
+    std::vector<uint8_t> sector(4, 0);
+    for (const std::string& name : {flat, std::string("F_SKY1")}) {
+        std::vector<uint8_t> bytes = lumpName8(name);
+        sector.insert(sector.end(), bytes.begin(), bytes.end());
+    }
+    sector.insert(sector.end(), 6, 0);
+    for (WadLump& lump : lumps) {
+        if (lump.name == "SIDEDEFS") lump.data = side;
+        if (lump.name == "SECTORS") lump.data = sector;
+    }
+    return lumps;
+}
+
+// An IWAD that defines the textures (TEXTURE1) and the flats (F_START...F_END).
+std::vector<uint8_t> iwadDefining(const std::vector<std::string>& textures, const std::vector<std::string>& flats) {
+    std::vector<uint8_t> table{static_cast<uint8_t>(textures.size()), 0, 0, 0};
+    size_t first = 4 + 4 * textures.size();
+    for (size_t i = 0; i < textures.size(); ++i)
+        table.insert(table.end(), {static_cast<uint8_t>(first + 22 * i), 0, 0, 0});
+    for (const std::string& texture : textures) {
+        std::vector<uint8_t> entry = lumpName8(texture);
+        entry.resize(22, 0);
+        table.insert(table.end(), entry.begin(), entry.end());
+    }
+    std::vector<WadLump> lumps{{"TEXTURE1", table}, {"F_START", {}}};
+    for (const std::string& flat : flats) lumps.push_back({flat, std::vector<uint8_t>(4096, 0)});
+    lumps.push_back({"F_END", {}});
+    return buildWad(lumps, "IWAD");
 }

@@ -40,3 +40,10 @@ void writeSparseWad(const std::string& path, const std::vector<RawEntry>& entrie
 // A crafted file: count E1M1 markers whose THINGS entries all point at one
 // lump of lumpSize zero bytes at the end of the file.
 std::vector<RawEntry> markersSharingOneThingsLump(size_t count, uint32_t lumpPosition, uint32_t lumpSize);
+
+// Eight bytes of a lump name, zero-padded.
+std::vector<uint8_t> lumpName8(const std::string& name);
+// MAP01, whose one sidedef names the texture and whose one sector the flat.
+std::vector<WadLump> levelNaming(const std::string& texture, const std::string& flat);
+// An IWAD that defines the textures (TEXTURE1) and the flats (F_START...F_END).
+std::vector<uint8_t> iwadDefining(const std::vector<std::string>& textures, const std::vector<std::string>& flats);

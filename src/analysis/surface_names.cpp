@@ -1,8 +1,10 @@
 #include "analysis/surface_names.h"
 
 #include "analysis/lump_bytes.h"
+#include "analysis/udmf_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -31,6 +33,19 @@ bool takeFromBudget(uint32_t& budget, uint32_t size) {
     if (size > budget) return false;
     budget -= size;
     return true;
+}
+
+// Of a file's own definitions, so many names of each kind are kept at most.
+constexpr size_t MOST_DEFINED_NAMES = 65536;
+
+// A UDMF name as the ports compare it: upper case, at most this long.
+constexpr size_t LONGEST_UDMF_NAME = 64;
+
+std::string upperCased(std::string_view text) {
+    std::string name(text.substr(0, LONGEST_UDMF_NAME));
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
 }
 
 // A level naming more textures or flats than this is no level a port
@@ -74,6 +89,99 @@ void readLevel(LumpReader& reader, const LevelMap& map, uint32_t& budget, WadSur
     surfaces.levels.push_back(std::move(level));
 }
 
+enum UdmfSurfaceBlock { UDMF_SIDEDEF_BLOCK, UDMF_SECTOR_BLOCK };
+
+struct UdmfSurfaces {
+    std::set<std::string> textures, flats;
+    bool cut = false;
+};
+
+int udmfSurfaceBlockOf(std::string_view name, void*) {
+    std::string lower = upperCased(name);
+    if (lower == "SIDEDEF") return UDMF_SIDEDEF_BLOCK;
+    if (lower == "SECTOR") return UDMF_SECTOR_BLOCK;
+    return UDMF_SKIP_BLOCK;
+}
+
+void noteUdmfSurface(int kind, std::string_view key, std::string_view value, bool quoted, void* context) {
+    if (!quoted) return;
+    UdmfSurfaces& found = *static_cast<UdmfSurfaces*>(context);
+    std::string field = upperCased(key);
+    std::string name = upperCased(value);
+    if (kind == UDMF_SIDEDEF_BLOCK && (field == "TEXTURETOP" || field == "TEXTUREMIDDLE" || field == "TEXTUREBOTTOM")) {
+        if (name != NO_TEXTURE && !name.empty()) addToSet(found.textures, std::move(name), found.cut);
+    } else if (kind == UDMF_SECTOR_BLOCK && (field == "TEXTUREFLOOR" || field == "TEXTURECEILING")) {
+        addToSet(found.flats, std::move(name), found.cut);
+    }
+}
+
+bool goOnAfterBlock(int, void*) { return true; }
+
+// A UDMF level names its textures and flats in TEXTMAP, the lump after its marker.
+void readUdmfLevel(LumpReader& reader, const LevelMap& map, uint32_t& budget, WadSurfaces& surfaces) {
+    if (size_t{map.markerIndex} + 1 >= lumpCount(reader)) return;
+    LumpInfo lump = lumpAt(reader, map.markerIndex + 1);
+    if (std::strcmp(lump.name, "TEXTMAP") != 0) return;
+    if (!takeFromBudget(budget, lump.size)) {
+        surfaces.cut = true;
+        return;
+    }
+    std::string text = readLump(reader, lump, lump.size);
+    UdmfSurfaces found;
+    scanUdmfBlocks(text, UdmfBlockReader{udmfSurfaceBlockOf, noteUdmfSurface, goOnAfterBlock, &found});
+    surfaces.cut = surfaces.cut || found.cut;
+    surfaces.levels.push_back({map.level, {found.textures.begin(), found.textures.end()}, {found.flats.begin(), found.flats.end()}});
+}
+
+// The names a TEXTURES lump defines: "Texture NAME, 64, 128 { ... }",
+// WallTexture and Flat alike, "optional" after the kind, the name quoted
+// or not. What stands in braces is passed over.
+void readTexturesLumpNames(std::string_view text, WadSurfaces& surfaces) {
+    size_t depth = 0;
+    std::string pendingKind;
+    for (size_t at = 0; at < text.size();) {
+        char c = text[at];
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '/') {
+            at = text.find('\n', at);
+            continue;
+        }
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
+            size_t end = text.find("*/", at + 2);
+            at = end == std::string_view::npos ? text.size() : end + 2;
+            continue;
+        }
+        if (c == '{' || c == '}') {
+            depth = c == '{' ? depth + 1 : (depth > 0 ? depth - 1 : 0);
+            pendingKind.clear();
+            ++at;
+            continue;
+        }
+        bool quotedName = c == '"';
+        if (!quotedName && !(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '\\' || c == '[' || c == ']')) {
+            if (c == ',') pendingKind.clear();
+            ++at;
+            continue;
+        }
+        size_t start = quotedName ? at + 1 : at;
+        size_t end = start;
+        if (quotedName) end = std::min(text.find('"', start), text.size());
+        else
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || std::strchr("_-\\[]", text[end]) != nullptr)) ++end;
+        std::string word = upperCased(text.substr(start, end - start));
+        at = quotedName ? end + 1 : end;
+        if (depth > 0) continue;
+        if (pendingKind.empty() && !quotedName && (word == "TEXTURE" || word == "WALLTEXTURE" || word == "FLAT")) {
+            pendingKind = word;
+        } else if (!pendingKind.empty() && word == "OPTIONAL" && !quotedName) {
+            continue;
+        } else if (!pendingKind.empty()) {
+            std::vector<std::string>& names = pendingKind == "FLAT" ? surfaces.flats : surfaces.textures;
+            if (names.size() < MOST_DEFINED_NAMES) names.push_back(word);
+            pendingKind.clear();
+        }
+    }
+}
+
 // The names of TEXTURE1 or TEXTURE2: a count, the offsets, and at each a
 // texture whose first eight bytes are its name.
 void readTextureNames(std::string_view bytes, std::vector<std::string>& names) {
@@ -82,7 +190,8 @@ void readTextureNames(std::string_view bytes, std::vector<std::string>& names) {
     if (count > (bytes.size() - 4) / 4) count = static_cast<uint32_t>((bytes.size() - 4) / 4);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t offset = lumpLongAt(bytes, 4 + size_t{i} * 4);
-        if (offset < bytes.size() && bytes.size() - offset >= NAME_LENGTH) names.push_back(surfaceName(bytes, offset));
+        if (offset < bytes.size() && bytes.size() - offset >= NAME_LENGTH && names.size() < MOST_DEFINED_NAMES)
+            names.push_back(surfaceName(bytes, offset));
     }
 }
 
@@ -102,15 +211,20 @@ void readDefinitions(LumpReader& reader, uint32_t& budget, WadSurfaces& surfaces
         else if (isMarker(name, 'F', "_END")) inFlats = false;
         else if (name == "TX_START") inTextures = true;
         else if (name == "TX_END") inTextures = false;
-        else if (inFlats) surfaces.flats.push_back(name);
-        else if (inTextures) surfaces.textures.push_back(name);
-        else if (name == "TEXTURE1" || name == "TEXTURE2") {
-            surfaces.textureDefinitions = true;
+        else if (inFlats && surfaces.flats.size() < MOST_DEFINED_NAMES) surfaces.flats.push_back(name);
+        else if (inTextures && surfaces.textures.size() < MOST_DEFINED_NAMES) surfaces.textures.push_back(name);
+        else if (name == "TEXTURE1" || name == "TEXTURE2" || name == "TEXTURES") {
             if (!takeFromBudget(budget, lump.size)) {
                 surfaces.cut = true;
                 continue;
             }
-            readTextureNames(readLump(reader, lump, lump.size), surfaces.textures);
+            std::string bytes = readLump(reader, lump, lump.size);
+            if (name == "TEXTURES") {
+                readTexturesLumpNames(bytes, surfaces);
+                continue;
+            }
+            surfaces.textureDefinitions = true;
+            readTextureNames(bytes, surfaces.textures);
         }
     }
 }
@@ -136,7 +250,9 @@ WadSurfaces readWadSurfaces(LumpReader& reader, const std::vector<LevelMap>& map
     }
     for (const LevelMap& map : maps) {
         if (surfaces.cut) break;
-        if (map.format != MapFormat::Udmf && map.source.empty()) readLevel(reader, map, budget, surfaces);
+        if (!map.source.empty()) continue;
+        if (map.format == MapFormat::Udmf) readUdmfLevel(reader, map, budget, surfaces);
+        else readLevel(reader, map, budget, surfaces);
     }
     return surfaces;
 }

@@ -14,8 +14,8 @@ struct LevelSurfaces {
 };
 
 struct WadSurfaces {
-    std::vector<LevelSurfaces> levels; // the Doom- and Hexen-format levels; UDMF's are not read
-    std::vector<std::string> textures; // defined: TEXTURE1, TEXTURE2, and the lumps between TX_START and TX_END
+    std::vector<LevelSurfaces> levels; // the levels of the file itself, in every format
+    std::vector<std::string> textures; // defined: TEXTURE1, TEXTURE2, TEXTURES, and the lumps between TX_START and TX_END
     std::vector<std::string> flats;    // the lumps between F_START (FF_START, F1_START...) and F_END (FF_END...)
     bool textureDefinitions = false;   // it holds TEXTURE1 or TEXTURE2 at all
     bool cut = false;                  // the read budget ended before every level was read

@@ -89,7 +89,9 @@ Options:
                  opening the screen (a directory stands for its WAD files,
                  a zip archive for the WADs inside it: x.zip/entry)
   --json         with --info: one JSON object per line, with the levels
-                 finished with each file as "progress"; a file the index
+                 finished with each file as "progress" and, for each level,
+                 the textures and flats neither the file nor the IWAD here
+                 has as "missing"; a file the index
                  of --index holds as it is now is not analysed again, and
                  each file analysed is kept in it
   --fresh        with --info: every file analysed anew, the index left aside

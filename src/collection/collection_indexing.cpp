@@ -115,6 +115,8 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
     IndexSummary summary;
     auto started = std::chrono::steady_clock::now();
     Progress progress{onTerminal};
+    IwadsHere iwads = iwadsHere();
+    summary.iwadsChanged = !holdsTheBasis(index, basisOf(iwads));
     for (const std::string& given : directories) {
         std::string directory = absoluteHostPath(given);
         while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
@@ -150,7 +152,7 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
                 commitNowAndThen(index, sinceCommit);
                 showProgress(progress, ++done, walked.size(), entry.path.substr(0, entry.path.rfind('/')));
             },
-            false);
+            ReportWays{false, &iwads});
         commitIndexing(index);
     }
     if (progress.shown) std::printf("\r\033[K");
@@ -175,6 +177,7 @@ int runIndex(const std::vector<std::string>& directories) {
     }
     bool onTerminal = outputIsTerminal();
     IndexSummary summary = indexCollection(index, directories, onTerminal);
+    if (summary.iwadsChanged) std::fprintf(stderr, "kerdal: the IWADs here changed; every file is read again\n");
     if (onTerminal) std::puts(summaryLine(summary).c_str());
     return 0;
 }
@@ -183,6 +186,8 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
     CollectionIndex index = openCollectionIndex();
     PlayStore store = openPlayStoreIfThere();
     bool allRead = true;
+    IwadsHere iwads = iwadsHere();
+    holdsTheBasis(index, basisOf(iwads));
     auto identityOf = [](const std::string& path, IndexedFile& identity) {
         FileIdentity file;
         if (!hostFileIdentity(path, file)) return false;
@@ -222,7 +227,7 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
             entry.progress = std::move(progress);
             commitNowAndThen(index, sinceCommit);
         },
-        true, kept);
+        ReportWays{true, &iwads, kept});
     commitIndexing(index);
     return allRead ? 0 : 1;
 }

@@ -14,6 +14,7 @@ struct IndexSummary {
     size_t gone = 0;
     size_t unreadable = 0; // files that could not be read to their end, and folders that could not be read
     double seconds = 0;
+    bool iwadsChanged = false; // what the index held was made with other IWADs, and was dropped
 };
 
 // Walks the folders, analyses what is new or changed and drops what is

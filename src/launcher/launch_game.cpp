@@ -3,6 +3,7 @@
 // looked up from the start directory, and what the start needs put in
 // place; the start itself is the caller's.
 #include "launcher/launch_game.h"
+#include "games/final_doom_textures.h"
 #include "games/iwads.h"
 
 #include "analysis/lump_directory.h"
@@ -655,7 +656,6 @@ std::vector<std::string> hostPathsOfTheStart(ProgramState& state) {
 
 int firstPossibleGame(const Findings& findings) { return findings.doom1Possible == GAME_POSSIBLE ? 1 : 2; }
 
-// The analyses of the files of the start, in load order.
 // The analyses of the files of the start, in load order: the kept ones
 // where there are, so that what is read of them is read once.
 std::vector<WadAnalysis*> analysesOfTheStart(ProgramState& state, Selection& selection) {
@@ -696,11 +696,6 @@ std::string missingNamesText(const std::vector<std::string>& names) {
     return escapedForTerminal(text);
 }
 
-// A level naming a texture or flat that neither the files nor the IWAD
-// define stops chocolate-doom (R_FlatNumForName, R_TextureNumForName),
-// where crispy-doom, woof and dsda-doom go on: such a file needs more than
-// a vanilla port, and the start says which names are missing. An IWAD
-// that defines no textures or flats is no game's, and tells nothing.
 // The names the files' levels name that neither they nor the IWAD define.
 size_t countMissing(const std::vector<const WadSurfaces*>& definitions, size_t files) {
     size_t missing = 0;
@@ -728,6 +723,7 @@ void takeTheIwadTheLevelsNeed(Analyses& kept, PlannedStart& start, std::vector<c
                                           escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
                                           " lacks; starting with " + escapedForTerminal(hostBaseNameOf(other)));
             start.findings.iwad = succeeded(other);
+            start.surfacesNote = "the levels' textures are " + escapedForTerminal(hostBaseNameOf(other)) + "'s";
             iwad = std::move(candidate);
             break;
         }
@@ -735,6 +731,21 @@ void takeTheIwadTheLevelsNeed(Analyses& kept, PlannedStart& start, std::vector<c
     definitions[0] = iwad.get();
 }
 
+// Names that are Final Doom's own textures tell which IWAD the file was
+// made for, when no IWAD found has them.
+void sayWhichIwadIsWanted(PlannedStart& start, const std::vector<std::string>& missingNames) {
+    const FinalDoomIwad* wanted = finalDoomIwadOfTextures(missingNames);
+    if (wanted == nullptr) return;
+    start.request.notes.push_back(std::string("kerdal: the levels use textures of ") + wanted->title + "; put " +
+                                  wanted->name + " where the IWADs are looked for, and Enter takes it");
+    start.surfacesNote = std::string("made for ") + wanted->name + ", which is not here";
+}
+
+// A level naming a texture or flat that neither the files nor the IWAD
+// define stops chocolate-doom (R_FlatNumForName, R_TextureNumForName),
+// where crispy-doom, woof and dsda-doom go on: such a file needs more than
+// a vanilla port, and the start says which names are missing. An IWAD
+// that defines no textures or flats is no game's, and tells nothing.
 void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& analyses, PlannedStart& start) {
     if (!start.findings.iwad.ok() || analyses.size() != start.request.files.size()) return;
     std::shared_ptr<const WadSurfaces> iwad = surfacesOfIwad(kept, *start.findings.iwad);
@@ -744,9 +755,14 @@ void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& an
     takeTheIwadTheLevelsNeed(kept, start, definitions, iwad, analyses.size());
     // Only a vanilla port stops on a missing name: a file that needs more
     // (a ZDoom one with textures of its own kind) is told nothing.
+    std::vector<std::string> missingNames, missingOfAll;
+    for (size_t i = 0; i < analyses.size(); ++i)
+        for (const LevelSurfaces& level : definitions[i + 1]->levels)
+            for (std::string& name : missingSurfaces(level, definitions)) missingOfAll.push_back(std::move(name));
+    if (missingOfAll.empty()) return;
+    sayWhichIwadIsWanted(start, missingOfAll);
     PortNeeds needs = needsOfRequest(start.request);
     if (needs.known && needs.wad.family != PortFamily::Vanilla) return;
-    std::vector<std::string> missingNames;
     for (size_t i = 0; i < analyses.size(); ++i) {
         PortNeeds& needs = start.request.files[i].needs;
         for (const LevelSurfaces& level : definitions[i + 1]->levels) {
@@ -759,9 +775,10 @@ void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& an
             needs.wad.complevel = complevelOf(needs.wad.family, start.request.doom1);
         }
     }
-    if (!missingNames.empty())
-        start.request.notes.push_back("kerdal: neither the files nor " + escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
-                                      " have " + missingNamesText(missingNames) + "; chocolate-doom stops on them");
+    if (missingNames.empty()) return;
+    start.request.notes.push_back("kerdal: neither the files nor " + escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
+                                  " have " + missingNamesText(missingNames) + "; chocolate-doom stops on them");
+    if (start.surfacesNote.empty()) start.surfacesNote = "missing " + missingNamesText(missingNames);
 }
 
 // Continue: the newest save of the start's save directory, in the port
@@ -821,6 +838,7 @@ std::string startPreview(const PlannedStart& start) {
     std::string text = startText(start.plan) + unreadLevelNote(start.request);
     if (start.portChosen) text += "; your choice of port (P)";
     if (start.iwadChosen) text += "; your choice of IWAD (I)";
+    if (!start.surfacesNote.empty()) text += "; " + start.surfacesNote;
     if (start.request.files.size() > 1) {
         std::vector<std::string> names;
         for (const LaunchFile& file : start.request.files) names.push_back(escapedForTerminal(file.hostName));

@@ -268,11 +268,10 @@ std::vector<std::string> storeIwadFolders(const std::string& home) {
     return folders;
 }
 
-// The game's IWAD in the order of the names, each looked for in every
-// place: never the shareware one for an add-on, and for an add-on with
-// levels of episode 4 one that holds them.
-// Every IWAD of the game that fits the request, in the order of
-// preference, each once; the first is the one taken.
+// Every IWAD of the game that fits the request, in the order of the names
+// and each name in every place, each once; the first is the one taken.
+// Never the shareware one for an add-on, and for an add-on with levels of
+// episode 4 one that holds them.
 Result<std::string> lookUpIwads(const LaunchRequest& request, const std::string& gameDirectory,
                                 std::vector<std::string>& found) {
     bool doom2 = !request.doom1;
@@ -371,4 +370,14 @@ LaunchFindings lookUpLaunch(const LaunchRequest& request) {
     findings.headless = !displayAvailable();
     findings.homeDirectory = homeDirectory();
     return findings;
+}
+
+std::string iwadOfAnAddOnFrom(const std::string& gameDirectory, bool doom2) {
+    LaunchRequest request;
+    request.doom1 = !doom2;
+    request.files.push_back(LaunchFile{});
+    request.files.back().kind = WadKind::Pwad;
+    std::vector<std::string> found;
+    Result<std::string> iwad = lookUpIwads(request, gameDirectory, found);
+    return iwad.ok() ? *iwad : std::string();
 }

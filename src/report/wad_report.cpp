@@ -1,6 +1,7 @@
 #include "report/wad_report.h"
 
 #include "analysis/level_detection.h"
+#include "launcher/launch_lookup.h"
 #include "platform/dos/dos.h"
 #include "platform/text/host_paths.h"
 #include "platform/dos/dos_paths.h"
@@ -128,6 +129,15 @@ std::string jsonNeeds(const WadNeeds& needs) {
 }
 
 // Each level once, as it first stands in the directory.
+// The names missing of the level, or null where its game's IWAD is not here.
+std::string jsonMissing(const ReportEntry& entry, const std::string& level) {
+    auto missing = entry.missing.find(level);
+    if (missing == entry.missing.end()) return "null";
+    std::string names;
+    for (const std::string& name : missing->second) names += (names.empty() ? "" : ",") + jsonString(name);
+    return "[" + names + "]";
+}
+
 std::string jsonMaps(const ReportEntry& entry) {
     std::string maps;
     std::vector<std::string> listed;
@@ -138,7 +148,8 @@ std::string jsonMaps(const ReportEntry& entry) {
         bool named = title != entry.details.levelTitles.end();
         maps += std::string(maps.empty() ? "" : ",") + "{\"level\":" + jsonString(map.level) + ",\"format\":\"" +
                 mapFormatName(map.format) + "\",\"name\":" + jsonStringOrNull(named ? title->second.name : "") +
-                ",\"author\":" + jsonStringOrNull(named ? title->second.author : "") + "}";
+                ",\"author\":" + jsonStringOrNull(named ? title->second.author : "") +
+                ",\"missing\":" + jsonMissing(entry, map.level) + "}";
     }
     return "[" + maps + "]";
 }
@@ -167,12 +178,56 @@ std::string contentWords(const WadFindings& findings) {
 
 } // namespace
 
-void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress,
-                const ReportShortcut& answeredElsewhere) {
+IwadsHere iwadsHere() {
+    IwadsHere iwads;
+    std::string here = absoluteHostPath(".");
+    iwads.doom1 = iwadOfAnAddOnFrom(here, false);
+    iwads.doom2 = iwadOfAnAddOnFrom(here, true);
+    if (!iwads.doom1.empty()) iwads.doom1Surfaces = std::make_shared<const WadSurfaces>(definedSurfacesOf(iwads.doom1));
+    if (!iwads.doom2.empty()) iwads.doom2Surfaces = std::make_shared<const WadSurfaces>(definedSurfacesOf(iwads.doom2));
+    return iwads;
+}
+
+std::string basisOf(const IwadsHere& iwads) {
+    std::string basis;
+    for (const std::string* path : {&iwads.doom1, &iwads.doom2}) {
+        FileIdentity identity;
+        basis += *path;
+        if (!path->empty() && hostFileIdentity(*path, identity))
+            basis += " " + std::to_string(identity.size) + " " + std::to_string(identity.modifiedNanoseconds) + " " +
+                     std::to_string(identity.inode);
+        basis += "\n";
+    }
+    return basis;
+}
+
+namespace {
+
+// An IWAD that defines no textures or flats is no game's, and tells nothing.
+const WadSurfaces* iwadOfLevel(const IwadsHere& iwads, const std::string& level) {
+    const std::shared_ptr<const WadSurfaces>& surfaces =
+        parseLevelName(level).game == 1 ? iwads.doom1Surfaces : iwads.doom2Surfaces;
+    if (!surfaces || !surfaces->textureDefinitions || surfaces->flats.empty()) return nullptr;
+    return surfaces.get();
+}
+
+void findMissingSurfaces(ReportEntry& entry, const IwadsHere& iwads) {
+    if (!hasWadSignature(entry.analysis) || entry.analysis.levels.empty()) return;
+    const WadSurfaces& own = wadSurfacesOf(entry.analysis);
+    for (const LevelSurfaces& level : own.levels)
+        if (const WadSurfaces* iwad = iwadOfLevel(iwads, level.level))
+            entry.missing[level.level] = missingSurfaces(level, {iwad, &own});
+}
+
+} // namespace
+
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, const ReportWays& ways) {
     initDosLayerOnHostRoot();
-    PlayStore store = withProgress ? openPlayStoreIfThere() : PlayStore{};
+    PlayStore store = ways.progress ? openPlayStoreIfThere() : PlayStore{};
+    const ReportShortcut& answeredElsewhere = ways.answeredElsewhere;
     ReportSink handOn = [&](ReportEntry& entry) {
         if (store.database) entry.progress = progressOf(store, storedFileAt(entry.path));
+        if (ways.iwads) findMissingSurfaces(entry, *ways.iwads);
         sink(entry);
     };
     // Each directory is taken as it was first listed: the report changes
@@ -211,10 +266,14 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
 
 int printJsonReportAsItGoes(const std::vector<std::string>& paths) {
     bool allRead = true;
-    reportEach(paths, [&](ReportEntry& entry) {
-        allRead = allRead && entry.error.empty();
-        std::puts(jsonLine(entry).c_str());
-    });
+    IwadsHere iwads = iwadsHere();
+    reportEach(
+        paths,
+        [&](ReportEntry& entry) {
+            allRead = allRead && entry.error.empty();
+            std::puts(jsonLine(entry).c_str());
+        },
+        ReportWays{true, &iwads});
     return allRead ? 0 : 1;
 }
 

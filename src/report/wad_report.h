@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,19 +25,36 @@ struct ReportEntry {
     TextTitle text;           // from the text file beside it
     std::string error;        // why the file could not be read to its end, or empty
     std::vector<LevelProgress> progress = {}; // the levels the store knows finished with the file alone
+    // Of each level whose game's IWAD is here, the textures and flats that
+    // neither the file nor that IWAD has ("flat _NOTHING").
+    std::map<std::string, std::vector<std::string>> missing = {};
 };
+
+// The IWADs the names of the levels are looked up in: for each game the
+// one a start of an add-on from the directory current at first takes.
+struct IwadsHere {
+    std::string doom1, doom2; // host paths, or empty
+    std::shared_ptr<const WadSurfaces> doom1Surfaces = {}, doom2Surfaces = {};
+};
+IwadsHere iwadsHere();
+// The IWADs as a text that changes when any of them does.
+std::string basisOf(const IwadsHere& iwads);
 
 // The files the paths stand for, each analysed and handed on at once, then
 // dropped: a directory stands for its WAD files in the order of the listing.
 using ReportSink = std::function<void(ReportEntry&)>;
-// The levels finished are looked up in the store, unless asked not to (the
-// index keeps what stays true of a file).
 // A file that answeredElsewhere takes (its line written from what is
 // known of it already) is not analysed; it keeps its place in the order.
 // It is given the path as the report names the file.
 using ReportShortcut = std::function<bool(const std::string& hostPath)>;
-void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, bool withProgress = true,
-                const ReportShortcut& answeredElsewhere = {});
+struct ReportWays {
+    // The levels finished are looked up in the store, unless asked not to
+    // (the index keeps what stays true of a file).
+    bool progress = true;
+    const IwadsHere* iwads = nullptr; // given: each level's missing names are found
+    ReportShortcut answeredElsewhere = {};
+};
+void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, const ReportWays& ways = {});
 // The same, kept.
 std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
 // --info --json: each file's line written as soon as it is analysed; the

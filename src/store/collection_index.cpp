@@ -29,6 +29,7 @@ CREATE TABLE IF NOT EXISTS files (
     level_count INTEGER NOT NULL,
     report TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS facts (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE VIRTUAL TABLE IF NOT EXISTS file_words USING fts5(name, title, author, level, tokenize = 'unicode61');
 PRAGMA user_version = 1;
 )";
@@ -127,6 +128,30 @@ std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity)
     std::string report = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
     sqlite3_finalize(statement);
     return report;
+}
+
+constexpr char BASIS_KEY[] = "iwads";
+
+bool holdsTheBasis(CollectionIndex& index, const std::string& basis) {
+    if (index.database == nullptr) return true;
+    sqlite3_stmt* statement = prepared(index, "SELECT value FROM facts WHERE key = ?");
+    if (statement == nullptr) return true;
+    bindText(statement, 1, BASIS_KEY);
+    bool kept = sqlite3_step(statement) == SQLITE_ROW;
+    std::string held = kept ? textColumn(statement, 0) : std::string();
+    sqlite3_finalize(statement);
+    if (held == basis) return true;
+    // A new index holds nothing that a change could have made wrong.
+    bool empty = indexedCount(index) == 0;
+    executeSql(index.database.get(), "BEGIN IMMEDIATE; DELETE FROM files; DELETE FROM file_words;");
+    if (sqlite3_stmt* put = prepared(index, "INSERT OR REPLACE INTO facts (key, value) VALUES (?, ?)")) {
+        bindText(put, 1, BASIS_KEY);
+        bindText(put, 2, basis);
+        sqlite3_step(put);
+        sqlite3_finalize(put);
+    }
+    executeSql(index.database.get(), "COMMIT");
+    return empty;
 }
 
 void dropIndexed(CollectionIndex& index, const std::string& path) {

@@ -44,6 +44,10 @@ std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity)
 // the caller knows to be new is not looked for first.
 void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere = true);
 void dropIndexed(CollectionIndex& index, const std::string& path);
+// The kept lines name what the levels miss of the IWADs here: made with
+// other IWADs (the basis, a text that changes with them), they are all
+// dropped and the new basis kept. False when something was dropped.
+bool holdsTheBasis(CollectionIndex& index, const std::string& basis);
 // What the index holds below the directory: each file's path and identity.
 std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory);
 size_t indexedCount(CollectionIndex& index);

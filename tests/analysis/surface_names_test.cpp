@@ -56,6 +56,35 @@ TEST(WadSurfaces, NamesEachTextureAndFlatOnceInUpperCase) {
     EXPECT_EQ(missing, (std::vector<std::string>{"texture ", "texture SKY\x1b[2J"}));
 }
 
+std::vector<uint8_t> textBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A UDMF level names its textures in TEXTMAP's sidedef and sector blocks;
+// a TEXTURES lump defines names of ZDoom's kind, comments and blocks aside.
+TEST(WadSurfaces, UdmfLevelsAndTexturesLumpsAreRead) {
+    std::string textmap = "namespace = \"zdoom\";\n"
+                          "sidedef { sector = 0; texturemiddle = \"brick1\"; texturetop = \"-\"; }\n"
+                          "SideDef { TextureBottom = \"STARTAN3\"; }\n"
+                          "sector { texturefloor = \"floor4_8\"; textureceiling = \"F_SKY1\"; }\n"
+                          "thing { type = 1; x = 0.0; y = 0.0; texturemiddle = \"NOTONE\"; }\n"
+                          "linedef { v1 = 0; v2 = 1; sidefront = 0;";
+    std::string textures = "// Texture COMMENTED, 64, 64\n"
+                           "Texture \"Brick1\", 64, 128 { Patch \"P1\", 0, 0 { Flat INSIDE } }\n"
+                           "WallTexture Optional WALL2, 64, 64 {}\n"
+                           "/* Flat HIDDEN, 64, 64 */ flat \"MYFLAT\", 64, 64 {}\n"
+                           "Sprite TROOA1, 41, 57 {}\n"
+                           "Texture";
+    WadSurfaces surfaces = surfacesOfWad({{"MAP01", {}},
+                                          {"TEXTMAP", textBytes(textmap)},
+                                          {"ENDMAP", {}},
+                                          {"TEXTURES", textBytes(textures)}});
+    ASSERT_EQ(surfaces.levels.size(), 1u);
+    EXPECT_EQ(surfaces.levels[0].textures, (std::vector<std::string>{"BRICK1", "STARTAN3"}));
+    EXPECT_EQ(surfaces.levels[0].flats, (std::vector<std::string>{"FLOOR4_8", "F_SKY1"}));
+    EXPECT_EQ(surfaces.textures, (std::vector<std::string>{"BRICK1", "WALL2"}));
+    EXPECT_EQ(surfaces.flats, (std::vector<std::string>{"MYFLAT"}));
+    EXPECT_FALSE(surfaces.textureDefinitions) << "TEXTURES is no TEXTURE1 of an IWAD";
+}
+
 TEST(WadSurfaces, AHugeLevelIsReadWithinTheBudget) {
     std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
     std::vector<std::string> many;

@@ -469,10 +469,10 @@ TEST_F(Fixture, LevelNamesComeFromTheFirstLumpThatNamesThem) {
                         {"DEHACKED", text("[STRINGS]\nHUSTR_3 = level 3: th\\\n  ird\nHUSTR_4 = level 4\n")}});
     ReportEntry entry = report(lumps);
     std::string json = jsonLine(entry);
-    EXPECT_NE(json.find("\"maps\":[{\"level\":\"MAP01\",\"format\":\"doom\",\"name\":\"Gate {;}\",\"author\":\"Ann\"},"
-                        "{\"level\":\"MAP02\",\"format\":\"doom\",\"name\":\"Second\",\"author\":null},"
-                        "{\"level\":\"MAP03\",\"format\":\"doom\",\"name\":\"third\",\"author\":null},"
-                        "{\"level\":\"MAP04\",\"format\":\"doom\",\"name\":\"level 4\",\"author\":null}]"),
+    EXPECT_NE(json.find("\"maps\":[{\"level\":\"MAP01\",\"format\":\"doom\",\"name\":\"Gate {;}\",\"author\":\"Ann\",\"missing\":null},"
+                        "{\"level\":\"MAP02\",\"format\":\"doom\",\"name\":\"Second\",\"author\":null,\"missing\":null},"
+                        "{\"level\":\"MAP03\",\"format\":\"doom\",\"name\":\"third\",\"author\":null,\"missing\":null},"
+                        "{\"level\":\"MAP04\",\"format\":\"doom\",\"name\":\"level 4\",\"author\":null,\"missing\":null}]"),
               std::string::npos)
         << json;
 }

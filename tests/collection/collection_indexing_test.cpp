@@ -138,6 +138,11 @@ TEST_F(Collection, InfoWritesTheKeptLineOfAFileUnchanged) {
     }
     EXPECT_NE(infoOutput({directory}, false).find("\"title\":\"KEPT\""), std::string::npos);
     EXPECT_EQ(infoOutput({directory}, true).find("KEPT"), std::string::npos) << "--fresh reads the file";
+    // The lines name what the levels miss of the IWADs here: other IWADs, and none is kept.
+    tree.writeFile("iwads/doom2.wad", buildWad(levelLumps("MAP01", {}), "IWAD"));
+    setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
+    EXPECT_EQ(infoOutput({directory}, false).find("KEPT"), std::string::npos);
+    unsetenv("DOOMWADDIR");
     // A file the index did not hold is analysed and kept.
     tree.writeFile("d/a/NEW.WAD", buildWad(levelLumps("MAP05", {{1}})));
     EXPECT_NE(infoOutput({directory}, false).find("NEW.WAD"), std::string::npos);

@@ -1,5 +1,6 @@
 // The rules of the ports and IWADs: what each port plays and takes, what a
 // file's needs are called, and where the IWADs are looked for.
+#include "games/final_doom_textures.h"
 #include "games/iwads.h"
 #include "games/source_ports.h"
 
@@ -99,5 +100,34 @@ TEST(IwadEditions, AreKnownByWhatTheyHold) {
     EXPECT_TRUE(editionPlaysTheGame(IwadEdition::Shareware, false, false));
     EXPECT_TRUE(editionPlaysTheGame(IwadEdition::Unknown, true, true)) << "its name stands";
 }
+
+} // namespace
+
+namespace {
+
+struct FinalDoomCase {
+    std::vector<std::string> names;
+    const char* iwad; // nullptr for none
+};
+
+class FinalDoomTextures : public testing::TestWithParam<FinalDoomCase> {};
+
+TEST_P(FinalDoomTextures, TellTheIwadTheLevelsWant) {
+    const FinalDoomIwad* wanted = finalDoomIwadOfTextures(GetParam().names);
+    if (GetParam().iwad == nullptr) {
+        EXPECT_EQ(wanted, nullptr) << wanted->name;
+        return;
+    }
+    ASSERT_NE(wanted, nullptr);
+    EXPECT_STREQ(wanted->name, GetParam().iwad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FinalDoomTextures,
+    testing::Values(FinalDoomCase{{"texture DOKGRIR"}, "tnt.wad"}, FinalDoomCase{{"texture A-BRBRK", "flat FLOOR4_8"}, "plutonia.wad"},
+                    FinalDoomCase{{"texture STARTAN3", "flat _NOTHING"}, nullptr},
+                    FinalDoomCase{{"flat DOKGRIR"}, nullptr}, // a flat of that name is no texture of TNT's
+                    FinalDoomCase{{"texture A-MUD", "texture MURAL1", "texture MURAL2"}, "tnt.wad"},
+                    FinalDoomCase{{"A-ROCK", "texture A-MUD", "MURAL1"}, "plutonia.wad"}, FinalDoomCase{{}, nullptr}));
 
 } // namespace

@@ -358,52 +358,6 @@ TEST(SteamLibraries, AreReadFromTheirPathKeysAlone) {
     EXPECT_TRUE(steamLibraryPaths(huge).empty());
 }
 
-// Eight bytes of a lump name, zero-padded.
-std::vector<uint8_t> name8(const std::string& name) {
-    std::vector<uint8_t> bytes(8, 0);
-    std::copy(name.begin(), name.begin() + static_cast<long>(std::min<size_t>(name.size(), 8)), bytes.begin());
-    return bytes;
-}
-
-// A level whose one sidedef names the texture and whose one sector the flat.
-std::vector<WadLump> levelNaming(const std::string& texture, const std::string& flat) {
-    std::vector<WadLump> lumps = levelLumps("MAP01", {{THING_PLAYER1}});
-    std::vector<uint8_t> side(4, 0);
-    for (const std::string& name : {std::string("-"), std::string("-"), texture}) {
-        std::vector<uint8_t> bytes = name8(name);
-        side.insert(side.end(), bytes.begin(), bytes.end());
-    }
-    side.insert(side.end(), {0, 0});
-    std::vector<uint8_t> sector(4, 0);
-    for (const std::string& name : {flat, std::string("F_SKY1")}) {
-        std::vector<uint8_t> bytes = name8(name);
-        sector.insert(sector.end(), bytes.begin(), bytes.end());
-    }
-    sector.insert(sector.end(), 6, 0);
-    for (WadLump& lump : lumps) {
-        if (lump.name == "SIDEDEFS") lump.data = side;
-        if (lump.name == "SECTORS") lump.data = sector;
-    }
-    return lumps;
-}
-
-// An IWAD that defines the textures (TEXTURE1) and the flats (F_START...F_END).
-std::vector<uint8_t> iwadDefining(const std::vector<std::string>& textures, const std::vector<std::string>& flats) {
-    std::vector<uint8_t> table{static_cast<uint8_t>(textures.size()), 0, 0, 0};
-    size_t first = 4 + 4 * textures.size();
-    for (size_t i = 0; i < textures.size(); ++i)
-        table.insert(table.end(), {static_cast<uint8_t>(first + 22 * i), 0, 0, 0});
-    for (const std::string& texture : textures) {
-        std::vector<uint8_t> entry = name8(texture);
-        entry.resize(22, 0);
-        table.insert(table.end(), entry.begin(), entry.end());
-    }
-    std::vector<WadLump> lumps{{"TEXTURE1", table}, {"F_START", {}}};
-    for (const std::string& flat : flats) lumps.push_back({flat, std::vector<uint8_t>(4096, 0)});
-    lumps.push_back({"F_END", {}});
-    return buildWad(lumps, "IWAD");
-}
-
 // A flat or texture that neither the file nor the IWAD has stops
 // chocolate-doom, not dsda-doom: Enter takes dsda-doom and says why.
 TEST_F(SourcePort, AMissingFlatOrTextureNeedsAPortThatGoesOn) {
@@ -448,6 +402,14 @@ TEST_F(SourcePort, TheLevelsTexturesChooseTheIwadAmongThoseFound) {
               std::string::npos)
         << outcome.command.notice;
     EXPECT_EQ(argumentsOf(run(buildWad(levelNaming("STARTAN3", "FLOOR4_8")))).at(1), tree.path("iwads/doom2.wad"));
+    // Without TNT.WAD, its texture names still say which IWAD the file wants.
+    std::filesystem::remove(tree.path("home/GOG Games/Final Doom/TNT.WAD"));
+    install("bin/dsda-doom");
+    RunOutcome without = run(buildWad(levelNaming("DOKGRIR", "FLOOR4_8")));
+    EXPECT_NE(without.command.notice.find("kerdal: the levels use textures of TNT: Evilution; put tnt.wad where the "
+                                          "IWADs are looked for, and Enter takes it"),
+              std::string::npos)
+        << without.command.notice << refusalShown();
 }
 
 // A file named as an IWAD of the game but holding another game's levels,

@@ -197,6 +197,30 @@ TEST(ReportAndPanel, AgreeOnTheRealWads) {
     expectReportsMatchPanels({realWads});
 }
 
+// --info --json names, of each level, the textures and flats that neither
+// the file nor the IWAD a start from here takes has; null without an IWAD.
+TEST(ReportMissing, NamesWhatNeitherTheFileNorTheIwadHas) {
+    resetTestRun();
+    TempTree tree;
+    tree.writeFile("iwads/doom2.wad", iwadDefining({"STARTAN3"}, {"FLOOR4_8", "F_SKY1"}));
+    tree.writeFile("c/T.WAD", buildWad(levelNaming("STARTAN9", "FLOOR4_8")));
+    tree.writeFile("c/E.WAD", buildWad(levelLumps("E1M1", {{THING_PLAYER1}})));
+    setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
+    setenv("XDG_DATA_DIRS", tree.path("none").c_str(), 1);
+    IwadsHere iwads = iwadsHere();
+    EXPECT_EQ(iwads.doom2, tree.path("iwads/doom2.wad"));
+    std::vector<std::string> lines;
+    reportEach({tree.path("c/T.WAD"), tree.path("c/E.WAD")},
+               [&](ReportEntry& entry) { lines.push_back(jsonLine(entry)); }, ReportWays{false, &iwads});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"author\":null,\"missing\":[\"texture STARTAN9\"]}"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"missing\":null}"), std::string::npos) << "no DOOM IWAD is here: " << lines[1];
+    tree.writeFile("c/T.WAD", buildWad(levelNaming("STARTAN3", "F_SKY1")));
+    lines.clear();
+    reportEach({tree.path("c/T.WAD")}, [&](ReportEntry& entry) { lines.push_back(jsonLine(entry)); }, ReportWays{false, &iwads});
+    EXPECT_NE(lines.at(0).find("\"missing\":[]}"), std::string::npos) << lines.at(0);
+}
+
 // What --info said of each real WAD when its output was last checked by
 // hand; a change of the analysis that moves any of it shows here.
 TEST(ReportOfTheRealWads, IsWhatWasCheckedByHand) {
