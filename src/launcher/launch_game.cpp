@@ -723,7 +723,6 @@ void takeTheIwadTheLevelsNeed(Analyses& kept, PlannedStart& start, std::vector<c
                                           escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
                                           " lacks; starting with " + escapedForTerminal(hostBaseNameOf(other)));
             start.findings.iwad = succeeded(other);
-            start.surfacesNote = "the levels' textures are " + escapedForTerminal(hostBaseNameOf(other)) + "'s";
             iwad = std::move(candidate);
             break;
         }
@@ -738,7 +737,6 @@ void sayWhichIwadIsWanted(PlannedStart& start, const std::vector<std::string>& m
     if (wanted == nullptr) return;
     start.request.notes.push_back(std::string("kerdal: the levels use textures of ") + wanted->title + "; put " +
                                   wanted->name + " where the IWADs are looked for, and Enter takes it");
-    start.surfacesNote = std::string("made for ") + wanted->name + ", which is not here";
 }
 
 // A level naming a texture or flat that neither the files nor the IWAD
@@ -778,7 +776,6 @@ void raiseForMissingSurfaces(Analyses& kept, const std::vector<WadAnalysis*>& an
     if (missingNames.empty()) return;
     start.request.notes.push_back("kerdal: neither the files nor " + escapedForTerminal(hostBaseNameOf(*start.findings.iwad)) +
                                   " have " + missingNamesText(missingNames) + "; chocolate-doom stops on them");
-    if (start.surfacesNote.empty()) start.surfacesNote = "missing " + missingNamesText(missingNames);
 }
 
 // Continue: the newest save of the start's save directory, in the port
@@ -838,7 +835,6 @@ std::string startPreview(const PlannedStart& start) {
     std::string text = startText(start.plan) + unreadLevelNote(start.request);
     if (start.portChosen) text += "; your choice of port (P)";
     if (start.iwadChosen) text += "; your choice of IWAD (I)";
-    if (!start.surfacesNote.empty()) text += "; " + start.surfacesNote;
     if (start.request.files.size() > 1) {
         std::vector<std::string> names;
         for (const LaunchFile& file : start.request.files) names.push_back(escapedForTerminal(file.hostName));

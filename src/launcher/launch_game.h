@@ -35,7 +35,6 @@ struct PlannedStart {
     LaunchFindings findings = {}; // what the look-up found, for another port to be tried
     bool portChosen = false;      // the port is the one chosen for the file on the level screen
     bool iwadChosen = false;      // likewise the IWAD
-    std::string surfacesNote = {}; // for the level screen: the IWAD the levels' textures chose, or the names missing
 };
 
 // The one way to what Enter starts, from the start directory: the marked

@@ -374,6 +374,12 @@ TEST_F(SourcePort, AMissingFlatOrTextureNeedsAPortThatGoesOn) {
                                           "texture STARTAN9; chocolate-doom stops on them"),
               std::string::npos)
         << missing.command.notice;
+    // The level screen's Enter row names them too.
+    run(buildWad(levelNaming("starTAN9", "_NOTHING")), {extendedKey(SCAN_F3)});
+    EXPECT_NE((screenText(4, 1, 80) + screenText(5, 1, 80)).find("have    "
+                                                                 "       MAP01 flat _NOTHING, MAP01 texture STARTAN9"),
+              std::string::npos)
+        << screenText(4, 1, 80) << "\n" << screenText(5, 1, 80);
     // The file's own flats and textures count, and an IWAD that defines none tells nothing.
     std::vector<WadLump> own = levelNaming("STARTAN3", "MYFLAT");
     appendLumps(own, {{"FF_START", {}}, {"MYFLAT", std::vector<uint8_t>(4096, 0)}, {"FF_END", {}}});
