@@ -374,3 +374,13 @@ WadSurfaces definedSurfacesOf(const std::string& hostPath) {
     closeFile(file);
     return surfaces;
 }
+
+std::string levelsWithNames(const std::vector<std::string>& levels, const WadDetails& details) {
+    std::string text;
+    for (const std::string& level : levels) {
+        text += (text.empty() ? "" : " ") + level;
+        auto title = details.levelTitles.find(level);
+        if (title != details.levelTitles.end()) text += " " + title->second.name;
+    }
+    return text;
+}

@@ -69,6 +69,9 @@ WadAnalysis analyseWadFileWithDetails(const std::string& fileName);
 // The verdict and the level names of the analysed file, worked out once:
 // the first call reads the file again, later ones take what it found.
 const WadDetails& wadDetailsOf(WadAnalysis& analysis);
+// The levels, each followed by its name where it has one, blank-separated:
+// what a search by level matches.
+std::string levelsWithNames(const std::vector<std::string>& levels, const WadDetails& details);
 // The textures and flats of the analysed file's levels and its own, read
 // the first time they are asked for; none for a pk3.
 const WadSurfaces& wadSurfacesOf(WadAnalysis& analysis);

@@ -142,6 +142,11 @@ Keys:
   /                search the index of --index: each character searches
                    again; Up/Down move, Enter lists the file's directory
                    with it highlighted, Esc returns
+  Tab              the file area as a list of long names, one file a row
+                   with its title and needs, and back to the grid; Up/Down
+                   move along the list; the choice is kept
+  F7               in the list: sort by name, date, size, title, and back
+                   to the listing's order
   PgDn, PgUp, wheel  next / previous page
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text

@@ -40,11 +40,7 @@ IndexedFile indexedOf(ReportEntry& entry, const WalkedFile& walked) {
     file.author = entry.text.author;
     std::vector<std::string> fields = plainFields(entry);
     file.needs = fields.size() > NEEDS_FIELD ? fields[NEEDS_FIELD] : std::string();
-    for (const std::string& level : entry.analysis.levels) {
-        file.levels += (file.levels.empty() ? "" : " ") + level;
-        auto title = entry.details.levelTitles.find(level);
-        if (title != entry.details.levelTitles.end()) file.levels += " " + title->second.name;
-    }
+    file.levels = levelsWithNames(entry.analysis.levels, entry.details);
     file.levelCount = static_cast<int>(entry.analysis.levels.size());
     file.report = jsonLine(entry);
     return file;
@@ -134,8 +130,10 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
         std::vector<std::string> toRead;
         for (const auto& [path, file] : walked) {
             auto kept = known.find(path);
+            // A file the screen kept has no line yet: it is analysed for one.
             bool asIs = kept != known.end() && kept->second.size == file.size &&
-                        kept->second.modified == file.modifiedNanoseconds && kept->second.inode == file.inode;
+                        kept->second.modified == file.modifiedNanoseconds && kept->second.inode == file.inode &&
+                        !kept->second.report.empty();
             if (!asIs) toRead.push_back(path);
         }
         size_t done = walked.size() - toRead.size();
@@ -240,8 +238,13 @@ int runSearch(const std::string& words, bool json) {
     }
     std::vector<IndexedFile> matches = searchIndex(index, withThePortsHere(words));
     for (const IndexedFile& file : matches) {
-        if (json) {
+        if (json && !file.report.empty()) {
             std::puts(file.report.c_str());
+            continue;
+        }
+        // The screen keeps no line: the file's is made now, as --info makes it.
+        if (json) {
+            printJsonReportAsItGoes({file.path});
             continue;
         }
         std::string line = escapedForTerminal(file.path) + "  " + (file.title.empty() ? "-" : escapedForTerminal(file.title)) +

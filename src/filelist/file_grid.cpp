@@ -2,6 +2,7 @@
 #include "filelist/file_grid.h"
 
 #include "filelist/file_marks.h"
+#include "filelist/long_names.h"
 #include "panel/panel_analysis.h"
 #include "platform/console/console.h"
 
@@ -12,7 +13,8 @@ constexpr int RIGHT_BLANK_COLUMN = 33;
 constexpr char LEFT_BLANKS[] = "                                "; // 32
 constexpr char RIGHT_BLANKS[] = "                              ";  // 30
 
-void writeEntry(const ProgramState& state, uint16_t index, bool highlighted) {
+void writeEntry(ProgramState& state, uint16_t index, bool highlighted) {
+    if (showsLongNames(state)) return writeListRow(state, index, highlighted);
     setTextColor(entryColor(state, index, highlighted));
     setTextPosition(gridRowOf(index), gridColumnOf(index));
     outText(state.page.entries[index].name);
@@ -46,6 +48,7 @@ void blankGridArea() {
 
 void drawGrid(ProgramState& state) {
     if (pageIsEmpty(state.page)) return;
+    if (showsLongNames(state)) return drawList(state);
     blankGridArea();
     for (uint16_t index = 0; index < state.page.entryCount; ++index) writeEntry(state, index, false);
 }
@@ -68,6 +71,7 @@ void moveHighlight(ProgramState& state, uint16_t oldIndex, uint16_t newIndex) {
         writeEntry(state, oldIndex, false);
         writeEntry(state, newIndex, true);
         analyseWad(state, newIndex);
+        keepInTheIndex(state, newIndex, *state.analyses.last);
     }
     ++state.navigation.highlightCount;
     hideCursor();

@@ -3,6 +3,7 @@
 
 #include "panel/info_panel.h"
 #include "filelist/file_grid.h"
+#include "filelist/long_names.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/text/cp437.h"
@@ -52,6 +53,7 @@ void scanPage(ProgramState& state, int32_t pageSkip) {
     FindRecord record;
     if (findFirst(WAD_PATTERN, 0, &record) != 0) {
         showEmptyDirectory(state);
+        orderTheList(state);
         return;
     }
     page.noWadFound = false;
@@ -65,4 +67,5 @@ void scanPage(ProgramState& state, int32_t pageSkip) {
         page.entries[count++] = record;
     }
     page.entryCount = count;
+    orderTheList(state);
 }

@@ -38,19 +38,6 @@ void keepAnalysis(Analyses& analyses, const FileIdentity& identity, const std::s
     *oldest = {identity, analysis, ++analyses.useCounter};
 }
 
-std::shared_ptr<WadAnalysis> analysisOfListedFile(Analyses& analyses, const std::string& dosName) {
-    std::string hostPath = hostPathOfDosPath(dosName.c_str());
-    FileIdentity identity;
-    if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return std::make_shared<WadAnalysis>(analyseWadFile(dosName));
-    if (KeptAnalysis* kept = keptAnalysisOf(analyses, hostPath, identity)) {
-        kept->lastUse = ++analyses.useCounter;
-        return kept->analysis;
-    }
-    auto analysis = std::make_shared<WadAnalysis>(analyseHostFile(hostPath));
-    keepAnalysis(analyses, identity, analysis);
-    return analysis;
-}
-
 void publishGameFlags(Findings& findings, const GameFlags& games) {
     findings.doom1Possible = games.doom1Possible;
     findings.doom2Possible = games.doom2Possible;
@@ -67,6 +54,19 @@ void showAnalysis(uint8_t& panelGame, const FileEntry& entry, const WadAnalysis&
     for (const LevelMap& map : analysis.maps) markLevel(panelGame, map.level.c_str());
     showFindings(analysis.findings);
     showVerdict(analysis.games);
+}
+
+std::shared_ptr<WadAnalysis> analysisOfListedFile(Analyses& analyses, const std::string& dosName) {
+    std::string hostPath = hostPathOfDosPath(dosName.c_str());
+    FileIdentity identity;
+    if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return std::make_shared<WadAnalysis>(analyseWadFile(dosName));
+    if (KeptAnalysis* kept = keptAnalysisOf(analyses, hostPath, identity)) {
+        kept->lastUse = ++analyses.useCounter;
+        return kept->analysis;
+    }
+    auto analysis = std::make_shared<WadAnalysis>(analyseHostFile(hostPath));
+    keepAnalysis(analyses, identity, analysis);
+    return analysis;
 }
 
 void analyseWad(ProgramState& state, uint16_t index) {

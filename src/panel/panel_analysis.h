@@ -10,6 +10,9 @@
 // Analyses the WAD of the page entry, makes its game flags and first
 // level the program's, and fills the panel.
 void analyseWad(ProgramState& state, uint16_t index);
+// The analysis of the listed file of that DOS name, kept while the file is
+// unchanged.
+std::shared_ptr<WadAnalysis> analysisOfListedFile(Analyses& analyses, const std::string& dosName);
 // The panel drawn from an analysis of the entry, as the walk met the
 // levels: the frame of the grid last shown, the file's size and dates, each
 // level marked (a level of the other game switches the grid), the findings

@@ -40,7 +40,7 @@ constexpr char FIRST_PRINTABLE = ' ';
 constexpr char LAST_PRINTABLE = '~';
 
 struct SearchScreen {
-    CollectionIndex index;
+    CollectionIndex& index;
     size_t indexed = 0;
     std::string typed;
     std::vector<IndexedFile> matches;
@@ -100,11 +100,10 @@ void searchAgain(SearchScreen& screen) {
 
 } // namespace
 
-std::string viewSearch(ProgramState&) {
+std::string viewSearch(ProgramState& state) {
     ScreenSnapshot before = takeScreenSnapshot();
     hideRowOnShortTerminal(SCREEN_ROWS);
-    SearchScreen screen;
-    screen.index = openCollectionIndex();
+    SearchScreen screen{screenIndex(state)};
     if (screen.index.database) screen.indexed = indexedCount(screen.index);
     drawSearchScreen(screen);
     std::string chosen;

@@ -7,6 +7,7 @@
 #include "chooser/choose_directory.h"
 #include "chooser/path_row.h"
 #include "filelist/file_grid.h"
+#include "filelist/long_names.h"
 #include "filelist/page_scan.h"
 #include "launcher/launch_game.h"
 #include "platform/console/console.h"
@@ -224,6 +225,17 @@ void showSearch(ProgramState& state) {
     if (std::string chosen = viewSearch(state); !chosen.empty()) goToPlayedFile(state, chosen);
 }
 
+// Tab and F7: the file area drawn anew as the grid or the list, in its
+// order, the highlighted file still highlighted; the choice is kept.
+void showTheFileArea(ProgramState& state) {
+    HiddenPointer hidden(state, PointerMode::KeyboardAction);
+    orderTheList(state);
+    showTheOrder(state);
+    drawGrid(state);
+    moveHighlight(state, state.navigation.selectedIndex, state.navigation.selectedIndex);
+    keepTheListSettings(state);
+}
+
 void markSelected(ProgramState& state) {
     HiddenPointer hidden(state, PointerMode::KeyboardAction);
     markHighlighted(state, state.navigation.selectedIndex);
@@ -243,11 +255,15 @@ EnterOutcome handleExtendedKey(ProgramState& state, uint8_t scanCode) {
         }
         break;
     case SCAN_UP:
-        if (at.selectedIndex > 0 && pageUsable(state))
+        if (showsLongNames(state) && pageUsable(state))
+            moveTo(state, listNeighbour(state, at.selectedIndex, -1), PointerMode::KeyboardAction);
+        else if (at.selectedIndex > 0 && pageUsable(state))
             moveTo(state, static_cast<uint16_t>(at.selectedIndex - 1), PointerMode::KeyboardAction);
         break;
     case SCAN_DOWN:
-        if (at.selectedIndex < state.page.entryCount - 1 && pageUsable(state))
+        if (showsLongNames(state) && pageUsable(state))
+            moveTo(state, listNeighbour(state, at.selectedIndex, 1), PointerMode::KeyboardAction);
+        else if (at.selectedIndex < state.page.entryCount - 1 && pageUsable(state))
             moveTo(state, static_cast<uint16_t>(at.selectedIndex + 1), PointerMode::KeyboardAction);
         break;
     case SCAN_LEFT: columnLeft(state); break;
@@ -272,6 +288,12 @@ EnterOutcome handleExtendedKey(ProgramState& state, uint8_t scanCode) {
     case SCAN_F6:
         if (pageUsable(state)) return pressEnterAt(state, continuingChoice(state.findings));
         break;
+    case SCAN_F7:
+        if (showsLongNames(state)) {
+            stepTheListOrder(state);
+            showTheFileArea(state);
+        }
+        break;
     default: break;
     }
     return {};
@@ -290,6 +312,9 @@ EnterOutcome handleKey(ProgramState& state) {
         markSelected(state);
     } else if (code == '/') {
         showSearch(state);
+    } else if (code == KEY_TAB_CODE) {
+        state.list.area = showsLongNames(state) ? FileArea::Grid : FileArea::LongNames;
+        showTheFileArea(state);
     } else if (startsFindWord(code)) {
         findTypedFile(state, code);
         return outcome;
@@ -365,7 +390,8 @@ EnterOutcome handleMouseSample(ProgramState& state) {
         if (onArrow) holdArrow(state, row);
         return {};
     }
-    int gridIndex = gridIndexAt(row, columnIndex);
+    int gridIndex = showsLongNames(state) ? (columnIndex < GRID_CLICK_COLUMN_LIMIT ? listIndexAt(state, row) : -1)
+                                          : gridIndexAt(row, columnIndex);
     if (row == PATH_ROW) {
         chooseAndListFirstPage(state, PointerMode::MouseAction);
     } else if (gridIndex >= 0 && pageUsable(state)) {

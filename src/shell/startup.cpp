@@ -2,6 +2,8 @@
 // directory, the mouse, the screen and the first page.
 #include "shell/startup.h"
 
+#include "filelist/long_names.h"
+
 #include "chooser/path_row.h"
 #include "filelist/file_grid.h"
 #include "filelist/page_scan.h"
@@ -70,6 +72,7 @@ void startUp(ProgramState& state) {
     // Opened before the screen: what became of a damaged store is said on the terminal as it stands.
     if (!state.store.opened) state.store = openPlayStore();
     if (!state.store.note.empty()) writeNote(state.store.note);
+    takeTheKeptListSettings(state);
     if (environmentValue(EXEC_VARIABLE) == "1") setup.startsByReplacing = true;
     enterListingDirectory(setup);
     setup.mouseAbsent = mouseReset() == 0 ? 1 : 0;

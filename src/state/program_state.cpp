@@ -8,3 +8,12 @@ void restoreStartupDirectory(Setup& setup) {
     changeDirectory(setup.startupDirectory.c_str());
     setup.startupDirectory.clear();
 }
+
+CollectionIndex& screenIndex(ProgramState& state) {
+    if (!state.indexTried) {
+        state.indexTried = true;
+        state.index = openCollectionIndex();
+        waitLittleForTheIndex(state.index);
+    }
+    return state.index;
+}

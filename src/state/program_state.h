@@ -5,8 +5,10 @@
 #include "state/config_state.h"
 #include "state/file_page.h"
 #include "state/findings_state.h"
+#include "state/list_view.h"
 #include "state/marks_state.h"
 #include "state/navigation_state.h"
+#include "store/collection_index.h"
 #include "store/play_store.h"
 
 struct ProgramState {
@@ -18,6 +20,9 @@ struct ProgramState {
     Analyses analyses;
     MainLoopState loop;
     PlayStore store;
+    ListView list;
+    CollectionIndex index; // opened at the first file the screen keeps in it
+    bool indexTried = false;
 };
 
 // Makes the start directory current again and forgets it.
@@ -28,3 +33,6 @@ inline const FileEntry& highlightedEntry(const ProgramState& state) {
 }
 // What the last analysis of the highlighted file found.
 inline WadAnalysis& lastWadAnalysis(ProgramState& state) { return *state.analyses.last; }
+// The index of the collection, opened the first time the screen needs it
+// and kept open for the run; its database is null when there is none.
+CollectionIndex& screenIndex(ProgramState& state);

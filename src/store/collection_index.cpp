@@ -13,6 +13,9 @@ constexpr char INDEX_VARIABLE[] = "KERDAL_INDEX";
 constexpr char INDEX_FILE[] = "/kerdal/index.sqlite";
 constexpr unsigned INDEX_DIRECTORY_MODE = 0700;
 constexpr int INDEX_VERSION = 1;
+// The screen gives up a write the index is too busy for (another Kerdal
+// indexing) rather than keep a key waiting.
+constexpr int SCREEN_WAIT_MS = 50;
 
 constexpr char INDEX_SCHEMA[] = R"(
 CREATE TABLE IF NOT EXISTS files (
@@ -104,6 +107,10 @@ CollectionIndex openCollectionIndex() {
     return index;
 }
 
+void waitLittleForTheIndex(CollectionIndex& index) {
+    if (index.database) sqlite3_busy_timeout(index.database.get(), SCREEN_WAIT_MS);
+}
+
 bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity) {
     sqlite3_stmt* statement =
         prepared(index, "SELECT 1 FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
@@ -131,6 +138,7 @@ std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity)
 }
 
 constexpr char BASIS_KEY[] = "iwads";
+constexpr char LINE_KEPT[] = "line";
 
 bool holdsTheBasis(CollectionIndex& index, const std::string& basis) {
     if (index.database == nullptr) return true;
@@ -152,6 +160,28 @@ bool holdsTheBasis(CollectionIndex& index, const std::string& basis) {
     }
     executeSql(index.database.get(), "COMMIT");
     return empty;
+}
+
+bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, IndexedFile& summary) {
+    sqlite3_stmt* statement = prepared(
+        index, "SELECT name, title, author, needs, levels, level_count FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
+    if (statement == nullptr) return false;
+    bindText(statement, 1, identity.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite3_bind_int64(statement, 3, identity.modified);
+    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    bool found = sqlite3_step(statement) == SQLITE_ROW;
+    if (found) {
+        summary = identity;
+        summary.name = textColumn(statement, 0);
+        summary.title = textColumn(statement, 1);
+        summary.author = textColumn(statement, 2);
+        summary.needs = textColumn(statement, 3);
+        summary.levels = textColumn(statement, 4);
+        summary.levelCount = sqlite3_column_int(statement, 5);
+    }
+    sqlite3_finalize(statement);
+    return found;
 }
 
 void dropIndexed(CollectionIndex& index, const std::string& path) {
@@ -194,7 +224,7 @@ void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere
 std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory) {
     std::vector<IndexedFile> files;
     sqlite3_stmt* statement =
-        prepared(index, "SELECT path, size, modified, inode FROM files WHERE substr(path, 1, length(?1)) = ?1");
+        prepared(index, "SELECT path, size, modified, inode, length(report) > 0 FROM files WHERE substr(path, 1, length(?1)) = ?1");
     if (statement == nullptr) return files;
     std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
     bindText(statement, 1, prefix);
@@ -204,6 +234,7 @@ std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string&
         file.size = static_cast<uint64_t>(sqlite3_column_int64(statement, 1));
         file.modified = sqlite3_column_int64(statement, 2);
         file.inode = static_cast<uint64_t>(sqlite3_column_int64(statement, 3));
+        if (sqlite3_column_int(statement, 4) != 0) file.report = LINE_KEPT;
         files.push_back(std::move(file));
     }
     sqlite3_finalize(statement);

@@ -29,17 +29,22 @@ struct IndexedFile {
     std::string needs;  // the verdict as the report writes it
     std::string levels; // the level markers and names, blank-separated
     int levelCount = 0;
-    std::string report; // the --info --json line
+    std::string report; // the --info --json line; empty when the screen kept the file, which writes none
 };
 
 constexpr size_t SEARCH_MATCHES_MOST = 100;
 
 CollectionIndex openCollectionIndex();
+// Writes to the index wait only a moment for another process's, then give up.
+void waitLittleForTheIndex(CollectionIndex& index);
 // Whether the file stands in the index as it is now on disk.
 bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity);
 // The --info --json line kept for the file, when it stands in the index as
 // it is now; empty otherwise.
 std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity);
+// What the index holds of the file as it is now on disk, without its
+// line: false when it holds nothing of it.
+bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, IndexedFile& summary);
 // Keeps the file, in place of what the index held of that path; a file
 // the caller knows to be new is not looked for first.
 void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere = true);
@@ -48,7 +53,8 @@ void dropIndexed(CollectionIndex& index, const std::string& path);
 // other IWADs (the basis, a text that changes with them), they are all
 // dropped and the new basis kept. False when something was dropped.
 bool holdsTheBasis(CollectionIndex& index, const std::string& basis);
-// What the index holds below the directory: each file's path and identity.
+// What the index holds below the directory: each file's path and
+// identity, and in report a mark when a line is kept ("line"), else empty.
 std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory);
 size_t indexedCount(CollectionIndex& index);
 // Work done between these is kept whole or not at all.

@@ -30,6 +30,7 @@ CREATE TABLE IF NOT EXISTS plays (
     failed INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS plays_by_file ON plays (path, size, modified);
+CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS port_choices (
     path TEXT NOT NULL,
     size INTEGER NOT NULL,
@@ -221,6 +222,24 @@ void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& 
 std::string chosenIwadOf(PlayStore& store, const StoredFile& file) { return chosenOf(store, Choice::Iwad, file); }
 void chooseIwadFor(PlayStore& store, const StoredFile& file, const std::string& iwad) {
     keepChoice(store, Choice::Iwad, file, iwad);
+}
+
+std::string settingOf(PlayStore& store, const std::string& key) {
+    sqlite3_stmt* statement = prepared(store, "SELECT value FROM settings WHERE key = ?");
+    if (statement == nullptr) return {};
+    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    std::string value = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    sqlite3_finalize(statement);
+    return value;
+}
+
+void keepSetting(PlayStore& store, const std::string& key, const std::string& value) {
+    sqlite3_stmt* statement = prepared(store, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)");
+    if (statement == nullptr) return;
+    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
 }
 
 StoredFile storedSetAt(const std::vector<std::string>& hostPaths) {

@@ -63,6 +63,9 @@ std::string chosenPortOf(PlayStore& store, const StoredFile& file);
 void choosePortFor(PlayStore& store, const StoredFile& file, const std::string& port);
 // A set of files is known by their host paths in load order, one a line,
 // with the size and time of the last: a set's progress is its own.
+// A choice of the screen's kept between runs ("file area": "long names"), or empty.
+std::string settingOf(PlayStore& store, const std::string& key);
+void keepSetting(PlayStore& store, const std::string& key, const std::string& value);
 StoredFile storedSetAt(const std::vector<std::string>& hostPaths);
 
 // What a file (or a set) has of a level over every game played with it.

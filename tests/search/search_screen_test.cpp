@@ -79,8 +79,17 @@ TEST_F(Search, EnterListsTheFilesDirectoryWithTheFileHighlighted) {
     EXPECT_EQ(screenText(3, 1, 5), "ALPHA");
 }
 
-TEST_F(Search, WithoutAnIndexItSaysHowToMakeOne) {
-    run({SLASH});
+// A folder listed is indexed as its files are shown: the highlighted one
+// at once; without an index the screen says how to make one.
+TEST_F(Search, AFileShownIsFoundWithoutIndexingAndWithoutAnIndexItSaysHowToMakeOne) {
+    run({SLASH, key('a'), key('l')});
+    EXPECT_EQ(screenText(4, 1, 9), "ALPHA.WAD");
+    EXPECT_EQ(screenText(25, 66, 14), "1 file indexed");
+    startDosAt("C=" + tree.path("c"), tree.path("c/wads"));
+    resetTestRun();
+    setenv("KERDAL_INDEX", "", 1);
+    setScript({SLASH});
+    runUntilEnd([] { runKerdal(testState()); });
     EXPECT_EQ(screenText(4, 1, 71), "No index yet: kerdal --index DIRECTORY makes one of every WAD below it.");
 }
 

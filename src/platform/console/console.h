@@ -29,6 +29,7 @@ constexpr uint8_t SCAN_F3 = 61;
 constexpr uint8_t SCAN_F4 = 62;
 constexpr uint8_t SCAN_F5 = 63;
 constexpr uint8_t SCAN_F6 = 64;
+constexpr uint8_t SCAN_F7 = 65;
 constexpr uint8_t SCAN_F10 = 68;
 constexpr uint8_t SCAN_HOME = 71;
 constexpr uint8_t SCAN_UP = 72;
