@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -127,19 +128,24 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
                 dropIndexed(index, path);
                 ++summary.gone;
             }
-        std::vector<std::string> toRead;
+        std::set<std::string> toRead;
         for (const auto& [path, file] : walked) {
             auto kept = known.find(path);
             // A file the screen kept has no line yet: it is analysed for one.
             bool asIs = kept != known.end() && kept->second.size == file.size &&
                         kept->second.modified == file.modifiedNanoseconds && kept->second.inode == file.inode &&
                         !kept->second.report.empty();
-            if (!asIs) toRead.push_back(path);
+            if (!asIs) toRead.insert(path);
         }
+        // Each folder is listed once, and only its files to read are read:
+        // a file named alone would have its folder listed again.
+        std::set<std::string> folders;
+        for (const std::string& path : toRead) folders.insert(path.substr(0, path.rfind('/')));
+        ReportShortcut notToRead = [&](const std::string& path) { return toRead.count(path) == 0; };
         size_t done = walked.size() - toRead.size();
         size_t sinceCommit = 0;
         reportEach(
-            toRead,
+            {folders.begin(), folders.end()},
             [&](ReportEntry& entry) {
                 auto file = walked.find(entry.path);
                 if (file == walked.end()) return;
@@ -150,7 +156,7 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
                 commitNowAndThen(index, sinceCommit);
                 showProgress(progress, ++done, walked.size(), entry.path.substr(0, entry.path.rfind('/')));
             },
-            ReportWays{false, &iwads});
+            ReportWays{false, &iwads, notToRead});
         commitIndexing(index);
     }
     if (progress.shown) std::printf("\r\033[K");

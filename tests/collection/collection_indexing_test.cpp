@@ -80,6 +80,18 @@ TEST_F(Collection, ASecondRunReadsOnlyWhatChangedAndDropsWhatIsGone) {
     EXPECT_EQ(namesFound("level:map03"), (std::vector<std::string>{"two.wad"}));
 }
 
+// A file the screen kept has no --info line: --index reads it for one.
+TEST_F(Collection, AFileTheScreenKeptIsReadForItsLine) {
+    index();
+    CollectionIndex opened = openCollectionIndex();
+    ASSERT_EQ(executeSql(opened.database.get(), "UPDATE files SET report = '' WHERE name = 'two.wad'"), 0);
+    IndexSummary again = index();
+    EXPECT_EQ(again.changed, 1u);
+    std::vector<IndexedFile> found = searchIndex(opened, "red rock");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].report.rfind("{\"path\":", 0), 0u) << found[0].report;
+}
+
 // plays:here stands for the families the ports installed here play.
 TEST_F(Collection, PlaysHereIsWhatTheInstalledPortsPlay) {
     index();
