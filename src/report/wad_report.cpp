@@ -178,17 +178,23 @@ std::string contentWords(const WadFindings& findings) {
 
 } // namespace
 
-IwadsHere iwadsHere() {
-    IwadsHere iwads;
-    std::string here = absoluteHostPath(".");
-    iwads.doom1 = iwadOfAnAddOnFrom(here, false);
-    iwads.doom2 = iwadOfAnAddOnFrom(here, true);
+IwadsHere iwadsHere() { return IwadsHere{absoluteHostPath(".")}; }
+
+namespace {
+
+void lookForTheIwads(IwadsHere& iwads) {
+    if (iwads.looked) return;
+    iwads.looked = true;
+    iwads.doom1 = iwadOfAnAddOnFrom(iwads.from, false);
+    iwads.doom2 = iwadOfAnAddOnFrom(iwads.from, true);
     if (!iwads.doom1.empty()) iwads.doom1Surfaces = std::make_shared<const WadSurfaces>(definedSurfacesOf(iwads.doom1));
     if (!iwads.doom2.empty()) iwads.doom2Surfaces = std::make_shared<const WadSurfaces>(definedSurfacesOf(iwads.doom2));
-    return iwads;
 }
 
-std::string basisOf(const IwadsHere& iwads) {
+} // namespace
+
+std::string basisOf(IwadsHere& iwads) {
+    lookForTheIwads(iwads);
     std::string basis;
     for (const std::string* path : {&iwads.doom1, &iwads.doom2}) {
         FileIdentity identity;
@@ -211,8 +217,9 @@ const WadSurfaces* iwadOfLevel(const IwadsHere& iwads, const std::string& level)
     return surfaces.get();
 }
 
-void findMissingSurfaces(ReportEntry& entry, const IwadsHere& iwads) {
+void findMissingSurfaces(ReportEntry& entry, IwadsHere& iwads) {
     if (!hasWadSignature(entry.analysis) || entry.analysis.levels.empty()) return;
+    lookForTheIwads(iwads);
     const WadSurfaces& own = wadSurfacesOf(entry.analysis);
     for (const LevelSurfaces& level : own.levels)
         if (const WadSurfaces* iwad = iwadOfLevel(iwads, level.level))

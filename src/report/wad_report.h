@@ -32,13 +32,17 @@ struct ReportEntry {
 
 // The IWADs the names of the levels are looked up in: for each game the
 // one a start of an add-on from the directory current at first takes.
+// They are looked for the first time they are needed, from the directory
+// current when they were named.
 struct IwadsHere {
+    std::string from;         // the directory of the look-up
+    bool looked = false;
     std::string doom1, doom2; // host paths, or empty
     std::shared_ptr<const WadSurfaces> doom1Surfaces = {}, doom2Surfaces = {};
 };
 IwadsHere iwadsHere();
 // The IWADs as a text that changes when any of them does.
-std::string basisOf(const IwadsHere& iwads);
+std::string basisOf(IwadsHere& iwads);
 
 // The files the paths stand for, each analysed and handed on at once, then
 // dropped: a directory stands for its WAD files in the order of the listing.
@@ -51,7 +55,7 @@ struct ReportWays {
     // The levels finished are looked up in the store, unless asked not to
     // (the index keeps what stays true of a file).
     bool progress = true;
-    const IwadsHere* iwads = nullptr; // given: each level's missing names are found
+    IwadsHere* iwads = nullptr; // given: each level's missing names are found
     ReportShortcut answeredElsewhere = {};
 };
 void reportEach(const std::vector<std::string>& paths, const ReportSink& sink, const ReportWays& ways = {});

@@ -208,10 +208,10 @@ TEST(ReportMissing, NamesWhatNeitherTheFileNorTheIwadHas) {
     setenv("DOOMWADDIR", tree.path("iwads").c_str(), 1);
     setenv("XDG_DATA_DIRS", tree.path("none").c_str(), 1);
     IwadsHere iwads = iwadsHere();
-    EXPECT_EQ(iwads.doom2, tree.path("iwads/doom2.wad"));
     std::vector<std::string> lines;
     reportEach({tree.path("c/T.WAD"), tree.path("c/E.WAD")},
                [&](ReportEntry& entry) { lines.push_back(jsonLine(entry)); }, ReportWays{false, &iwads});
+    EXPECT_EQ(iwads.doom2, tree.path("iwads/doom2.wad"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\"author\":null,\"missing\":[\"texture STARTAN9\"]}"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\"missing\":null}"), std::string::npos) << "no DOOM IWAD is here: " << lines[1];
