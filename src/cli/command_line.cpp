@@ -95,7 +95,8 @@ Options:
                  of --index holds as it is now is not analysed again, and
                  each file analysed is kept in it
   --fresh        with --info: every file analysed anew, the index left aside
-  --index        keep the index of every WAD below the directories, looked
+  --index        keep the index of every WAD (in zips too) and pk3 below the
+                 directories, looked
                  into recursively (links not followed, one file system):
                  what is new or changed is analysed, what is gone dropped;
                  on a terminal a progress line, then "N files: a new, b

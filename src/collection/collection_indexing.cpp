@@ -1,5 +1,6 @@
 #include "collection/collection_indexing.h"
 
+#include "platform/archive/zip_archive.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr char WAD_SUFFIX[] = ".wad";
+// WADs, the zips whose WADs are listed as entries, and pk3s, each an entry.
+const std::vector<std::string> INDEXED_SUFFIXES = {".wad", ".zip", ".pk3"};
 // So many files a transaction: an interrupted run keeps what it did.
 constexpr size_t FILES_PER_COMMIT = 500;
 constexpr double PROGRESS_EVERY_SECONDS = 0.1;
@@ -45,6 +47,16 @@ IndexedFile indexedOf(ReportEntry& entry, const WalkedFile& walked) {
     file.levelCount = static_cast<int>(entry.analysis.levels.size());
     file.report = jsonLine(entry);
     return file;
+}
+
+// The file on disk a row stands for: the zip of a WAD inside one.
+std::string containerOf(const std::string& path) {
+    std::string archivePath, entryName;
+    return splitArchiveEntryPath(path, archivePath, entryName) ? archivePath : path;
+}
+
+bool sameIdentity(const IndexedFile& row, const WalkedFile& file) {
+    return row.size == file.size && row.modified == file.modifiedNanoseconds && row.inode == file.inode;
 }
 
 // Commits the files kept so far once there are FILES_PER_COMMIT of them.
@@ -118,43 +130,51 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
         std::string directory = absoluteHostPath(given);
         while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
         std::map<std::string, WalkedFile> walked;
-        walkFilesBelow(directory, WAD_SUFFIX, [&](const WalkedFile& file) { walked[file.path] = file; }, summary.unreadable);
+        walkFilesBelow(directory, INDEXED_SUFFIXES, [&](const WalkedFile& file) { walked[file.path] = file; },
+                       summary.unreadable);
         summary.files += walked.size();
-        std::map<std::string, IndexedFile> known;
-        for (IndexedFile& file : indexedBelow(index, directory)) known[file.path] = std::move(file);
+        // What the index holds, by the file on disk: a zip holds a row for each WAD in it.
+        std::map<std::string, std::vector<IndexedFile>> known;
+        for (IndexedFile& file : indexedBelow(index, directory)) known[containerOf(file.path)].push_back(std::move(file));
         beginIndexing(index);
-        for (const auto& [path, file] : known)
-            if (walked.count(path) == 0) {
-                dropIndexed(index, path);
-                ++summary.gone;
-            }
         std::set<std::string> toRead;
+        for (const auto& [path, rows] : known) {
+            auto file = walked.find(path);
+            bool asIs = file != walked.end() && std::all_of(rows.begin(), rows.end(), [&](const IndexedFile& row) {
+                            return sameIdentity(row, file->second) && !row.report.empty();
+                        });
+            if (asIs) continue;
+            // Gone, or changed: what it held is read again.
+            for (const IndexedFile& row : rows) dropIndexed(index, row.path);
+            if (file == walked.end()) ++summary.gone;
+        }
         for (const auto& [path, file] : walked) {
             auto kept = known.find(path);
-            // A file the screen kept has no line yet: it is analysed for one.
-            bool asIs = kept != known.end() && kept->second.size == file.size &&
-                        kept->second.modified == file.modifiedNanoseconds && kept->second.inode == file.inode &&
-                        !kept->second.report.empty();
+            bool asIs = kept != known.end() && std::all_of(kept->second.begin(), kept->second.end(), [&](const IndexedFile& row) {
+                            return sameIdentity(row, file) && !row.report.empty();
+                        });
             if (!asIs) toRead.insert(path);
         }
         // Each folder is listed once, and only its files to read are read:
         // a file named alone would have its folder listed again.
         std::set<std::string> folders;
         for (const std::string& path : toRead) folders.insert(path.substr(0, path.rfind('/')));
-        ReportShortcut notToRead = [&](const std::string& path) { return toRead.count(path) == 0; };
+        ReportShortcut notToRead = [&](const std::string& path) { return toRead.count(containerOf(path)) == 0; };
         size_t done = walked.size() - toRead.size();
         size_t sinceCommit = 0;
+        std::set<std::string> counted;
         reportEach(
             {folders.begin(), folders.end()},
             [&](ReportEntry& entry) {
-                auto file = walked.find(entry.path);
-                if (file == walked.end()) return;
-                bool wasThere = known.count(entry.path) != 0;
-                (wasThere ? summary.changed : summary.added) += 1;
+                std::string container = containerOf(entry.path);
+                auto file = walked.find(container);
+                if (file == walked.end() || toRead.count(container) == 0) return;
                 if (!entry.error.empty()) ++summary.unreadable;
-                putIndexed(index, indexedOf(entry, file->second), wasThere);
+                putIndexed(index, indexedOf(entry, file->second), false);
                 commitNowAndThen(index, sinceCommit);
-                showProgress(progress, ++done, walked.size(), entry.path.substr(0, entry.path.rfind('/')));
+                if (!counted.insert(container).second) return;
+                (known.count(container) != 0 ? summary.changed : summary.added) += 1;
+                showProgress(progress, ++done, walked.size(), container.substr(0, container.rfind('/')));
             },
             ReportWays{false, &iwads, notToRead});
         commitIndexing(index);

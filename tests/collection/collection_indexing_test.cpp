@@ -3,6 +3,7 @@
 #include "collection/collection_indexing.h"
 #include "report/wad_report.h"
 #include "temp_tree.h"
+#include "zip_fixture.h"
 #include "wad_writer/wad_writer.h"
 
 #include <cstdlib>
@@ -78,6 +79,30 @@ TEST_F(Collection, ASecondRunReadsOnlyWhatChangedAndDropsWhatIsGone) {
     EXPECT_EQ(changed.files, 1u);
     EXPECT_TRUE(namesFound("sky").empty());
     EXPECT_EQ(namesFound("level:map03"), (std::vector<std::string>{"two.wad"}));
+}
+
+// A zip stands for the WADs inside it, a row each, and a pk3 for itself;
+// either is read again when it changes, and its rows go with it.
+TEST_F(Collection, ZipsAndPk3sAreIndexedByTheirEntries) {
+    std::vector<WadLump> gate = levelLumps("MAP07", {{1}});
+    gate.push_back({"UMAPINFO", asBytes("map MAP07 { levelname = \"Gate of Zips\" }")});
+    tree.writeFile("d/z/pack.zip", buildZip({{"gate.wad", buildWad(gate)}, {"other.wad", buildWad(levelLumps("MAP08", {{1}}))}}));
+    tree.writeFile("d/z/mod.pk3", buildZip({{"maps/MAP09.wad", buildWad(levelLumps("MAP09", {{1}}))}}));
+    IndexSummary first = index();
+    EXPECT_EQ(first.files, 4u);
+    EXPECT_EQ(first.added, 4u);
+    EXPECT_EQ(namesFound("zips"), (std::vector<std::string>{"gate.wad"}));
+    EXPECT_EQ(namesFound("level:map09"), (std::vector<std::string>{"mod.pk3"}));
+    IndexSummary again = index();
+    EXPECT_EQ(again.added + again.changed + again.gone, 0u) << "nothing changed";
+    tree.writeFile("d/z/pack.zip", buildZip({{"other.wad", buildWad(levelLumps("MAP08", {{1}}))}}));
+    IndexSummary changed = index();
+    EXPECT_EQ(changed.changed, 1u);
+    EXPECT_TRUE(namesFound("zips").empty()) << "the WAD gone from the zip is gone from the index";
+    EXPECT_EQ(namesFound("level:map08"), (std::vector<std::string>{"other.wad"}));
+    fs::remove(tree.path("d/z/pack.zip"));
+    EXPECT_EQ(index().gone, 1u);
+    EXPECT_TRUE(namesFound("level:map08").empty());
 }
 
 // A file the screen kept has no --info line: --index reads it for one.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -40,7 +41,7 @@ std::vector<HostFile> regularFilesIn(const std::string& directory, size_t most) 
 namespace {
 
 struct Walk {
-    std::string suffix;
+    std::vector<std::string> suffixes;
     const std::function<void(const WalkedFile&)>& visit;
     size_t& unreadable;
     dev_t device = 0;
@@ -72,7 +73,9 @@ void walkDirectory(Walk& walk, int descriptor, const std::string& path, int dept
         if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         std::string child = path + "/" + name;
         if (S_ISDIR(status.st_mode) && status.st_dev == walk.device) subdirectories.push_back(name);
-        else if (S_ISREG(status.st_mode) && endsWithInAnyCase(name, walk.suffix))
+        else if (S_ISREG(status.st_mode) &&
+                 std::any_of(walk.suffixes.begin(), walk.suffixes.end(),
+                             [&](const std::string& suffix) { return endsWithInAnyCase(name, suffix); }))
             walk.visit({child, static_cast<uint64_t>(status.st_size),
                         static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
                         static_cast<uint64_t>(status.st_ino)});
@@ -92,7 +95,7 @@ void walkDirectory(Walk& walk, int descriptor, const std::string& path, int dept
 
 } // namespace
 
-void walkFilesBelow(const std::string& directory, const std::string& suffix,
+void walkFilesBelow(const std::string& directory, const std::vector<std::string>& suffixes,
                     const std::function<void(const WalkedFile&)>& visit, size_t& unreadable) {
     int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat status {};
@@ -101,7 +104,7 @@ void walkFilesBelow(const std::string& directory, const std::string& suffix,
         ++unreadable;
         return;
     }
-    Walk walk{suffix, visit, unreadable, status.st_dev, {}};
+    Walk walk{suffixes, visit, unreadable, status.st_dev, {}};
     walk.seen.insert({status.st_dev, status.st_ino});
     walkDirectory(walk, descriptor, directory == "/" ? "" : directory, 0);
 }

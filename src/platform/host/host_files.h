@@ -24,11 +24,11 @@ struct WalkedFile {
     uint64_t inode = 0;
 };
 // Hands on every regular file below the directory whose name ends in the
-// suffix (any case): links are never followed, nothing on another file
+// suffixes (any case): links are never followed, nothing on another file
 // system is entered, each directory is read once and no deeper than
 // HOST_WALK_DEPTH. Counts the directories that could not be read.
 constexpr int HOST_WALK_DEPTH = 64;
-void walkFilesBelow(const std::string& directory, const std::string& suffix,
+void walkFilesBelow(const std::string& directory, const std::vector<std::string>& suffixes,
                     const std::function<void(const WalkedFile&)>& visit, size_t& unreadable);
 // The names of the directories in the directory (links followed, as a
 // library folder may be one), at most that many, in no order.
