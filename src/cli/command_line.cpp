@@ -96,8 +96,8 @@ Options:
                  each file analysed is kept in it
   --fresh        with --info: every file analysed anew, the index left aside
   --index        keep the index of every WAD (in zips too) and pk3 below the
-                 directories, looked
-                 into recursively (links not followed, one file system):
+                 directories, looked into recursively (links not followed,
+                 one file system):
                  what is new or changed is analysed, what is gone dropped;
                  on a terminal a progress line, then "N files: a new, b
                  changed, c gone, d unreadable, T s"
