@@ -1,5 +1,5 @@
-// Browsing with the real binary: arrow keys, a mouse click, and the path
-// line taken into a subdirectory with Down and Right.
+// Browsing with the real binary: arrow keys, a mouse click, the path line
+// taken into a subdirectory with Down and Right, and the list of long names.
 #include "pty_terminal.h"
 #include "temp_tree.h"
 #include "wad_writer/wad_writer.h"
@@ -50,6 +50,16 @@ TEST_F(RealBrowsing, PathLineEntersASubdirectoryWithDownAndRight) {
     EXPECT_TRUE(pty->waitForText(3, 1, "NEWMAP  "));
     EXPECT_EQ(pty->cell(2, 4).foreground, DARK_GREY);
     EXPECT_TRUE(pty->waitForText(3, 69, " DOOM 2 "));
+}
+
+TEST_F(RealBrowsing, TabShowsLongNamesAndBack) {
+    pty->send("\t");
+    EXPECT_TRUE(pty->waitForText(3, 1, "LEVEL10.WAD              -                      vanilla"));
+    pty->send("\033[18~"); // F7: by name
+    EXPECT_TRUE(pty->waitForText(2, 74, "by name"));
+    pty->send("\t");
+    EXPECT_TRUE(pty->waitForText(3, 1, "LEVEL10  "));
+    EXPECT_TRUE(pty->waitForText(2, 71, "          "));
 }
 
 } // namespace
