@@ -34,6 +34,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.mode = RunMode::Index;
         } else if (argument == "--search") {
             line.mode = RunMode::Search;
+        } else if (argument == "--idgames") {
+            line.mode = RunMode::Idgames;
         } else if (argument == "--json") {
             line.json = true;
         } else if (argument == "--exec") {
@@ -44,13 +46,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return badUsage("unknown option " + argument);
         }
     }
-    if (line.json && line.mode != RunMode::Report && line.mode != RunMode::Search)
-        return badUsage("--json goes with --info or --search");
+    if (line.json && line.mode != RunMode::Report && line.mode != RunMode::Search && line.mode != RunMode::Idgames)
+        return badUsage("--json goes with --info, --search or --idgames");
     if (line.exec && line.mode != RunMode::Screen) return badUsage("--exec goes with the screen, not --info");
     if (line.fresh && line.mode != RunMode::Report) return badUsage("--fresh goes with --info");
     if (line.mode == RunMode::Index || line.mode == RunMode::Search) {
         if (operands.empty())
             return badUsage(line.mode == RunMode::Index ? "--index needs a directory" : "--search needs a word");
+        line.paths = operands;
+        return line;
+    }
+    if (line.mode == RunMode::Idgames) {
+        bool search = !operands.empty() && operands[0] == "search";
+        bool get = operands.size() == 2 && operands[0] == "get";
+        if (!search && !get) return badUsage("--idgames takes search WORD... or get DIR/FILENAME");
         line.paths = operands;
         return line;
     }
@@ -70,6 +79,8 @@ const char* usageText() {
        kerdal --info [--json] [--fresh] PATH...
        kerdal --index DIRECTORY...
        kerdal --search [--json] WORD...
+       kerdal --idgames [--json] search WORD...
+       kerdal --idgames [--json] get DIR/FILENAME
        kerdal -h | --help | --version
 
 A full-screen browser and launcher for DOOM and DOOM 2 add-on WAD files.
@@ -107,6 +118,14 @@ Options:
                  files of that verdict, plays:here those a port installed
                  here plays), best first, a line
                  each, or their --info lines with --json
+  --idgames      the idgames archive: search WORD... prints a line a
+                 upload (folder and file, title, author, date, size,
+                 rating and votes; author:, file: and text: choose what is
+                 searched, the title otherwise), get DIR/FILENAME downloads
+                 it below ~/.local/share/kerdal/idgames and prints the
+                 --info line of each WAD in it; when the archive's API
+                 answers no JSON (a challenge page), the mirrors' ls-laR.gz
+                 is searched by file names instead
   --exec         the game takes Kerdal's place, as on DOS (also KERDAL_EXEC=1,
                  or exec on a fifth line of your KERDAL.CFG); by default Kerdal
                  waits for the game and comes back to the screen it left,
@@ -208,12 +227,18 @@ Environment:
                  that one; empty: nothing is remembered
   KERDAL_INDEX   the index of --index and --search, in place of
                  ~/.cache/kerdal/index.sqlite; empty: none
+  KERDAL_IDGAMES_API      the archive's API, in place of
+                 https://www.doomworld.com/idgames/api/api.php
+  KERDAL_IDGAMES_MIRRORS  the mirrors the files come from, blank- or
+                 comma-separated, first tried first
 
 Exit status:
   0      Enter with no WAD file listed; --info when every file was read;
-         --index done; --search that found a file
+         --index done; --search or --idgames that found a file;
+         --idgames get that downloaded it
   1      Esc in the list or at the game question; --info when a file could
          not be read; --search when nothing matched or there is no index;
+         --idgames when nothing was found or the download failed;
          --index when the index cannot be had; a write to standard output
          that failed
   2      bad usage, a directory that cannot be listed, a file that is

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { Screen, Help, Version, Report, Index, Search, BadUsage };
+enum class RunMode { Screen, Help, Version, Report, Index, Search, Idgames, BadUsage };
 
 struct CommandLine {
     RunMode mode = RunMode::Screen;
@@ -12,7 +12,7 @@ struct CommandLine {
     bool exec = false;              // Screen: the game takes Kerdal's place
     bool fresh = false;             // Report: every file analysed anew, the index left aside
     std::vector<std::string> paths; // Report: the files and directories to analyse; Index: the directories;
-                                    // Search: the words
+                                    // Search: the words; Idgames: "search" and the words, or "get" and DIR/FILENAME
     std::string problem;            // BadUsage: what is wrong
 };
 

@@ -1,5 +1,6 @@
 // The kerdal command: the screen, or the help, the version or the report.
 #include "cli/command_line.h"
+#include "idgames/idgames_commands.h"
 #include "collection/collection_indexing.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host_programs.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
         std::string words;
         for (const std::string& word : line.paths) words += (words.empty() ? "" : " ") + word;
         return withOutputWritten(runSearch(words, line.json));
+    }
+    case RunMode::Idgames: {
+        if (line.paths[0] == "get") return withOutputWritten(runIdgamesGet(line.paths[1], line.json));
+        std::string words;
+        for (size_t i = 1; i < line.paths.size(); ++i) words += (words.empty() ? "" : " ") + line.paths[i];
+        return withOutputWritten(runIdgamesSearch(words, line.json));
     }
     case RunMode::Screen: return runScreen(line);
     }

@@ -1,5 +1,6 @@
 #include "idgames/idgames_api.h"
 
+#include "platform/dos/dos.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/host_paths.h"
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <limits>
 #include <fstream>
-#include <sys/stat.h>
 
 using Json = nlohmann::json;
 
@@ -131,8 +131,8 @@ bool isArchiveCharacter(char c) {
 int64_t secondsNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 bool pathIsRecent(const std::string& path, int64_t seconds) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && secondsNow() - status.st_mtime < seconds;
+    HostPathStatus status = hostPathStatus(path);
+    return status.exists && !status.isDirectory && secondsNow() - status.modified < seconds;
 }
 
 // The listing unpacked, at most IDGAMES_LISTING_MOST_BYTES of it.
@@ -161,8 +161,8 @@ bool makeDirectoryFor(const std::string& path) {
 }
 
 uint64_t sizeOfFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+    HostPathStatus status = hostPathStatus(path);
+    return status.exists && !status.isDirectory ? status.size : 0;
 }
 
 bool startsAsZip(const std::string& path) {

@@ -37,7 +37,7 @@ struct ReportEntry {
 struct IwadsHere {
     std::string from;         // the directory of the look-up
     bool looked = false;
-    std::string doom1, doom2; // host paths, or empty
+    std::string doom1 = {}, doom2 = {}; // host paths, or empty
     std::shared_ptr<const WadSurfaces> doom1Surfaces = {}, doom2Surfaces = {};
 };
 IwadsHere iwadsHere();

@@ -41,11 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--info", "a.wad", "dir"}, RunMode::Report, "", {"a.wad", "dir"}, false, ""},
                     ParseCase{{"--json", "--info", "a.wad"}, RunMode::Report, "", {"a.wad"}, true, ""},
                     ParseCase{{"--info"}, RunMode::BadUsage, "", {}, false, "--info needs a file or a directory"},
-                    ParseCase{{"--json", "d"}, RunMode::BadUsage, "", {}, false, "--json goes with --info or --search"},
+                    ParseCase{{"--json", "d"}, RunMode::BadUsage, "", {}, false, "--json goes with --info, --search or --idgames"},
                     ParseCase{{"--index", "a", "b"}, RunMode::Index, "", {"a", "b"}, false, ""},
                     ParseCase{{"--index"}, RunMode::BadUsage, "", {}, false, "--index needs a directory"},
                     ParseCase{{"--search", "--json", "blue", "sky"}, RunMode::Search, "", {"blue", "sky"}, true, ""},
-                    ParseCase{{"--search"}, RunMode::BadUsage, "", {}, false, "--search needs a word"}),
+                    ParseCase{{"--search"}, RunMode::BadUsage, "", {}, false, "--search needs a word"},
+                    ParseCase{{"--idgames", "--json", "search", "scythe", "2"}, RunMode::Idgames, "", {"search", "scythe", "2"}, true, ""},
+                    ParseCase{{"--idgames", "get", "levels/doom2/a.zip"}, RunMode::Idgames, "", {"get", "levels/doom2/a.zip"}, false, ""},
+                    ParseCase{{"--idgames", "get"}, RunMode::BadUsage, "", {}, false, "--idgames takes search WORD... or get DIR/FILENAME"},
+                    ParseCase{{"--idgames"}, RunMode::BadUsage, "", {}, false, "--idgames takes search WORD... or get DIR/FILENAME"}),
     [](const testing::TestParamInfo<ParseCase>& info) {
         return "Case" + std::to_string(info.index) + "_" + caseNameOf(joinedWords(info.param.arguments));
     });

@@ -169,3 +169,4 @@ Result<std::string> writeWholeFile(const std::string& path, const std::string& b
 bool displayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool errorOutputIsTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -49,5 +49,6 @@ bool makePrivateFile(const std::string& path);
 Result<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
 // Whether standard output is a terminal.
 bool outputIsTerminal();
+bool errorOutputIsTerminal();
 // Whether a graphical display is there for a game's window.
 bool displayAvailable();
