@@ -331,7 +331,12 @@ bool isArchiveName(const std::string& dir, const std::string& filename) {
 namespace {
 
 IdgamesAnswer askTheApi(IdgamesService& service, const std::string& url) {
-    HttpReply reply = httpGet(service.http, url, IDGAMES_REPLY_MOST_BYTES);
+    HttpReply reply = httpGet(service.http, url, IDGAMES_REPLY_MOST_BYTES, service.whileWaiting);
+    if (reply.failure == "stopped") {
+        IdgamesAnswer answer;
+        answer.failure = "stopped";
+        return answer;
+    }
     if (!reply.failure.empty() && reply.status == 0) {
         IdgamesAnswer answer;
         answer.failure = "the archive cannot be reached: " + reply.failure;
@@ -423,7 +428,8 @@ IdgamesAnswer searchIdgamesListing(IdgamesService& service, const std::string& t
         std::string part = service.listingCache + PART_SUFFIX;
         std::string failure = "no mirror";
         for (const std::string& mirror : service.mirrors) {
-            HttpReply reply = httpDownload(service.http, mirror + "/" + LISTING_NAME, part, IDGAMES_REPLY_MOST_BYTES * 16, {});
+            HttpReply reply =
+                httpDownload(service.http, mirror + "/" + LISTING_NAME, part, IDGAMES_REPLY_MOST_BYTES * 16, service.whileWaiting);
             if (reply.failure.empty() && std::rename(part.c_str(), service.listingCache.c_str()) == 0) {
                 failure.clear();
                 break;
@@ -506,7 +512,7 @@ std::string fetchIdgamesText(IdgamesService& service, const IdgamesFile& file, s
     if (!isArchiveName(file.dir, file.filename)) return {};
     std::string stem = file.filename.substr(0, file.filename.rfind('.'));
     for (const std::string& mirror : service.mirrors) {
-        HttpReply reply = httpGet(service.http, mirror + "/" + file.dir + stem + ".txt", TEXT_FILE_MOST_BYTES);
+        HttpReply reply = httpGet(service.http, mirror + "/" + file.dir + stem + ".txt", TEXT_FILE_MOST_BYTES, service.whileWaiting);
         if (reply.failure.empty()) {
             failure.clear();
             return reply.body;

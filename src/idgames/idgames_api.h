@@ -56,6 +56,7 @@ struct IdgamesService {
     std::vector<std::string> mirrors;
     std::string downloads;     // the directory the files go below (DIR/FILENAME)
     std::string listingCache;  // where the mirror's ls-laR.gz is kept
+    ProgressSink whileWaiting = {}; // asked while a reply is awaited: false gives it up
 };
 
 // The API and mirrors as KERDAL_IDGAMES_API and KERDAL_IDGAMES_MIRRORS

@@ -42,8 +42,8 @@ constexpr char LAST_PRINTABLE = '~';
 struct SearchScreen {
     CollectionIndex& index;
     size_t indexed = 0;
-    std::string typed;
-    std::vector<IndexedFile> matches;
+    std::string typed = {};
+    std::vector<IndexedFile> matches = {};
     size_t cursor = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "chooser/path_row.h"
 #include "filelist/file_grid.h"
 #include "filelist/long_names.h"
+#include "idgames/idgames_screen.h"
 #include "filelist/page_scan.h"
 #include "launcher/launch_game.h"
 #include "platform/console/console.h"
@@ -236,6 +237,12 @@ void showTheFileArea(ProgramState& state) {
     keepTheListSettings(state);
 }
 
+// F9: an upload downloaded from the archive is listed as a file played last is.
+void showIdgames(ProgramState& state) {
+    HiddenPointer hidden(state, PointerMode::KeyboardAction);
+    if (std::string chosen = viewIdgames(state); !chosen.empty()) goToPlayedFile(state, chosen);
+}
+
 void markSelected(ProgramState& state) {
     HiddenPointer hidden(state, PointerMode::KeyboardAction);
     markHighlighted(state, state.navigation.selectedIndex);
@@ -288,6 +295,7 @@ EnterOutcome handleExtendedKey(ProgramState& state, uint8_t scanCode) {
     case SCAN_F6:
         if (pageUsable(state)) return pressEnterAt(state, continuingChoice(state.findings));
         break;
+    case SCAN_F9: showIdgames(state); break;
     case SCAN_F7:
         if (showsLongNames(state)) {
             stepTheListOrder(state);

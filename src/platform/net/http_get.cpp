@@ -138,11 +138,12 @@ HttpReply request(HttpClient& client, const std::string& url, Sink& sink, const 
 
 } // namespace
 
-HttpReply httpGet(HttpClient& client, const std::string& url, size_t mostBytes) {
+HttpReply httpGet(HttpClient& client, const std::string& url, size_t mostBytes, const ProgressSink& progress) {
     std::string body;
     Sink sink;
     sink.body = &body;
     sink.most = mostBytes;
+    sink.progress = &progress;
     HttpReply reply = request(client, url, sink, [&] {
         body.clear();
         sink.written = 0;

@@ -24,16 +24,17 @@ struct HttpReply {
     std::string failure; // why there is no usable reply, or empty
 };
 
-// The reply to a GET, at most mostBytes of it (more is a failure).
-HttpReply httpGet(HttpClient& client, const std::string& url, size_t mostBytes);
-
 struct TransferProgress {
     uint64_t done = 0;
     uint64_t total = 0; // 0 when unknown
     double seconds = 0;
 };
-// Called as the bytes come; returning false stops the transfer.
+// Called as the bytes come, and while they are awaited; returning false
+// stops the transfer.
 using ProgressSink = std::function<bool(const TransferProgress&)>;
+
+// The reply to a GET, at most mostBytes of it (more is a failure).
+HttpReply httpGet(HttpClient& client, const std::string& url, size_t mostBytes, const ProgressSink& progress = {});
 // Writes the body of a GET into the file (made anew, mode 0600); more than
 // mostBytes, an error status or a stop is a failure, and the file is then
 // removed. The reply's body stays empty.
