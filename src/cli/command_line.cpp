@@ -167,6 +167,10 @@ Keys:
                    move along the list; the choice is kept
   F7               in the list: sort by name, date, size, title, and back
                    to the listing's order
+  F9               the idgames archive: type words, Enter searches (none:
+                   the latest uploads), Enter again opens an upload's page
+                   with its text file, F8 downloads it and lists the WAD
+                   inside; Esc stops a download or a wait, Esc or F9 returns
   PgDn, PgUp, wheel  next / previous page
   Home, End        the first / last file of the directory
   typing           jump to the next file whose name begins with the text
