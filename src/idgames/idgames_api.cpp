@@ -331,6 +331,11 @@ bool isArchiveName(const std::string& dir, const std::string& filename) {
 namespace {
 
 IdgamesAnswer askTheApi(IdgamesService& service, const std::string& url) {
+    if (service.api.empty()) {
+        IdgamesAnswer answer;
+        answer.failure = "the archive is not asked: KERDAL_IDGAMES_API is empty";
+        return answer;
+    }
     HttpReply reply = httpGet(service.http, url, IDGAMES_REPLY_MOST_BYTES, service.whileWaiting);
     if (reply.failure == "stopped") {
         IdgamesAnswer answer;
@@ -359,7 +364,7 @@ IdgamesAnswer searchIdgames(IdgamesService& service, const std::string& typed) {
         answer.failure = "type at least 3 characters";
         return answer;
     }
-    return askTheApi(service, idgamesSearchUrl(service.api, query));
+    return askTheApi(service, service.api.empty() ? "" : idgamesSearchUrl(service.api, query));
 }
 
 IdgamesAnswer getIdgamesFile(IdgamesService& service, const std::string& dirAndName) {
@@ -371,7 +376,7 @@ IdgamesAnswer getIdgamesFile(IdgamesService& service, const std::string& dirAndN
         answer.failure = "not a file of the archive: a folder and a name such as levels/doom2/megawads/scythe.zip";
         return answer;
     }
-    return askTheApi(service, idgamesGetUrl(service.api, dirAndName));
+    return askTheApi(service, service.api.empty() ? "" : idgamesGetUrl(service.api, dirAndName));
 }
 
 std::vector<IdgamesFile> filesOfListing(const std::string& listing, const std::string& words, size_t most) {

@@ -60,7 +60,8 @@ struct IdgamesService {
 };
 
 // The API and mirrors as KERDAL_IDGAMES_API and KERDAL_IDGAMES_MIRRORS
-// (blank- or comma-separated) name them, else the archive's own; the
+// (blank- or comma-separated) name them, else the archive's own (an empty
+// KERDAL_IDGAMES_API: the archive is never asked); the
 // downloads below $XDG_DATA_HOME/kerdal/idgames, the listing in the cache.
 IdgamesService idgamesService();
 

@@ -5,6 +5,7 @@
 
 #include "idgames/idgames_api.h"
 #include "idgames/idgames_commands.h"
+#include "idgames/idgames_local.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/text/cp437.h"
@@ -37,7 +38,6 @@ constexpr size_t RATING_WIDTH = 9;
 constexpr size_t LONGEST_TYPED = 60;
 constexpr int PAGE_FIRST_ROW = 3;
 constexpr int PAGE_ROWS = 21;
-constexpr uint64_t KEYS_CHECKED_AFTER_MS = 300;
 constexpr char TITLE[] = "The idgames archive";
 constexpr char TYPED_LABEL[] = "Find: ";
 constexpr char KEY_LINE[] = "type, Enter search or open  Up Down PgUp PgDn  F8 download  Esc back";
@@ -103,25 +103,9 @@ void drawList(const IdgamesScreen& screen) {
     hideCursor();
 }
 
-// Esc given while the archive is awaited gives the wait up; other keys
-// typed then are not kept. A quick answer reads no key at all.
-ProgressSink escapeGivesUp() {
-    uint64_t started = 0; // the transfer's first word, after any pause between requests
-    return [started](const TransferProgress&) mutable {
-        if (started == 0) started = consoleMilliseconds();
-        if (consoleMilliseconds() - started < KEYS_CHECKED_AFTER_MS) return true;
-        while (keyWaiting()) {
-            uint8_t code = readKey();
-            if (code == KEY_EXTENDED) readKey();
-            else if (code == KEY_ESC_CODE) return false;
-        }
-        return true;
-    };
-}
-
 void search(IdgamesScreen& screen) {
     writeStatus(screen.typed.empty() ? "asking the archive for the latest uploads..." : "asking the archive...");
-    screen.service.whileWaiting = escapeGivesUp();
+    screen.service.whileWaiting = escapeGivesUpTheWait();
     IdgamesAnswer answer = searchIdgames(screen.service, screen.typed);
     if (answer.refused && !screen.typed.empty()) {
         writeStatus(answer.failure + "; searching the mirrors' listing...");
@@ -156,7 +140,7 @@ std::string firstWadOf(const std::string& zipPath) {
 // the WAD to list, or empty with the reason on the row.
 std::string download(IdgamesScreen& screen, const IdgamesFile& file) {
     uint64_t lastShown = 0;
-    ProgressSink giveUp = escapeGivesUp();
+    ProgressSink giveUp = escapeGivesUpTheWait();
     IdgamesDownload done = downloadIdgamesFile(screen.service, file, [&](const TransferProgress& progress) {
         if (consoleMilliseconds() - lastShown >= 100) {
             lastShown = consoleMilliseconds();
@@ -198,7 +182,7 @@ std::vector<std::string> pageLines(IdgamesScreen& screen, const IdgamesFile& fil
                                                          std::to_string(review.vote) + "): " + textOfHtml(review.text));
     if (!file.reviews.empty()) add("");
     writeStatus("fetching the text file...");
-    screen.service.whileWaiting = escapeGivesUp();
+    screen.service.whileWaiting = escapeGivesUpTheWait();
     std::string failure;
     std::string body = fetchIdgamesText(screen.service, file, failure);
     add(failure.empty() ? body : "The text file could not be had: " + failure);
@@ -227,7 +211,7 @@ void drawPage(const IdgamesFile& file, const std::vector<std::string>& lines, si
 std::string viewPage(IdgamesScreen& screen) {
     IdgamesFile file = screen.files[screen.cursor];
     // A search gives short records; the page wants the reviews and the rest.
-    screen.service.whileWaiting = escapeGivesUp();
+    screen.service.whileWaiting = escapeGivesUpTheWait();
     writeStatus("asking the archive...");
     IdgamesAnswer whole = getIdgamesFile(screen.service, file.dir + file.filename);
     if (!whole.files.empty()) file = whole.files.front();

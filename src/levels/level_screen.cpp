@@ -3,6 +3,8 @@
 // cursor; row 25 the keys and the position.
 #include "levels/level_screen.h"
 
+#include "idgames/idgames_local.h"
+
 #include "panel/panel_analysis.h"
 #include "launcher/continue_game.h"
 #include "launcher/game_progress.h"
@@ -20,6 +22,8 @@
 #include "games/level_stats.h"
 #include "store/play_store.h"
 #include "platform/text/host_paths.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/text/escaped_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +86,7 @@ struct LevelScreen {
     std::string author;
     std::string needs;
     std::vector<std::string> enter; // what Enter does on the level under the cursor, a row each
+    std::string archive;            // what the idgames archive says of the zip the file is in, or empty
     bool ofTheSet = false;          // the levels of the marked files, each naming its file
     std::vector<LevelRow> levels;
     std::string finished;           // "7 of 32 finished", or empty when none is
@@ -209,6 +214,15 @@ void addTheContinueRow(LevelScreen& screen) {
     placeCursor(screen, screen.levels.size() > 1 ? 1 : 0);
 }
 
+// A file in a zip whose name and size are an upload's says what the
+// archive says of it, asked once and kept in the index.
+std::string archiveWordsOfTheZip(ProgramState& state, const std::string& hostPath) {
+    std::string archivePath, entryName;
+    if (!splitArchiveEntryPath(hostPath, archivePath, entryName)) return {};
+    IdgamesService service = idgamesService();
+    return archiveWordsOf(service, screenIndex(state), archivePath);
+}
+
 LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName) {
     LevelScreen screen;
     WadAnalysis& analysis = lastWadAnalysis(state);
@@ -222,6 +236,7 @@ LevelScreen readLevelScreen(ProgramState& state, const std::string& wadFileName)
     screen.ofTheSet = !state.markedFiles.empty();
     screen.levels = screen.ofTheSet ? levelRowsOfTheSet(state, analysis) : levelRows(details, analysis.hostPath);
     markTheLevelsFinished(state, screen);
+    screen.archive = cp437OfUtf8(escapedForTerminal(archiveWordsOfTheZip(state, analysis.hostPath)));
     placeEnterText(state, screen);
     addTheContinueRow(screen);
     return screen;
@@ -247,6 +262,7 @@ void placeEnterText(ProgramState& state, LevelScreen& screen) {
     }
     std::string text = cp437OfUtf8(startPreview(start));
     screen.enter = wrappedLines(text, static_cast<size_t>(SCREEN_COLUMNS - LABEL_WIDTH));
+    if (!screen.archive.empty()) screen.enter.push_back(screen.archive.substr(0, SCREEN_COLUMNS - LABEL_WIDTH));
     int most = LEVEL_ROWS_SHOWN - FEWEST_LEVEL_ROWS;
     if (static_cast<int>(screen.enter.size()) > most + 1) screen.enter.resize(static_cast<size_t>(most + 1));
     screen.below = std::max(0, static_cast<int>(screen.enter.size()) - 1);

@@ -33,6 +33,7 @@ CREATE TABLE IF NOT EXISTS files (
     report TEXT NOT NULL
 );
 CREATE TABLE IF NOT EXISTS facts (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS archive_words (path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL, said TEXT NOT NULL);
 CREATE VIRTUAL TABLE IF NOT EXISTS file_words USING fts5(name, title, author, level, tokenize = 'unicode61');
 PRAGMA user_version = 1;
 )";
@@ -182,6 +183,30 @@ bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, Index
     }
     sqlite3_finalize(statement);
     return found;
+}
+
+bool archiveWordsKept(CollectionIndex& index, const IndexedFile& identity, std::string& said) {
+    sqlite3_stmt* statement = prepared(index, "SELECT said FROM archive_words WHERE path = ? AND size = ? AND modified = ?");
+    if (statement == nullptr) return false;
+    bindText(statement, 1, identity.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite3_bind_int64(statement, 3, identity.modified);
+    bool kept = sqlite3_step(statement) == SQLITE_ROW;
+    if (kept) said = textColumn(statement, 0);
+    sqlite3_finalize(statement);
+    return kept;
+}
+
+void keepArchiveWords(CollectionIndex& index, const IndexedFile& identity, const std::string& said) {
+    sqlite3_stmt* statement =
+        prepared(index, "INSERT OR REPLACE INTO archive_words (path, size, modified, said) VALUES (?, ?, ?, ?)");
+    if (statement == nullptr) return;
+    bindText(statement, 1, identity.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite3_bind_int64(statement, 3, identity.modified);
+    bindText(statement, 4, said);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
 }
 
 void dropIndexed(CollectionIndex& index, const std::string& path) {

@@ -49,6 +49,10 @@ bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, Index
 // the caller knows to be new is not looked for first.
 void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere = true);
 void dropIndexed(CollectionIndex& index, const std::string& path);
+// What the idgames archive said of a file as it is now ("" for no upload
+// of it), kept so that it is asked once.
+bool archiveWordsKept(CollectionIndex& index, const IndexedFile& identity, std::string& said);
+void keepArchiveWords(CollectionIndex& index, const IndexedFile& identity, const std::string& said);
 // The kept lines name what the levels miss of the IWADs here: made with
 // other IWADs (the basis, a text that changes with them), they are all
 // dropped and the new basis kept. False when something was dropped.

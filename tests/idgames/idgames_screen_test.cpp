@@ -24,6 +24,7 @@ class IdgamesScreen : public testing::Test {
     std::vector<uint8_t> zipBytes = buildZip({{"SCYTHE.WAD", buildWad(levelLumps("MAP05", {{THING_PLAYER1}}))}});
     std::string zip{zipBytes.begin(), zipBytes.end()};
     bool challenge = false;
+    std::string index; // the index the runs keep, or none
     HttpTestServer server{[this](const std::string& target) { return reply(target); }};
 
     TestReply reply(const std::string& target) {
@@ -47,6 +48,7 @@ class IdgamesScreen : public testing::Test {
         setenv("KERDAL_IDGAMES_MIRRORS", (server.base() + "/mirror").c_str(), 1);
         setenv("XDG_DATA_HOME", tree.path("c/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", tree.path("cache").c_str(), 1);
+        if (!index.empty()) setenv("KERDAL_INDEX", index.c_str(), 1);
         setScript(script);
         runUntilEnd([] { runKerdal(testState()); });
     }
@@ -79,6 +81,26 @@ TEST_F(IdgamesScreen, SearchOpenAPageThenDownloadAndListTheWad) {
     EXPECT_EQ(screenText(3, 1, 8), "SCYTHE  ");
     EXPECT_EQ(colorAt(3, 1), TextColor::LightCyan) << "a WAD in a zip, highlighted";
     EXPECT_EQ(tree.readFile("c/data/kerdal/idgames/levels/doom2/megawads/scythe.zip"), zip);
+}
+
+// F3 on a zip whose name and size are an upload's says what the archive
+// says of it, asked once: the answer is kept in the index.
+TEST_F(IdgamesScreen, TheLevelScreenOfADownloadedZipSaysWhatTheArchiveSays) {
+    tree.writeFile("c/wads/scythe.zip", zip);
+    index = tree.path("cache/index.sqlite");
+    std::vector<ScriptStep> script{extendedKey(SCAN_END), extendedKey(SCAN_F3)};
+    auto shown = [&] {
+        std::string rows;
+        for (int row = 4; row <= 8; ++row) rows += screenText(row, 1, 80) + "\n";
+        return rows;
+    };
+    run(script);
+    EXPECT_NE(shown().find("idgames: Scythe, rated 4.5 (260), in levels/doom2/megawads/"), std::string::npos) << shown();
+    size_t asked = server.requests().size();
+    EXPECT_EQ(asked, 1u);
+    run(script);
+    EXPECT_NE(shown().find("idgames: Scythe"), std::string::npos);
+    EXPECT_EQ(server.requests().size(), asked) << "kept, not asked again";
 }
 
 TEST_F(IdgamesScreen, AChallengePageIsSaidOnTheRow) {

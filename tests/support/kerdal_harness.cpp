@@ -56,6 +56,9 @@ void resetTestRun() {
     setenv("XDG_CACHE_HOME", "/dev/null/kerdal-test-cache", 1);
     // Nothing is remembered, and no log kept, unless a test names a place.
     setenv("KERDAL_STATE", "", 1);
+    // No test reaches the real archive: one that wants it names its own server.
+    setenv("KERDAL_IDGAMES_API", "", 1);
+    setenv("KERDAL_IDGAMES_MIRRORS", "", 1);
     setenv("XDG_STATE_HOME", "/dev/null/kerdal-test-state", 1);
     setTestGamePlaces({});
 }
