@@ -1,6 +1,7 @@
 #include "idgames/idgames_api.h"
 
 #include "platform/dos/dos.h"
+#include "platform/text/ascii_case.h"
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/host_paths.h"
@@ -150,12 +151,6 @@ bool gunzipped(const std::string& path, std::string& text) {
     return whole || !text.empty();
 }
 
-std::string lowerCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool makeDirectoryFor(const std::string& path) {
     return makePrivateDirectories(hostDirectoryOf(path), PRIVATE_DIRECTORY_MODE).ok();
 }
@@ -272,7 +267,7 @@ std::string textOfHtml(const std::string& html) {
         if (c == '<') {
             size_t end = html.find('>', at);
             if (end == std::string::npos) break;
-            std::string tag = lowerCased(html.substr(at + 1, std::min<size_t>(end - at - 1, 8)));
+            std::string tag = lowerCaseAscii(html.substr(at + 1, std::min<size_t>(end - at - 1, 8)));
             if (tag.rfind("br", 0) == 0 || tag.rfind("/p", 0) == 0 || tag.rfind("p", 0) == 0) text += '\n';
             at = end + 1;
             continue;
@@ -381,7 +376,7 @@ IdgamesAnswer getIdgamesFile(IdgamesService& service, const std::string& dirAndN
 
 std::vector<IdgamesFile> filesOfListing(const std::string& listing, const std::string& words, size_t most) {
     std::vector<std::string> wanted;
-    for (const std::string& word : splitAt(lowerCased(words), " \t", EmptyParts::Drop)) wanted.push_back(word);
+    for (const std::string& word : splitAt(lowerCaseAscii(words), " \t", EmptyParts::Drop)) wanted.push_back(word);
     std::vector<IdgamesFile> files;
     std::string dir;
     size_t start = 0;
@@ -408,8 +403,8 @@ std::vector<IdgamesFile> filesOfListing(const std::string& listing, const std::s
         char* endOfSize = nullptr;
         file.size = std::strtoull(fields[4].c_str(), &endOfSize, 10);
         if (!isArchiveName(file.dir, file.filename)) continue;
-        std::string haystack = lowerCased(file.dir + file.filename);
-        if (file.filename.size() < 4 || lowerCased(file.filename.substr(file.filename.size() - 4)) != ".zip") continue;
+        std::string haystack = lowerCaseAscii(file.dir + file.filename);
+        if (file.filename.size() < 4 || lowerCaseAscii(file.filename.substr(file.filename.size() - 4)) != ".zip") continue;
         if (!std::all_of(wanted.begin(), wanted.end(), [&](const std::string& word) { return haystack.find(word) != std::string::npos; }))
             continue;
         file.title = file.filename;

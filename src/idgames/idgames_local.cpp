@@ -2,6 +2,7 @@
 
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/host_paths.h"
 
 #include <cstdio>
@@ -9,12 +10,6 @@
 namespace {
 
 constexpr uint64_t KEYS_CHECKED_AFTER_MS = 300;
-
-std::string lowerCased(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 } // namespace
 
@@ -47,7 +42,7 @@ std::string archiveWordsOf(IdgamesService& service, CollectionIndex& index, cons
     // Only a plain answer is kept: a refusal or a wait given up asks again next time.
     if (answer.refused || answer.failure == "stopped" || (!answer.noResults && answer.files.empty())) return {};
     for (const IdgamesFile& upload : answer.files) {
-        if (lowerCased(upload.filename) != lowerCased(name) || upload.size != file.size) continue;
+        if (lowerCaseAscii(upload.filename) != lowerCaseAscii(name) || upload.size != file.size) continue;
         char rating[32];
         std::snprintf(rating, sizeof(rating), "%.1f (%d)", upload.rating, upload.votes);
         said = "idgames: " + (upload.title.empty() ? upload.filename : upload.title) + ", rated " + rating + ", in " + upload.dir;

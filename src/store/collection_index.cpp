@@ -74,6 +74,14 @@ std::string quotedWord(const std::string& word) {
     return quoted + "\"*";
 }
 
+// The file's path, size, time and inode as parameters 1 to 4.
+void bindIdentity(sqlite3_stmt* statement, const IndexedFile& identity) {
+    bindText(statement, 1, identity.path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite3_bind_int64(statement, 3, identity.modified);
+    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+}
+
 long idOf(CollectionIndex& index, const std::string& path) {
     sqlite3_stmt* statement = prepared(index, "SELECT id FROM files WHERE path = ?");
     if (statement == nullptr) return -1;
@@ -116,10 +124,7 @@ bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity) {
     sqlite3_stmt* statement =
         prepared(index, "SELECT 1 FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
     if (statement == nullptr) return false;
-    bindText(statement, 1, identity.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
-    sqlite3_bind_int64(statement, 3, identity.modified);
-    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    bindIdentity(statement, identity);
     bool same = sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
     return same;
@@ -129,10 +134,7 @@ std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity)
     sqlite3_stmt* statement =
         prepared(index, "SELECT report FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
     if (statement == nullptr) return {};
-    bindText(statement, 1, identity.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
-    sqlite3_bind_int64(statement, 3, identity.modified);
-    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    bindIdentity(statement, identity);
     std::string report = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
     sqlite3_finalize(statement);
     return report;
@@ -167,10 +169,7 @@ bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, Index
     sqlite3_stmt* statement = prepared(
         index, "SELECT name, title, author, needs, levels, level_count FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
     if (statement == nullptr) return false;
-    bindText(statement, 1, identity.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
-    sqlite3_bind_int64(statement, 3, identity.modified);
-    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    bindIdentity(statement, identity);
     bool found = sqlite3_step(statement) == SQLITE_ROW;
     if (found) {
         summary = identity;
