@@ -12,12 +12,6 @@
 
 namespace {
 
-std::vector<ScriptStep> typed(const std::string& text) {
-    std::vector<ScriptStep> steps;
-    for (char c : text) steps.push_back(key(static_cast<uint8_t>(c)));
-    return steps;
-}
-
 class IdgamesScreen : public testing::Test {
   protected:
     TempTree tree;

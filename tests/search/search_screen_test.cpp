@@ -13,12 +13,6 @@ namespace {
 const ScriptStep SLASH = key('/');
 const ScriptStep ENTER = key(KEY_ENTER_CODE);
 
-std::vector<ScriptStep> typed(const std::string& text) {
-    std::vector<ScriptStep> steps;
-    for (char c : text) steps.push_back(key(static_cast<uint8_t>(c)));
-    return steps;
-}
-
 class Search : public testing::Test {
   protected:
     TempTree tree;
