@@ -1,6 +1,7 @@
 #include "platform/net/http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,44 @@
 #include <unistd.h>
 
 namespace {
+
+// libcurl and what it pulls in (TLS, HTTP/2, SSH...) is loaded the first
+// time something is fetched, so that a start of Kerdal that fetches nothing
+// does not pay for linking it.
+constexpr char CURL_LIBRARY[] = "libcurl.so.4";
+
+struct Curl {
+    bool loaded = false;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+};
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library once loaded stays for the run, as a library linked would.
+const Curl& curl() {
+    static Curl loaded = [] {
+        Curl functions;
+        void* library = dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return functions;
+        functions.loaded = resolve(library, "curl_easy_init", functions.easyInit) &&
+                           resolve(library, "curl_easy_setopt", functions.easySetopt) &&
+                           resolve(library, "curl_easy_perform", functions.easyPerform) &&
+                           resolve(library, "curl_easy_getinfo", functions.easyGetinfo) &&
+                           resolve(library, "curl_easy_cleanup", functions.easyCleanup) &&
+                           resolve(library, "curl_easy_strerror", functions.easyStrerror);
+        return functions;
+    }();
+    return loaded;
+}
 
 constexpr long HTTP_TOO_MANY_REQUESTS = 429;
 constexpr long HTTP_FIRST_SERVER_ERROR = 500;
@@ -31,7 +70,7 @@ void keepThePace(HttpClient& client) {
 }
 
 struct CurlCloser {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* handle) const { curl().easyCleanup(handle); }
 };
 
 struct Sink {
@@ -83,13 +122,20 @@ std::string statusFailure(long status) { return "the server answered " + std::to
 // One request; the reply's failure says what went wrong.
 HttpReply requestOnce(HttpClient& client, const std::string& url, Sink& sink) {
     HttpReply reply;
-    std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
-    if (!curl) {
+    const Curl& library = curl();
+    if (!library.loaded) {
+        reply.failure = std::string("the HTTP library cannot be loaded (") + CURL_LIBRARY + ", Debian's libcurl4)";
+        return reply;
+    }
+    std::unique_ptr<CURL, CurlCloser> handle(library.easyInit());
+    if (!handle) {
         reply.failure = "the HTTP library could not start";
         return reply;
     }
     const char* protocols = client.plainHttpAllowed ? "http,https" : "https";
-    CURL* c = curl.get();
+    CURL* c = handle.get();
+    auto curl_easy_setopt = library.easySetopt;
+    auto curl_easy_getinfo = library.easyGetinfo;
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
@@ -108,7 +154,7 @@ HttpReply requestOnce(HttpClient& client, const std::string& url, Sink& sink) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.most));
     keepThePace(client);
-    CURLcode result = curl_easy_perform(c);
+    CURLcode result = library.easyPerform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     char* type = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) reply.contentType = type;
@@ -116,7 +162,7 @@ HttpReply requestOnce(HttpClient& client, const std::string& url, Sink& sink) {
         reply.failure = "the reply is larger than " + std::to_string(sink.most) + " bytes";
     else if (sink.stopped) reply.failure = "stopped";
     else if (sink.writeFailed) reply.failure = "the file could not be written";
-    else if (result != CURLE_OK) reply.failure = curl_easy_strerror(result);
+    else if (result != CURLE_OK) reply.failure = library.easyStrerror(result);
     else if (reply.status >= HTTP_FIRST_ERROR) reply.failure = statusFailure(reply.status);
     return reply;
 }
