@@ -2,6 +2,7 @@
 
 #include "platform/archive/zip_archive.h"
 #include "platform/host/host_files.h"
+#include "platform/host/host_workers.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
 #include "games/source_ports.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -22,6 +25,9 @@ namespace {
 const std::vector<std::string> INDEXED_SUFFIXES = {".wad", ".zip", ".pk3"};
 // So many files a transaction: an interrupted run keeps what it did.
 constexpr size_t FILES_PER_COMMIT = 500;
+constexpr char WORKERS_VARIABLE[] = "KERDAL_INDEX_WORKERS";
+constexpr int DEFAULT_WORKERS = 4;
+constexpr size_t FILES_PER_SHARE = 256;
 constexpr double PROGRESS_EVERY_SECONDS = 0.1;
 constexpr size_t NEEDS_FIELD = 2; // of the report's plain fields
 
@@ -57,6 +63,45 @@ std::string containerOf(const std::string& path) {
 
 bool sameIdentity(const IndexedFile& row, const WalkedFile& file) {
     return row.size == file.size && row.modified == file.modifiedNanoseconds && row.inode == file.inode;
+}
+
+// A file as a worker hands it back: its fields, each its length and bytes.
+void packField(std::string& packed, const std::string& field) {
+    packed += std::to_string(field.size()) + ":" + field;
+}
+
+std::string packedFile(const IndexedFile& file, bool unreadable) {
+    std::string packed;
+    for (const std::string* field : {&file.path, &file.name, &file.title, &file.author, &file.needs, &file.levels, &file.report})
+        packField(packed, *field);
+    for (uint64_t number : {file.size, static_cast<uint64_t>(file.modified), file.inode, static_cast<uint64_t>(file.levelCount),
+                            static_cast<uint64_t>(unreadable)})
+        packField(packed, std::to_string(number));
+    return packed;
+}
+
+bool unpackField(const std::string& packed, size_t& at, std::string& field) {
+    size_t colon = packed.find(':', at);
+    if (colon == std::string::npos) return false;
+    size_t length = std::strtoull(packed.c_str() + at, nullptr, 10);
+    if (length > packed.size() - colon - 1) return false;
+    field = packed.substr(colon + 1, length);
+    at = colon + 1 + length;
+    return true;
+}
+
+bool unpackFile(const std::string& packed, size_t& at, IndexedFile& file, bool& unreadable) {
+    std::string numbers[5];
+    for (std::string* field : {&file.path, &file.name, &file.title, &file.author, &file.needs, &file.levels, &file.report})
+        if (!unpackField(packed, at, *field)) return false;
+    for (std::string& number : numbers)
+        if (!unpackField(packed, at, number)) return false;
+    file.size = std::strtoull(numbers[0].c_str(), nullptr, 10);
+    file.modified = static_cast<int64_t>(std::strtoull(numbers[1].c_str(), nullptr, 10));
+    file.inode = std::strtoull(numbers[2].c_str(), nullptr, 10);
+    file.levelCount = static_cast<int>(std::strtoull(numbers[3].c_str(), nullptr, 10));
+    unreadable = numbers[4] == "1";
+    return true;
 }
 
 // Commits the files kept so far once there are FILES_PER_COMMIT of them.
@@ -120,7 +165,8 @@ std::string withThePortsHere(const std::string& words) {
     return expanded;
 }
 
-IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::string>& directories, bool onTerminal) {
+IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::string>& directories, bool onTerminal,
+                             int workers) {
     IndexSummary summary;
     auto started = std::chrono::steady_clock::now();
     Progress progress{onTerminal};
@@ -159,24 +205,56 @@ IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::stri
         // a file named alone would have its folder listed again.
         std::set<std::string> folders;
         for (const std::string& path : toRead) folders.insert(path.substr(0, path.rfind('/')));
-        ReportShortcut notToRead = [&](const std::string& path) { return toRead.count(containerOf(path)) == 0; };
         size_t done = walked.size() - toRead.size();
         size_t sinceCommit = 0;
         std::set<std::string> counted;
-        reportEach(
-            {folders.begin(), folders.end()},
-            [&](ReportEntry& entry) {
-                std::string container = containerOf(entry.path);
-                auto file = walked.find(container);
-                if (file == walked.end() || toRead.count(container) == 0) return;
-                if (!entry.error.empty()) ++summary.unreadable;
-                putIndexed(index, indexedOf(entry, file->second), false);
-                commitNowAndThen(index, sinceCommit);
-                if (!counted.insert(container).second) return;
-                (known.count(container) != 0 ? summary.changed : summary.added) += 1;
-                showProgress(progress, ++done, walked.size(), container.substr(0, container.rfind('/')));
-            },
-            ReportWays{false, &iwads, notToRead});
+        auto keep = [&](const IndexedFile& file, bool unreadable) {
+            std::string container = containerOf(file.path);
+            if (unreadable) ++summary.unreadable;
+            putIndexed(index, file, false);
+            commitNowAndThen(index, sinceCommit);
+            if (!counted.insert(container).second) return;
+            (known.count(container) != 0 ? summary.changed : summary.added) += 1;
+            showProgress(progress, ++done, walked.size(), container.substr(0, container.rfind('/')));
+        };
+        // What the folders' files to read (of those given) are, as the index keeps them.
+        auto readFolders = [&](const std::vector<std::string>& some, const std::set<std::string>& files,
+                               const std::function<void(const IndexedFile&, bool)>& each) {
+            reportEach(
+                some,
+                [&](ReportEntry& entry) {
+                    std::string container = containerOf(entry.path);
+                    auto file = walked.find(container);
+                    if (file == walked.end() || files.count(container) == 0) return;
+                    each(indexedOf(entry, file->second), !entry.error.empty());
+                },
+                ReportWays{false, &iwads, [&](const std::string& path) { return files.count(containerOf(path)) == 0; }});
+        };
+        // For the workers, a folder's files in shares of a few hundred: one
+        // large folder keeps them all busy, and each share lists its folder
+        // once more.
+        std::vector<std::pair<std::string, std::set<std::string>>> shares;
+        for (const std::string& path : toRead) {
+            std::string folder = path.substr(0, path.rfind('/'));
+            if (shares.empty() || shares.back().first != folder || shares.back().second.size() >= FILES_PER_SHARE)
+                shares.push_back({folder, {}});
+            shares.back().second.insert(path);
+        }
+        bool shared = workers > 1 && shares.size() > 1 &&
+                      shareAmongWorkers(
+                          shares.size(), workers,
+                          [&](size_t share) {
+                              std::string packed;
+                              readFolders({shares[share].first}, shares[share].second,
+                                          [&](const IndexedFile& file, bool unreadable) { packed += packedFile(file, unreadable); });
+                              return packed;
+                          },
+                          [&](size_t, const std::string& packed) {
+                              IndexedFile file;
+                              bool unreadable = false;
+                              for (size_t at = 0; unpackFile(packed, at, file, unreadable);) keep(file, unreadable);
+                          });
+        if (!shared) readFolders({folders.begin(), folders.end()}, toRead, keep);
         commitIndexing(index);
     }
     if (progress.shown) std::printf("\r\033[K");
@@ -192,6 +270,13 @@ std::string summaryLine(const IndexSummary& summary) {
            withThousands(summary.unreadable) + " unreadable, " + seconds;
 }
 
+int indexWorkers() {
+    std::string given = environmentValue(WORKERS_VARIABLE);
+    int asked = given.empty() ? 0 : std::atoi(given.c_str());
+    if (asked > 0) return std::min(asked, MOST_WORKERS);
+    return std::min(processorsAvailable(), DEFAULT_WORKERS);
+}
+
 int runIndex(const std::vector<std::string>& directories) {
     CollectionIndex index = openCollectionIndex();
     if (!index.note.empty()) std::fprintf(stderr, "kerdal: %s\n", index.note.c_str());
@@ -200,7 +285,7 @@ int runIndex(const std::vector<std::string>& directories) {
         return 1;
     }
     bool onTerminal = outputIsTerminal();
-    IndexSummary summary = indexCollection(index, directories, onTerminal);
+    IndexSummary summary = indexCollection(index, directories, onTerminal, indexWorkers());
     if (summary.iwadsChanged) std::fprintf(stderr, "kerdal: the IWADs here changed; every file is read again\n");
     if (onTerminal) std::puts(summaryLine(summary).c_str());
     return 0;

@@ -19,8 +19,13 @@ struct IndexSummary {
 
 // Walks the folders, analyses what is new or changed and drops what is
 // gone, committing as it goes; on a terminal a progress line says how far
-// it has come.
-IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::string>& directories, bool onTerminal);
+// it has come. With more than one worker the folders are read in that many
+// processes, this one alone writing the index.
+IndexSummary indexCollection(CollectionIndex& index, const std::vector<std::string>& directories, bool onTerminal,
+                             int workers = 1);
+// The workers of --index: KERDAL_INDEX_WORKERS, else the processors this
+// one may run on, at most 4.
+int indexWorkers();
 // "2,041 files: 37 new, 2 changed, 1 gone, 0 unreadable, 1.9 s"
 std::string summaryLine(const IndexSummary& summary);
 // --index: the exit status, 0, or 1 when the index cannot be had.

@@ -215,26 +215,42 @@ void dropIndexed(CollectionIndex& index, const std::string& path) {
     runWithId(index, "DELETE FROM files WHERE id = ?", id);
 }
 
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+namespace {
+
+constexpr char INSERT_FILE[] = R"(
+    INSERT INTO files (path, size, modified, inode, name, title, author, needs, levels, level_count, report)
+    VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))";
+constexpr char INSERT_WORDS[] = "INSERT INTO file_words (rowid, name, title, author, level) VALUES (?, ?, ?, ?, ?)";
+
+// The kept statement, prepared the first time, reset for another run.
+sqlite3_stmt* keptStatement(CollectionIndex& index, KeptStatement& kept, const char* sql) {
+    if (!kept) kept.reset(prepared(index, sql));
+    if (kept) {
+        sqlite3_reset(kept.get());
+        sqlite3_clear_bindings(kept.get());
+    }
+    return kept.get();
+}
+
+} // namespace
+
 void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere) {
     if (mayBeThere) dropIndexed(index, file.path);
-    sqlite3_stmt* statement = prepared(index, R"(
-        INSERT INTO files (path, size, modified, inode, name, title, author, needs, levels, level_count, report)
-        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+    sqlite3_stmt* statement = keptStatement(index, index.insertFile, INSERT_FILE);
     if (statement == nullptr) return;
-    bindText(statement, 1, file.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
-    sqlite3_bind_int64(statement, 3, file.modified);
-    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(file.inode));
+    bindIdentity(statement, file);
     const std::string* texts[] = {&file.name, &file.title, &file.author, &file.needs, &file.levels};
     int column = 5;
     for (const std::string* text : texts) bindText(statement, column++, *text);
     sqlite3_bind_int(statement, column++, file.levelCount);
     bindText(statement, column, file.report);
     bool stored = sqlite3_step(statement) == SQLITE_DONE;
-    sqlite3_finalize(statement);
+    sqlite3_reset(statement);
     if (!stored) return;
     long id = static_cast<long>(sqlite3_last_insert_rowid(index.database.get()));
-    sqlite3_stmt* words = prepared(index, "INSERT INTO file_words (rowid, name, title, author, level) VALUES (?, ?, ?, ?, ?)");
+    sqlite3_stmt* words = keptStatement(index, index.insertWords, INSERT_WORDS);
     if (words == nullptr) return;
     sqlite3_bind_int64(words, 1, id);
     bindText(words, 2, file.name);
@@ -242,7 +258,7 @@ void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere
     bindText(words, 4, file.author);
     bindText(words, 5, file.levels);
     sqlite3_step(words);
-    sqlite3_finalize(words);
+    sqlite3_reset(words);
 }
 
 std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory) {

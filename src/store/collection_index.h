@@ -10,10 +10,20 @@
 #include <string>
 #include <vector>
 
+struct sqlite3_stmt;
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using KeptStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
 struct CollectionIndex {
     std::unique_ptr<sqlite3, StoreCloser> database;
     std::string path;
     std::string note; // what became of an index that could not be read, or empty
+    // The two statements each file kept runs, prepared once; they go
+    // before the database does.
+    KeptStatement insertFile = {};
+    KeptStatement insertWords = {};
 };
 
 // A file as the index keeps it: its identity, what the search matches and

@@ -6,6 +6,7 @@
 #include "zip_fixture.h"
 #include "wad_writer/wad_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -103,6 +104,28 @@ TEST_F(Collection, ZipsAndPk3sAreIndexedByTheirEntries) {
     fs::remove(tree.path("d/z/pack.zip"));
     EXPECT_EQ(index().gone, 1u);
     EXPECT_TRUE(namesFound("level:map08").empty());
+}
+
+// Folders read in several worker processes give the index the same rows
+// as one process reading them all.
+TEST_F(Collection, WorkersKeepWhatOneProcessKeeps) {
+    for (int folder = 0; folder < 6; ++folder)
+        for (int file = 0; file < 3; ++file)
+            tree.writeFile("d/w" + std::to_string(folder) + "/F" + std::to_string(file) + ".WAD",
+                           buildWad(levelLumps("MAP0" + std::to_string(file + 1), {{1}})));
+    auto rowsOf = [&](int workers) {
+        setenv("KERDAL_INDEX", tree.path("cache/index" + std::to_string(workers) + ".sqlite").c_str(), 1);
+        CollectionIndex opened = openCollectionIndex();
+        IndexSummary summary = indexCollection(opened, {tree.path("d")}, false, workers);
+        EXPECT_EQ(summary.added, 20u);
+        std::vector<std::string> rows;
+        for (const IndexedFile& file : searchIndex(opened, "family:vanilla", 100)) rows.push_back(file.path + " " + file.report);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    std::vector<std::string> alone = rowsOf(1);
+    EXPECT_EQ(alone.size(), 20u);
+    EXPECT_EQ(rowsOf(3), alone);
 }
 
 // A file the screen kept has no --info line: --index reads it for one.
