@@ -76,7 +76,8 @@ Opened openAt(const std::string& path, const char* schema, int version, sqlite3*
 
 } // namespace
 
-void StoreCloser::operator()(sqlite3* database) const { sqlite3_close(database); }
+// A database closed with statements still kept is closed once they go.
+void StoreCloser::operator()(sqlite3* database) const { sqlite3_close_v2(database); }
 
 int executeSql(sqlite3* database, const char* statements) { return execute(database, statements); }
 
