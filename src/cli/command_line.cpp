@@ -231,6 +231,8 @@ Environment:
                  that one; empty: nothing is remembered
   KERDAL_INDEX   the index of --index and --search, in place of
                  ~/.cache/kerdal/index.sqlite; empty: none
+  KERDAL_INDEX_WORKERS    how many processes --index reads the folders in
+                 (default: the processors, at most 4; at most 8)
   KERDAL_IDGAMES_API      the archive's API, in place of
                  https://www.doomworld.com/idgames/api/api.php
   KERDAL_IDGAMES_MIRRORS  the mirrors the files come from, blank- or

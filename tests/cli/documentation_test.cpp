@@ -39,7 +39,7 @@ struct Vocabulary {
 // The names that make up the interface, as they stand in running text.
 const Vocabulary VOCABULARIES[] = {
     {"option", R"((^|[^-a-z])(--help|--version|--info|--json|--exec|--index|--search|--idgames|--fresh|-h)\b)"},
-    {"environment variable", R"(\b(KERDAL_DRIVES|KERDAL_SAVES|KERDAL_EXEC|KERDAL_STATE|KERDAL_INDEX|KERDAL_IDGAMES_API|KERDAL_IDGAMES_MIRRORS|DOOMPORT|DOOMWADDIR|DOOMWADPATH|XDG_[A-Z_]+|ESCDELAY|COLORTERM)\b)"},
+    {"environment variable", R"(\b(KERDAL_DRIVES|KERDAL_SAVES|KERDAL_EXEC|KERDAL_STATE|KERDAL_INDEX_WORKERS|KERDAL_INDEX|KERDAL_IDGAMES_API|KERDAL_IDGAMES_MIRRORS|DOOMPORT|DOOMWADDIR|DOOMWADPATH|XDG_[A-Z_]+|ESCDELAY|COLORTERM)\b)"},
     {"file", R"((KERDAL\.CFG|~/\.doomport|~/\.config/kerdal))"},
     {"key", R"(\b(F1|F2|F3|F4|F5|F6|F7|F8|F9|Tab|PgUp|PgDn|Home|End|Backspace|Del|Enter|Esc)\b)"},
     {"exit status", R"(\b(128\+N|129)\b)"},
