@@ -27,6 +27,7 @@ std::string indexPath() {
     path = searchTree().path("index" + std::to_string(FILES) + ".sqlite");
     setenv("KERDAL_INDEX", path.c_str(), 1);
     CollectionIndex index = openCollectionIndex();
+    setenv("KERDAL_INDEX", "", 1);
     beginIndexing(index);
     for (int i = 0; i < FILES; ++i) {
         IndexedFile file;
@@ -47,6 +48,8 @@ template <int FILES>
 void searchIndexed(benchmark::State& state) {
     setenv("KERDAL_INDEX", indexPath<FILES>().c_str(), 1);
     CollectionIndex index = openCollectionIndex();
+    // The benchmarks of the screen that run after this one keep no index.
+    setenv("KERDAL_INDEX", "", 1);
     for (auto _ : state) benchmark::DoNotOptimize(searchIndex(index, "sky hang", 20));
 }
 

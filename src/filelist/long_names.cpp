@@ -201,9 +201,10 @@ int listIndexAt(const ProgramState& state, int row) {
 void keepInTheIndex(ProgramState& state, uint16_t index, WadAnalysis& analysis) {
     CollectionIndex* kept = indexOfTheScreen(state);
     IndexedFile file;
-    if (kept == nullptr || !identityOfEntry(state, index, file) || file.path != analysis.hostPath ||
-        isIndexedAsIs(*kept, file))
-        return;
+    if (kept == nullptr || !identityOfEntry(state, index, file) || file.path != analysis.hostPath) return;
+    // A file met again this run as it was is not asked of the index again.
+    std::string seen = file.path + " " + std::to_string(file.size) + " " + std::to_string(file.modified);
+    if (!state.keptInIndex.insert(seen).second || isIndexedAsIs(*kept, file)) return;
     const WadDetails& details = wadDetailsOf(analysis);
     file.name = hostNameOf(state, index);
     file.title = details.text.title;

@@ -134,7 +134,10 @@ std::string jsonMissing(const ReportEntry& entry, const std::string& level) {
     auto missing = entry.missing.find(level);
     if (missing == entry.missing.end()) return "null";
     std::string names;
-    for (const std::string& name : missing->second) names += (names.empty() ? "" : ",") + jsonString(name);
+    for (const std::string& name : missing->second) {
+        if (!names.empty()) names += ',';
+        names += jsonString(name);
+    }
     return "[" + names + "]";
 }
 

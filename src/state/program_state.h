@@ -11,6 +11,9 @@
 #include "store/collection_index.h"
 #include "store/play_store.h"
 
+#include <set>
+#include <string>
+
 struct ProgramState {
     Setup setup;
     FilePage page;
@@ -23,6 +26,7 @@ struct ProgramState {
     ListView list;
     CollectionIndex index; // opened at the first file the screen keeps in it
     bool indexTried = false;
+    std::set<std::string> keptInIndex = {}; // "path size time" of the files the index holds as they are, seen this run
 };
 
 // Makes the start directory current again and forgets it.
