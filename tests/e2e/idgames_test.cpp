@@ -2,11 +2,14 @@
 // started by the test: a search, a download with the --info line of the
 // WAD inside, and the mirrors' listing when the API answers a challenge.
 #include "http_test_server.h"
+#include "pty_terminal.h"
 #include "temp_tree.h"
 #include "wad_writer/wad_writer.h"
 #include "zip_fixture.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <zlib.h>
@@ -74,6 +77,30 @@ TEST_F(IdgamesCommand, AChallengePageSendsTheSearchToTheMirrorsListing) {
     EXPECT_NE(found.err.find("a page, not JSON (a challenge?); the mirrors' listing is searched instead"), std::string::npos)
         << found.err;
     EXPECT_EQ(found.out.rfind("levels/doom2/megawads/scythe.zip  scythe.zip  -  -  2.2 MB", 0), 0u) << found.out;
+}
+
+// Esc given while the archive is slow to answer gives the wait up, and the
+// row says so; the screen never waits for the archive unseen.
+TEST(IdgamesScreenOfTheBinary, EscGivesUpASlowArchive) {
+    TempTree tree;
+    tree.writeFile("c/wads/ALPHA.WAD", buildWad(levelLumps("MAP01", {{THING_PLAYER1}})));
+    HttpTestServer slow([](const std::string&) {
+        return TestReply{200, "application/json", std::string(400000, ' '), {}, -1, 50};
+    });
+    PtyTerminal pty(25, 80, tree.path("c/wads"),
+                    {{"KERDAL_DRIVES", "C=" + tree.path("c")}, {"KERDAL_IDGAMES_API", slow.base() + "/api.php"},
+                     {"KERDAL_IDGAMES_MIRRORS", slow.base() + "/mirror"}},
+                    std::vector<std::string>{KERDAL_BINARY});
+    ASSERT_TRUE(pty.waitForText(3, 1, "ALPHA"));
+    pty.send("\033[20~"); // F9
+    ASSERT_TRUE(pty.waitForText(1, 31, "The idgames archive"));
+    pty.send("\r");
+    EXPECT_TRUE(pty.waitForText(24, 1, "asking the archive for the latest uploads..."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    pty.send("\033");
+    EXPECT_TRUE(pty.waitForText(24, 1, "stopped ", 3000));
+    pty.send("\033");
+    EXPECT_TRUE(pty.waitForText(3, 1, "ALPHA"));
 }
 
 } // namespace
