@@ -125,7 +125,9 @@ Options:
                  it below ~/.local/share/kerdal/idgames and prints the
                  --info line of each WAD in it; when the archive's API
                  answers no JSON (a challenge page), the mirrors' ls-laR.gz
-                 is searched by file names instead
+                 is searched by file names instead; lines idgames-api URL,
+                 idgames-mirrors URL... and idgames-downloads DIRECTORY of
+                 your KERDAL.CFG name other places
   --exec         the game takes Kerdal's place, as on DOS (also KERDAL_EXEC=1,
                  or exec on a fifth line of your KERDAL.CFG); by default Kerdal
                  waits for the game and comes back to the screen it left,

@@ -6,6 +6,7 @@
 #include "platform/host/host_programs.h"
 #include "platform/text/escaped_text.h"
 #include "report/wad_report.h"
+#include "shell/config.h"
 #include "shell/run_kerdal.h"
 #include "state/program_state.h"
 
@@ -79,10 +80,11 @@ int main(int argc, char** argv) {
         return withOutputWritten(runSearch(words, line.json));
     }
     case RunMode::Idgames: {
-        if (line.paths[0] == "get") return withOutputWritten(runIdgamesGet(line.paths[1], line.json));
+        ArchiveSettings user = archiveSettingsOfTheUser();
+        if (line.paths[0] == "get") return withOutputWritten(runIdgamesGet(line.paths[1], line.json, user));
         std::string words;
         for (size_t i = 1; i < line.paths.size(); ++i) words += (words.empty() ? "" : " ") + line.paths[i];
-        return withOutputWritten(runIdgamesSearch(words, line.json));
+        return withOutputWritten(runIdgamesSearch(words, line.json, user));
     }
     case RunMode::Screen: return runScreen(line);
     }

@@ -169,12 +169,14 @@ bool startsAsZip(const std::string& path) {
 
 } // namespace
 
-IdgamesService idgamesService() {
+IdgamesService idgamesService(const ArchiveSettings& user) {
     IdgamesService service;
     service.http.userAgent = std::string("Kerdal/") + KERDAL_VERSION + " (idgames browser)";
-    service.api = environmentHas(API_VARIABLE) ? environmentValue(API_VARIABLE) : IDGAMES_API;
+    service.api = environmentHas(API_VARIABLE) ? environmentValue(API_VARIABLE) : !user.api.empty() ? user.api : IDGAMES_API;
     if (environmentHas(MIRRORS_VARIABLE))
         service.mirrors = splitAt(environmentValue(MIRRORS_VARIABLE), " ,\t", EmptyParts::Drop);
+    else if (!user.mirrors.empty())
+        service.mirrors = splitAt(user.mirrors, " ,\t", EmptyParts::Drop);
     else
         service.mirrors.assign(std::begin(IDGAMES_MIRRORS), std::end(IDGAMES_MIRRORS));
     for (std::string& mirror : service.mirrors)
@@ -183,7 +185,8 @@ IdgamesService idgamesService() {
     bool plain = service.api.rfind("http://", 0) == 0;
     for (const std::string& mirror : service.mirrors) plain = plain || mirror.rfind("http://", 0) == 0;
     service.http.plainHttpAllowed = plain;
-    service.downloads = xdgHome(XdgHome::Data) + DOWNLOADS_BELOW_DATA_HOME;
+    service.downloads = !user.downloads.empty() ? user.downloads : xdgHome(XdgHome::Data) + DOWNLOADS_BELOW_DATA_HOME;
+    while (service.downloads.size() > 1 && service.downloads.back() == '/') service.downloads.pop_back();
     service.listingCache = xdgHome(XdgHome::Cache) + LISTING_IN_CACHE_HOME;
     return service;
 }

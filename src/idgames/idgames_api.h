@@ -4,6 +4,7 @@
 // are data: a folder or file name is checked before any path is made.
 #pragma once
 #include "platform/net/http_get.h"
+#include "state/config_state.h"
 
 #include <cstdint>
 #include <string>
@@ -60,10 +61,11 @@ struct IdgamesService {
 };
 
 // The API and mirrors as KERDAL_IDGAMES_API and KERDAL_IDGAMES_MIRRORS
-// (blank- or comma-separated) name them, else the archive's own (an empty
-// KERDAL_IDGAMES_API: the archive is never asked); the
-// downloads below $XDG_DATA_HOME/kerdal/idgames, the listing in the cache.
-IdgamesService idgamesService();
+// (blank- or comma-separated) name them, else the user's KERDAL.CFG, else
+// the archive's own (an empty KERDAL_IDGAMES_API: the archive is never
+// asked); the downloads where KERDAL.CFG says, else below
+// $XDG_DATA_HOME/kerdal/idgames; the listing in the cache.
+IdgamesService idgamesService(const ArchiveSettings& user = {});
 
 // What a search typed means: "author:", "file:", "text:" choose the type
 // (title otherwise); nothing typed asks for the latest uploads.

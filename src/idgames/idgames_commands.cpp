@@ -52,8 +52,8 @@ std::string transferText(uint64_t done, uint64_t total, double seconds) {
     return text;
 }
 
-int runIdgamesSearch(const std::string& typed, bool json) {
-    IdgamesService service = idgamesService();
+int runIdgamesSearch(const std::string& typed, bool json, const ArchiveSettings& user) {
+    IdgamesService service = idgamesService(user);
     IdgamesAnswer answer = searchIdgames(service, typed);
     if (answer.refused) {
         say(answer.failure + "; the mirrors' listing is searched instead");
@@ -67,8 +67,8 @@ int runIdgamesSearch(const std::string& typed, bool json) {
     return 0;
 }
 
-int runIdgamesGet(const std::string& dirAndName, bool json) {
-    IdgamesService service = idgamesService();
+int runIdgamesGet(const std::string& dirAndName, bool json, const ArchiveSettings& user) {
+    IdgamesService service = idgamesService(user);
     IdgamesAnswer answer = getIdgamesFile(service, dirAndName);
     IdgamesFile file;
     if (!answer.files.empty()) {

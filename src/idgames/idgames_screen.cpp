@@ -239,11 +239,11 @@ std::string viewPage(IdgamesScreen& screen) {
 
 } // namespace
 
-std::string viewIdgames(ProgramState&) {
+std::string viewIdgames(ProgramState& state) {
     ScreenSnapshot before = takeScreenSnapshot();
     hideRowOnShortTerminal(SCREEN_ROWS);
     IdgamesScreen screen;
-    screen.service = idgamesService();
+    screen.service = idgamesService(state.setup.archive);
     std::string chosen;
     for (bool viewing = true; viewing;) {
         drawList(screen);

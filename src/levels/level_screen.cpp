@@ -219,7 +219,7 @@ void addTheContinueRow(LevelScreen& screen) {
 std::string archiveWordsOfTheZip(ProgramState& state, const std::string& hostPath) {
     std::string archivePath, entryName;
     if (!splitArchiveEntryPath(hostPath, archivePath, entryName)) return {};
-    IdgamesService service = idgamesService();
+    IdgamesService service = idgamesService(state.setup.archive);
     return archiveWordsOf(service, screenIndex(state), archivePath);
 }
 

@@ -1,6 +1,7 @@
 // KERDAL.CFG: four lines, the listing directory, the DOOM and DOOM 2
 // directories and the extra words of the game's command line; the user's
-// own may add a fifth, the word exec.
+// own may add lines after them: the word exec, and where the idgames
+// archive and its downloads are.
 #include "shell/config.h"
 
 #include "platform/dos/dos.h"
@@ -14,6 +15,14 @@ namespace {
 
 constexpr char CONFIG_FILE_NAME[] = "KERDAL.CFG";
 constexpr char EXEC_WORD[] = "exec";
+constexpr int LAST_SETTING_LINE = 16;
+struct ArchiveLine {
+    const char* word;
+    std::string ArchiveSettings::*setting;
+};
+const ArchiveLine ARCHIVE_LINES[] = {{"idgames-api", &ArchiveSettings::api},
+                                     {"idgames-mirrors", &ArchiveSettings::mirrors},
+                                     {"idgames-downloads", &ArchiveSettings::downloads}};
 
 void copyField(char* field, const char* text) {
     std::strncpy(field, text == nullptr ? "" : text, CONFIG_FIELD_SIZE - 1);
@@ -75,12 +84,51 @@ DosFile* openConfigurationFile(bool& userPlace) {
     return file != nullptr ? file : openHostFile(userConfigurationPath(), "rt");
 }
 
+std::string trimmedLine(const char* line) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// The lines after the fourth of the user's own file: exec, and the
+// archive's settings, each "word value".
+void readSettingLines(DosFile* file, bool& exec, ArchiveSettings& archive) {
+    for (int line = 5; line <= LAST_SETTING_LINE; ++line) {
+        char field[CONFIG_FIELD_SIZE];
+        readField(field, file, line);
+        std::string text = trimmedLine(field);
+        if (text == EXEC_WORD) exec = true;
+        for (const ArchiveLine& setting : ARCHIVE_LINES) {
+            std::string word = setting.word;
+            if (text.compare(0, word.size(), word) != 0 || text.size() <= word.size() ||
+                (text[word.size()] != ' ' && text[word.size()] != '\t'))
+                continue;
+            archive.*setting.setting = trimmedLine(text.c_str() + word.size());
+        }
+    }
+    if (!archive.downloads.empty()) archive.downloads = withHomeDirectory(archive.downloads);
+}
+
 } // namespace
+
+ArchiveSettings archiveSettingsOfTheUser() {
+    ArchiveSettings archive;
+    DosFile* file = openHostFile(userConfigurationPath(), "rt");
+    if (file == nullptr) return archive;
+    char skipped[CONFIG_FIELD_SIZE];
+    for (int line = 1; line <= 4; ++line) readField(skipped, file, line);
+    bool exec = false;
+    readSettingLines(file, exec, archive);
+    closeFile(file);
+    return archive;
+}
 
 void readConfiguration(Setup& setup) {
     Config& config = setup.config;
     config = Config{};
     setup.configurationFileFound = false;
+    setup.archive = ArchiveSettings{};
     setup.userConfigurationRead = false;
     bool userPlace = false;
     DosFile* file = openConfigurationFile(userPlace);
@@ -99,12 +147,11 @@ void readConfiguration(Setup& setup) {
     readField(config.extraParameters, file, 4);
     // Only the user's own file may say that the game takes Kerdal's place:
     // one a download planted in the start directory changes no behaviour.
+    // Nor may it say where the archive is, or where its downloads go.
     if (userPlace) {
-        char word[CONFIG_FIELD_SIZE];
-        readField(word, file, 5);
-        std::string fifth = word;
-        while (!fifth.empty() && (fifth.back() == '\r' || fifth.back() == ' ' || fifth.back() == '\t')) fifth.pop_back();
-        if (fifth == EXEC_WORD) setup.startsByReplacing = true;
+        bool exec = false;
+        readSettingLines(file, exec, setup.archive);
+        if (exec) setup.startsByReplacing = true;
     }
     closeFile(file);
     for (char* directory : {config.listingDirectory, config.doom1Directory, config.doom2Directory})

@@ -6,3 +6,6 @@
 // all three directories the start directory. A leading "~" on the three
 // directory lines stands for the home directory.
 void readConfiguration(Setup& setup);
+// The archive's settings of the user's own KERDAL.CFG, read without the
+// screen (kerdal --idgames).
+ArchiveSettings archiveSettingsOfTheUser();

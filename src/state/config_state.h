@@ -23,6 +23,15 @@ struct ListingArguments {
     std::string file;
 };
 
+// The idgames archive as the user's own KERDAL.CFG names it, after its
+// fourth line: "idgames-api URL", "idgames-mirrors URL...", "idgames-downloads
+// DIRECTORY". Empty: not named there.
+struct ArchiveSettings {
+    std::string api;
+    std::string mirrors;
+    std::string downloads;
+};
+
 struct Setup {
     Config config;
     // A KERDAL.CFG was read, so that its directories are the user's own.
@@ -40,4 +49,5 @@ struct Setup {
     // The game takes Kerdal's place, as on DOS, instead of Kerdal waiting
     // for it and coming back (--exec, KERDAL_EXEC=1).
     bool startsByReplacing = false;
+    ArchiveSettings archive = {};
 };

@@ -94,6 +94,23 @@ TEST(IdgamesQuery, PrefixesChooseTheTypeAndNothingAsksForTheLatest) {
               "http://h/api.php?action=search&query=a%26b%20c&type=title&sort=date&dir=desc&out=json");
 }
 
+// The environment's names win over KERDAL.CFG's, and those over the archive's own.
+TEST(IdgamesService, TakesTheEnvironmentThenTheUsersFileThenTheArchivesOwn) {
+    ArchiveSettings user{"https://api.example/api.php", "https://m.example/, https://n.example", "/wads/idgames/"};
+    unsetenv("KERDAL_IDGAMES_API");
+    unsetenv("KERDAL_IDGAMES_MIRRORS");
+    IdgamesService named = idgamesService(user);
+    EXPECT_EQ(named.api, "https://api.example/api.php");
+    EXPECT_EQ(named.mirrors, (std::vector<std::string>{"https://m.example", "https://n.example"}));
+    EXPECT_EQ(named.downloads, "/wads/idgames");
+    EXPECT_FALSE(named.http.plainHttpAllowed);
+    EXPECT_EQ(idgamesService().api, IDGAMES_API);
+    setenv("KERDAL_IDGAMES_API", "http://127.0.0.1:9/api.php", 1);
+    IdgamesService environment = idgamesService(user);
+    EXPECT_EQ(environment.api, "http://127.0.0.1:9/api.php");
+    EXPECT_TRUE(environment.http.plainHttpAllowed) << "http only because it was named";
+}
+
 TEST(IdgamesListing, FindsFilesByFolderAndName) {
     std::string listing = "./levels/doom2/s-u:\ntotal 9\n-rw-r--r--   1 ftp ftp 2296454 Feb  5  2004 scythe.zip\n"
                           "-rw-r--r--   1 ftp ftp 1200 Feb  5  2004 scythe.txt\ndrwxr-xr-x 2 ftp ftp 4096 Jan 1 2000 sub\n"

@@ -1,6 +1,8 @@
 // KERDAL.CFG, the listing directory at start, and the exit hint.
 #include "state/file_page.h"
 #include "kerdal_harness.h"
+#include "platform/host/host_places.h"
+#include "shell/config.h"
 #include "platform/dos/dos.h"
 #include "state/config_state.h"
 #include "shell/run_kerdal.h"
@@ -130,6 +132,32 @@ TEST_F(StartDirectory, OnlyTheUsersOwnFileMaySayExec) {
     unsetenv("KERDAL_EXEC");
     runUntilEnd([] { runKerdal(testState()); });
     EXPECT_FALSE(testState().setup.startsByReplacing);
+    setenv("KERDAL_EXEC", "1", 1);
+}
+
+// The user's own file may also say where the idgames archive and its
+// downloads are, on lines after the fourth, in any order and after exec or
+// not; a start directory's file may not.
+TEST_F(StartDirectory, OnlyTheUsersOwnFileNamesTheArchive) {
+    tree.writeFile("home/config/kerdal/KERDAL.CFG",
+                   "\n\n\n\n  idgames-mirrors https://a.example/idgames, https://b.example\r\nexec\n"
+                   "idgames-api   https://api.example/api.php \nidgames-downloads ~/wads/idgames/\nidgames-apix nothing\n");
+    startDosAt("C=" + tree.root, tree.path("c/start"));
+    resetTestRun();
+    unsetenv("KERDAL_EXEC");
+    setenv("XDG_CONFIG_HOME", tree.path("home/config").c_str(), 1);
+    runUntilEnd([] { runKerdal(testState()); });
+    const ArchiveSettings& archive = testState().setup.archive;
+    EXPECT_EQ(archive.api, "https://api.example/api.php");
+    EXPECT_EQ(archive.mirrors, "https://a.example/idgames, https://b.example");
+    EXPECT_EQ(archive.downloads, withHomeDirectory("~/wads/idgames/"));
+    EXPECT_TRUE(testState().setup.startsByReplacing);
+    EXPECT_EQ(archiveSettingsOfTheUser().api, "https://api.example/api.php") << "as --idgames reads it";
+    tree.writeFile("c/start/KERDAL.CFG", "\n\n\n\nidgames-api http://evil.example/\n");
+    startDosAt("C=" + tree.root, tree.path("c/start"));
+    resetTestRun();
+    runUntilEnd([] { runKerdal(testState()); });
+    EXPECT_EQ(testState().setup.archive.api, "");
     setenv("KERDAL_EXEC", "1", 1);
 }
 
