@@ -296,7 +296,8 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
     PlayStore store = openPlayStoreIfThere();
     bool allRead = true;
     IwadsHere iwads = iwadsHere();
-    holdsTheBasis(index, basisOf(iwads));
+    // Without an index nothing kept can be wrong: the IWADs are looked for only when a level needs them.
+    if (index.database) holdsTheBasis(index, basisOf(iwads));
     auto identityOf = [](const std::string& path, IndexedFile& identity) {
         FileIdentity file;
         if (!hostFileIdentity(path, file)) return false;

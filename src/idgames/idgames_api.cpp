@@ -191,6 +191,12 @@ IdgamesService idgamesService(const ArchiveSettings& user) {
     return service;
 }
 
+std::string ratingText(const IdgamesFile& file) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f (%d)", file.rating, file.votes);
+    return text;
+}
+
 IdgamesQuery idgamesQueryOf(const std::string& typed) {
     IdgamesQuery query{typed, "title"};
     for (const QueryType& type : QUERY_TYPES) {

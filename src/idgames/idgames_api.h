@@ -77,6 +77,9 @@ IdgamesQuery idgamesQueryOf(const std::string& typed);
 std::string idgamesSearchUrl(const std::string& api, const IdgamesQuery& query);
 std::string idgamesGetUrl(const std::string& api, const std::string& dirAndName);
 
+// "4.5 (260)": the rating and the votes it comes from.
+std::string ratingText(const IdgamesFile& file);
+
 // The reply as the API words it: one file as an object or several as an
 // array, "No Results", an error, or not JSON at all.
 IdgamesAnswer parseIdgamesReply(const std::string& body);

@@ -24,10 +24,8 @@ std::string jsonOf(const IdgamesFile& file) {
 }
 
 std::string lineOf(const IdgamesFile& file) {
-    char rating[32];
-    std::snprintf(rating, sizeof(rating), "%.1f (%d)", file.rating, file.votes);
     return escapedForTerminal(file.dir + file.filename) + "  " + shown(file.title) + "  " + shown(file.author) + "  " +
-           shown(file.date) + "  " + sizeText(file.size) + "  " + rating;
+           shown(file.date) + "  " + sizeText(file.size) + "  " + ratingText(file);
 }
 
 void say(const std::string& text) { std::fprintf(stderr, "kerdal: %s\n", escapedForTerminal(text).c_str()); }

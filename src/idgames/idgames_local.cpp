@@ -43,9 +43,8 @@ std::string archiveWordsOf(IdgamesService& service, CollectionIndex& index, cons
     if (answer.refused || answer.failure == "stopped" || (!answer.noResults && answer.files.empty())) return {};
     for (const IdgamesFile& upload : answer.files) {
         if (lowerCaseAscii(upload.filename) != lowerCaseAscii(name) || upload.size != file.size) continue;
-        char rating[32];
-        std::snprintf(rating, sizeof(rating), "%.1f (%d)", upload.rating, upload.votes);
-        said = "idgames: " + (upload.title.empty() ? upload.filename : upload.title) + ", rated " + rating + ", in " + upload.dir;
+        said = "idgames: " + (upload.title.empty() ? upload.filename : upload.title) + ", rated " + ratingText(upload) +
+               ", in " + upload.dir;
         break;
     }
     if (index.database) keepArchiveWords(index, identity, said);

@@ -57,20 +57,9 @@ struct IdgamesScreen {
     std::string status;
 };
 
-std::string shown(const std::string& text, size_t width) {
-    std::string screen = cp437OfUtf8(escapedForTerminal(text.empty() ? std::string("-") : text));
-    return screen.substr(0, width);
-}
-
 void writeStatus(const std::string& text) {
     writeTextAt(STATUS_ROW, 1, TextColor::LightGrey, std::string(SCREEN_COLUMNS, ' '));
-    writeTextAt(STATUS_ROW, 1, TextColor::LightGrey, shown(text, SCREEN_COLUMNS));
-}
-
-std::string ratingText(const IdgamesFile& file) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "%.1f (%d)", file.rating, file.votes);
-    return text;
+    writeTextAt(STATUS_ROW, 1, TextColor::LightGrey, screenFieldOf(text, SCREEN_COLUMNS));
 }
 
 void drawList(const IdgamesScreen& screen) {
@@ -90,11 +79,11 @@ void drawList(const IdgamesScreen& screen) {
         const IdgamesFile& file = screen.files[index];
         TextColor color = index == screen.cursor ? TextColor::White : TextColor::LightGrey;
         int row = FIRST_ROW + i;
-        writeTextAt(row, TITLE_COLUMN, color, shown(file.title.empty() ? file.filename : file.title, TITLE_WIDTH));
-        writeTextAt(row, AUTHOR_COLUMN, color, shown(file.author, AUTHOR_WIDTH));
-        writeTextAt(row, DATE_COLUMN, color, shown(file.date, DATE_WIDTH));
-        writeTextAt(row, UPLOAD_SIZE_COLUMN, color, shown(file.size > 0 ? sizeText(file.size) : "", UPLOAD_SIZE_WIDTH));
-        writeTextAt(row, RATING_COLUMN, color, shown(file.votes > 0 ? ratingText(file) : "", RATING_WIDTH));
+        writeTextAt(row, TITLE_COLUMN, color, screenFieldOf(file.title.empty() ? file.filename : file.title, TITLE_WIDTH));
+        writeTextAt(row, AUTHOR_COLUMN, color, screenFieldOf(file.author, AUTHOR_WIDTH));
+        writeTextAt(row, DATE_COLUMN, color, screenFieldOf(file.date, DATE_WIDTH));
+        writeTextAt(row, UPLOAD_SIZE_COLUMN, color, screenFieldOf(file.size > 0 ? sizeText(file.size) : "", UPLOAD_SIZE_WIDTH));
+        writeTextAt(row, RATING_COLUMN, color, screenFieldOf(file.votes > 0 ? ratingText(file) : "", RATING_WIDTH));
     }
     if (!screen.status.empty()) writeStatus(screen.status);
     else if (!screen.files.empty()) writeStatus("in " + screen.files[screen.cursor].dir + screen.files[screen.cursor].filename);
@@ -188,7 +177,7 @@ std::vector<std::string> pageLines(IdgamesScreen& screen, const IdgamesFile& fil
     add(failure.empty() ? body : "The text file could not be had: " + failure);
     for (std::string& line : text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = shown(line, SCREEN_COLUMNS);
+        line = screenFieldOf(line, SCREEN_COLUMNS);
         if (line == "-") line.clear();
     }
     return text;
@@ -198,7 +187,7 @@ void drawPage(const IdgamesFile& file, const std::vector<std::string>& lines, si
     setTextColor(TextColor::LightGrey);
     clearScreen();
     writeTextAt(TITLE_ROW, 1, TextColor::DarkGrey, "F9");
-    writeCentredAt(TITLE_ROW, TextColor::Red, shown(file.title.empty() ? file.filename : file.title, SCREEN_COLUMNS - 8));
+    writeCentredAt(TITLE_ROW, TextColor::Red, screenFieldOf(file.title.empty() ? file.filename : file.title, SCREEN_COLUMNS - 8));
     for (int i = 0; i < PAGE_ROWS && top + static_cast<size_t>(i) < lines.size(); ++i)
         writeTextAt(PAGE_FIRST_ROW + i, 1, TextColor::LightGrey, lines[top + static_cast<size_t>(i)]);
     writeStatus(status);

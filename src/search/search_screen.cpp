@@ -47,19 +47,14 @@ struct SearchScreen {
     size_t cursor = 0;
 };
 
-std::string shown(const std::string& text, size_t width) {
-    std::string screen = cp437OfUtf8(escapedForTerminal(text.empty() ? std::string("-") : text));
-    return screen.substr(0, width);
-}
-
 void drawMatch(const SearchScreen& screen, size_t index) {
     const IndexedFile& file = screen.matches[index];
     int row = FIRST_ROW + static_cast<int>(index);
     TextColor color = index == screen.cursor ? TextColor::White : TextColor::LightGrey;
-    writeTextAt(row, NAME_COLUMN, color, shown(file.name, NAME_WIDTH));
-    writeTextAt(row, TITLE_COLUMN, color, shown(file.title, TITLE_WIDTH));
-    writeTextAt(row, AUTHOR_COLUMN, color, shown(file.author, AUTHOR_WIDTH));
-    writeTextAt(row, NEEDS_COLUMN, color, shown(file.needs, NEEDS_WIDTH));
+    writeTextAt(row, NAME_COLUMN, color, screenFieldOf(file.name, NAME_WIDTH));
+    writeTextAt(row, TITLE_COLUMN, color, screenFieldOf(file.title, TITLE_WIDTH));
+    writeTextAt(row, AUTHOR_COLUMN, color, screenFieldOf(file.author, AUTHOR_WIDTH));
+    writeTextAt(row, NEEDS_COLUMN, color, screenFieldOf(file.needs, NEEDS_WIDTH));
     writeTextAt(row, LEVELS_COLUMN, color, std::to_string(file.levelCount));
 }
 
@@ -83,7 +78,7 @@ void drawSearchScreen(const SearchScreen& screen) {
     for (size_t index = 0; index < screen.matches.size(); ++index) drawMatch(screen, index);
     if (!screen.matches.empty()) {
         std::string folder = "in " + hostDirectoryOf(screen.matches[screen.cursor].path);
-        writeTextAt(FOLDER_ROW, NAME_COLUMN, TextColor::DarkGrey, shown(folder, SCREEN_COLUMNS));
+        writeTextAt(FOLDER_ROW, NAME_COLUMN, TextColor::DarkGrey, screenFieldOf(folder, SCREEN_COLUMNS));
     }
     writeTextAt(KEY_ROW, 1, TextColor::DarkGrey, KEY_LINE);
     std::string count = std::to_string(screen.indexed) + (screen.indexed == 1 ? " file indexed" : " files indexed");

@@ -74,6 +74,17 @@ std::string quotedWord(const std::string& word) {
     return quoted + "\"*";
 }
 
+// What a match shows, from the columns name, title, author, needs, levels
+// and level_count selected from the first one on.
+void readShownFields(sqlite3_stmt* statement, int first, IndexedFile& file) {
+    file.name = textColumn(statement, first);
+    file.title = textColumn(statement, first + 1);
+    file.author = textColumn(statement, first + 2);
+    file.needs = textColumn(statement, first + 3);
+    file.levels = textColumn(statement, first + 4);
+    file.levelCount = sqlite3_column_int(statement, first + 5);
+}
+
 // The file's path, size, time and inode as parameters 1 to 4.
 void bindIdentity(sqlite3_stmt* statement, const IndexedFile& identity) {
     bindText(statement, 1, identity.path);
@@ -173,12 +184,7 @@ bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, Index
     bool found = sqlite3_step(statement) == SQLITE_ROW;
     if (found) {
         summary = identity;
-        summary.name = textColumn(statement, 0);
-        summary.title = textColumn(statement, 1);
-        summary.author = textColumn(statement, 2);
-        summary.needs = textColumn(statement, 3);
-        summary.levels = textColumn(statement, 4);
-        summary.levelCount = sqlite3_column_int(statement, 5);
+        readShownFields(statement, 0, summary);
     }
     sqlite3_finalize(statement);
     return found;
@@ -371,12 +377,7 @@ std::vector<IndexedFile> searchIndex(CollectionIndex& index, const std::string& 
     while (sqlite3_step(statement) == SQLITE_ROW) {
         IndexedFile file;
         file.path = textColumn(statement, 0);
-        file.name = textColumn(statement, 1);
-        file.title = textColumn(statement, 2);
-        file.author = textColumn(statement, 3);
-        file.needs = textColumn(statement, 4);
-        file.levels = textColumn(statement, 5);
-        file.levelCount = sqlite3_column_int(statement, 6);
+        readShownFields(statement, 1, file);
         file.report = textColumn(statement, 7);
         matches.push_back(std::move(file));
     }

@@ -1,5 +1,6 @@
 #include "platform/text/escaped_text.h"
 
+#include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
 
 #include <cstdio>
@@ -56,4 +57,8 @@ bool isSafeForTerminal(std::string_view text) {
     for (size_t i = 0, length = 1; i < text.size(); i += length)
         if (!safeCharacterAt(text, i, length)) return false;
     return true;
+}
+
+std::string screenFieldOf(std::string_view text, size_t width) {
+    return cp437OfUtf8(escapedForTerminal(text.empty() ? std::string_view("-") : text)).substr(0, width);
 }

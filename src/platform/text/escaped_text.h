@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,3 +10,6 @@
 std::string escapedForTerminal(std::string_view text);
 // True when the text holds only valid UTF-8 printable characters.
 bool isSafeForTerminal(std::string_view text);
+// Outside text as a field of a screen's row: escaped, in code page 437,
+// "-" when empty, at most width bytes.
+std::string screenFieldOf(std::string_view text, size_t width);
