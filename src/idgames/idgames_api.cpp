@@ -15,6 +15,7 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <fstream>
 
 using Json = nlohmann::json;
@@ -160,12 +161,15 @@ uint64_t sizeOfFile(const std::string& path) {
     return status.exists && !status.isDirectory ? status.size : 0;
 }
 
-bool startsAsZip(const std::string& path) {
+bool startsWith(const std::string& path, std::string_view magic) {
     std::ifstream in(path, std::ios::binary);
-    char head[4] = {};
-    in.read(head, 4);
-    return in.gcount() == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
+    std::string head(magic.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in.gcount() == static_cast<std::streamsize>(magic.size()) && head == magic;
 }
+
+bool startsAsZip(const std::string& path) { return startsWith(path, std::string_view("PK\x03\x04", 4)); }
+bool startsAsGzip(const std::string& path) { return startsWith(path, "\x1f\x8b"); }
 
 } // namespace
 
@@ -439,10 +443,13 @@ IdgamesAnswer searchIdgamesListing(IdgamesService& service, const std::string& t
         for (const std::string& mirror : service.mirrors) {
             HttpReply reply =
                 httpDownload(service.http, mirror + "/" + LISTING_NAME, part, IDGAMES_REPLY_MOST_BYTES * 16, service.whileWaiting);
+            // zlib would read a page as plain text: only a gzip file is kept for the day.
+            if (reply.failure.empty() && !startsAsGzip(part)) reply.failure = "the mirror served no gzip listing";
             if (reply.failure.empty() && std::rename(part.c_str(), service.listingCache.c_str()) == 0) {
                 failure.clear();
                 break;
             }
+            std::remove(part.c_str());
             failure = mirror + ": " + reply.failure;
         }
         if (!failure.empty() && sizeOfFile(service.listingCache) == 0) {

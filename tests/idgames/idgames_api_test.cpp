@@ -252,6 +252,29 @@ TEST_F(IdgamesServer, AChallengePageIsSaidAndTheListingStillFindsTheFile) {
     EXPECT_EQ(server.requests().size(), requests) << "fetched at most once a day";
 }
 
+// A mirror that serves a page, or a gzip cut short, for its listing is
+// said on the row, and nothing is kept for the day.
+TEST_F(IdgamesServer, AListingThatIsNoGzipIsRefusedAndNotKept) {
+    std::string listing = gzipped("./levels/doom2/megawads:\n-rw-r--r-- 1 ftp ftp 2296454 Feb  5  2004 scythe.zip\n");
+    std::string served = "<html>Just a moment...</html>";
+    answer = [&](const std::string& target) -> TestReply {
+        if (target == "/mirror/ls-laR.gz") return {200, "text/html", served};
+        return {404, "text/html", ""};
+    };
+    IdgamesAnswer page = searchIdgamesListing(service, "scythe");
+    EXPECT_TRUE(page.files.empty());
+    EXPECT_NE(page.failure.find("the mirror served no gzip listing"), std::string::npos) << page.failure;
+    EXPECT_FALSE(fs::exists(service.listingCache));
+    EXPECT_FALSE(fs::exists(service.listingCache + ".part"));
+    served = listing.substr(0, listing.size() / 2);
+    IdgamesAnswer cut = searchIdgamesListing(service, "scythe");
+    EXPECT_TRUE(cut.files.empty()) << "a listing cut short finds only what it holds";
+    EXPECT_NE(cut.failure, "");
+    served = listing;
+    fs::remove(service.listingCache);
+    EXPECT_EQ(searchIdgamesListing(service, "scythe").files.size(), 1u);
+}
+
 TEST_F(IdgamesServer, TooManyRequestsIsWaitedOutOnce) {
     int calls = 0;
     answer = [&](const std::string& target) -> TestReply {
