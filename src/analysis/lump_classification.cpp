@@ -5,6 +5,7 @@
 #include "analysis/wad_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <iterator>
 #include <cstring>
@@ -86,16 +87,21 @@ struct IndexedRow {
     RuleKeys keys;
 };
 
-constexpr size_t KEY_COUNT = 1u << 16;
+constexpr size_t BYTE_VALUES = 256;
+constexpr uint8_t NO_FIRST_BYTE = 0xFF;
 
-// The sorted rows and, for every two-byte key, where its rows begin.
+// The sorted rows and, for every first byte that begins one, where the
+// rows of each second byte begin: a few kilobytes made at the first
+// classification, where a table of every two-byte key would be 128 KB
+// written at the start of every run.
 struct RowIndex {
     std::vector<IndexedRow> rows;
-    std::vector<uint16_t> keyStart; // KEY_COUNT + 1 entries
+    uint8_t slotOfFirstByte[BYTE_VALUES];           // NO_FIRST_BYTE when no row begins with it
+    std::vector<std::array<uint16_t, BYTE_VALUES + 1>> secondStart; // per slot, by the second byte
 };
 
 RowIndex buildRowIndex() {
-    RowIndex index{{}, std::vector<uint16_t>(KEY_COUNT + 1, 0)};
+    RowIndex index;
     for (size_t number = 0; number < std::size(TABLES_IN_ORDER); ++number) {
         const LumpTable& table = *TABLES_IN_ORDER[number];
         for (size_t i = 0; i < table.count; ++i) {
@@ -104,10 +110,16 @@ RowIndex buildRowIndex() {
         }
     }
     std::stable_sort(index.rows.begin(), index.rows.end(), [](const IndexedRow& a, const IndexedRow& b) { return a.key < b.key; });
-    size_t row = 0;
-    for (size_t key = 0; key <= KEY_COUNT; ++key) {
-        while (row < index.rows.size() && index.rows[row].key < key) ++row;
-        index.keyStart[key] = static_cast<uint16_t>(row);
+    std::fill(std::begin(index.slotOfFirstByte), std::end(index.slotOfFirstByte), NO_FIRST_BYTE);
+    for (size_t row = 0; row < index.rows.size();) {
+        uint8_t first = static_cast<uint8_t>(index.rows[row].key >> 8);
+        index.slotOfFirstByte[first] = static_cast<uint8_t>(index.secondStart.size());
+        std::array<uint16_t, BYTE_VALUES + 1>& starts = index.secondStart.emplace_back();
+        for (size_t second = 0; second <= BYTE_VALUES; ++second) {
+            uint16_t key = static_cast<uint16_t>(first << 8 | second);
+            while (row < index.rows.size() && index.rows[row].key >> 8 == first && (second == BYTE_VALUES || index.rows[row].key < key)) ++row;
+            starts[second] = static_cast<uint16_t>(row);
+        }
     }
     return index;
 }
@@ -122,8 +134,11 @@ uint8_t firstMatchingTable(uint64_t name, uint8_t from = 0) {
     if (name == 0) return NO_TABLE;
     const RowIndex& index = rowIndex();
     uint16_t key = keyOfValue(name);
+    uint8_t slot = index.slotOfFirstByte[key >> 8];
+    if (slot == NO_FIRST_BYTE) return NO_TABLE;
+    const std::array<uint16_t, BYTE_VALUES + 1>& starts = index.secondStart[slot];
     const IndexedRow* rows = index.rows.data();
-    for (const IndexedRow* row = rows + index.keyStart[key]; row != rows + index.keyStart[key + 1u]; ++row) {
+    for (const IndexedRow* row = rows + starts[key & 0xFF]; row != rows + starts[(key & 0xFF) + 1u]; ++row) {
         if (row->tableNumber >= from && ruleMatches(row->keys, name)) return row->tableNumber;
     }
     return NO_TABLE;

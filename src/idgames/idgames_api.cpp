@@ -1,4 +1,5 @@
 #include "idgames/idgames_api.h"
+#include "idgames/zlib_library.h"
 
 #include "platform/dos/dos.h"
 #include "platform/text/ascii_case.h"
@@ -8,7 +9,6 @@
 #include "platform/text/split_text.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,16 +139,17 @@ bool pathIsRecent(const std::string& path, int64_t seconds) {
 
 // The listing unpacked, at most IDGAMES_LISTING_MOST_BYTES of it.
 bool gunzipped(const std::string& path, std::string& text) {
-    gzFile file = gzopen(path.c_str(), "rb");
+    if (!zlib().loaded) return false;
+    gzFile file = zlib().open(path.c_str(), "rb");
     if (file == nullptr) return false;
     char buffer[65536];
     int read = 0;
-    while ((read = gzread(file, buffer, sizeof(buffer))) > 0) {
+    while ((read = zlib().read(file, buffer, sizeof(buffer))) > 0) {
         if (text.size() + static_cast<size_t>(read) > IDGAMES_LISTING_MOST_BYTES) break;
         text.append(buffer, static_cast<size_t>(read));
     }
     bool whole = read == 0;
-    gzclose(file);
+    zlib().close(file);
     return whole || !text.empty();
 }
 

@@ -1,9 +1,9 @@
 #include "pictures/picture_cells.h"
 
+#include "pictures/chafa_library.h"
 #include "platform/console/dos_colors.h"
 
 #include <algorithm>
-#include <chafa.h>
 #include <cmath>
 
 namespace {
@@ -37,10 +37,10 @@ PictureColor colorOfCanvas(int value, ColorDepth depth) {
 }
 
 ChafaSymbolMap* symbolMapFor(bool unicode) {
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    ChafaSymbolMap* symbols = chafa().symbolMapNew();
     int tags = unicode ? CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD
                        : CHAFA_SYMBOL_TAG_SPACE;
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(tags));
+    chafa().symbolMapAddByTags(symbols, static_cast<ChafaSymbolTags>(tags));
     return symbols;
 }
 
@@ -55,12 +55,12 @@ ChafaPixelMode pixelModeOf(const TerminalGraphics& graphics) {
 std::string graphicsBytes(ChafaCanvas* canvas, const TerminalGraphics& graphics) {
     const char* kittyTerminal[] = {"TERM=xterm-kitty", nullptr};
     const char* sixelTerminal[] = {"TERM=mlterm", nullptr};
-    ChafaTermInfo* terminal = chafa_term_db_detect(chafa_term_db_get_default(),
+    ChafaTermInfo* terminal = chafa().termDbDetect(chafa().termDbGetDefault(),
                                                    const_cast<gchar**>(graphics.kitty ? kittyTerminal : sixelTerminal));
-    GString* printed = chafa_canvas_print(canvas, terminal);
+    GString* printed = chafa().canvasPrint(canvas, terminal);
     std::string bytes(printed->str, printed->len);
-    g_string_free(printed, TRUE);
-    chafa_term_info_unref(terminal);
+    chafa().stringFree(printed, TRUE);
+    chafa().termInfoUnref(terminal);
     return bytes;
 }
 
@@ -70,10 +70,10 @@ void copyCells(ChafaCanvas* canvas, CellSize size, ColorDepth depth, int firstCo
             int foreground = 0;
             int background = 0;
             // Packed RGB in direct colour; in the indexed modes the palette entries.
-            if (depth == ColorDepth::Direct) chafa_canvas_get_colors_at(canvas, x, y, &foreground, &background);
-            else chafa_canvas_get_raw_colors_at(canvas, x, y, &foreground, &background);
+            if (depth == ColorDepth::Direct) chafa().canvasGetColorsAt(canvas, x, y, &foreground, &background);
+            else chafa().canvasGetRawColorsAt(canvas, x, y, &foreground, &background);
             PictureCell& cell = cellOf(picture, firstRow + y, firstColumn + x);
-            cell.character = chafa_canvas_get_char_at(canvas, x, y);
+            cell.character = chafa().canvasGetCharAt(canvas, x, y);
             cell.foreground = colorOfCanvas(foreground, depth);
             cell.background = colorOfCanvas(background, depth);
         }
@@ -92,22 +92,22 @@ CellSize fittedCellSize(const PixelImage& image, const PictureTarget& target) {
 
 Picture pictureOfImage(const PixelImage& image, const PictureTarget& target) {
     Picture picture = blankPicture();
-    if (image.width <= 0 || image.height <= 0) return picture;
+    if (image.width <= 0 || image.height <= 0 || !chafa().loaded) return picture;
     CellSize size = fittedCellSize(image, target);
     int firstColumn = 1 + (target.columns - size.columns) / 2;
     int firstRow = PICTURE_FIRST_ROW + (target.rows - size.rows) / 2;
     ChafaPixelMode pixelMode = pixelModeOf(target.graphics);
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, size.columns, size.rows);
-    chafa_canvas_config_set_canvas_mode(config, canvasModeOf(target.depth));
-    chafa_canvas_config_set_pixel_mode(config, pixelMode);
+    ChafaCanvasConfig* config = chafa().configNew();
+    chafa().configSetGeometry(config, size.columns, size.rows);
+    chafa().configSetCanvasMode(config, canvasModeOf(target.depth));
+    chafa().configSetPixelMode(config, pixelMode);
     bool measured = target.graphics.cellWidth > 0 && target.graphics.cellHeight > 0;
-    chafa_canvas_config_set_cell_geometry(config, measured ? target.graphics.cellWidth : DEFAULT_CELL_WIDTH,
+    chafa().configSetCellGeometry(config, measured ? target.graphics.cellWidth : DEFAULT_CELL_WIDTH,
                                           measured ? target.graphics.cellHeight : DEFAULT_CELL_HEIGHT);
     ChafaSymbolMap* symbols = symbolMapFor(target.unicode);
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.rgba.data(), image.width, image.height,
+    chafa().configSetSymbolMap(config, symbols);
+    ChafaCanvas* canvas = chafa().canvasNew(config);
+    chafa().canvasDrawAllPixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, image.rgba.data(), image.width, image.height,
                                  image.width * BYTES_PER_PIXEL);
     if (pixelMode == CHAFA_PIXEL_MODE_SYMBOLS) {
         copyCells(canvas, size, target.depth, firstColumn, firstRow, picture);
@@ -116,8 +116,8 @@ Picture pictureOfImage(const PixelImage& image, const PictureTarget& target) {
         picture.graphicsRow = firstRow;
         picture.graphicsColumn = firstColumn;
     }
-    chafa_canvas_unref(canvas);
-    chafa_symbol_map_unref(symbols);
-    chafa_canvas_config_unref(config);
+    chafa().canvasUnref(canvas);
+    chafa().symbolMapUnref(symbols);
+    chafa().configUnref(config);
     return picture;
 }

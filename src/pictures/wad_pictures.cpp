@@ -2,10 +2,10 @@
 
 #include "analysis/lump_bytes.h"
 #include "analysis/lump_directory.h"
+#include "pictures/png_library.h"
 #include "platform/dos/dos.h"
 
 #include <cstring>
-#include <png.h>
 
 const char* const FULL_SCREEN_PICTURES[] = {"TITLEPIC", "INTERPIC", "CREDIT", "HELP", "HELP1", "HELP2",
                                             "BOSSBACK", "VICTORY2", "ENDPIC", "PFUB1", "PFUB2"};
@@ -103,18 +103,19 @@ Result<PixelImage> decodeDoomPicture(std::string_view lump, const Palette& palet
 }
 
 Result<PixelImage> decodePngPicture(std::string_view lump) {
+    if (!libpng().loaded) return failed<PixelImage>("libpng is not installed");
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, lump.data(), lump.size()))
+    if (!libpng().imageBeginReadFromMemory(&png, lump.data(), lump.size()))
         return failed<PixelImage>(std::string("the PNG does not decode: ") + png.message);
     Result<PixelImage> blank = blankImage(static_cast<long>(png.width), static_cast<long>(png.height));
     if (!blank.ok()) {
-        png_image_free(&png);
+        libpng().imageFree(&png);
         return blank;
     }
     PixelImage image = *blank;
     png.format = PNG_FORMAT_RGBA;
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
+    if (!libpng().imageFinishRead(&png, nullptr, image.rgba.data(), 0, nullptr))
         return failed<PixelImage>(std::string("the PNG does not decode: ") + png.message);
     return succeeded(std::move(image));
 }

@@ -1,11 +1,11 @@
 #include "store/collection_index.h"
 
+#include "store/sqlite_library.h"
+
 #include "platform/host/host_places.h"
 #include "platform/host/host_programs.h"
 #include "platform/text/host_paths.h"
 #include "platform/text/split_text.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -52,18 +52,18 @@ std::string indexPath() {
 
 sqlite3_stmt* prepared(CollectionIndex& index, const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    if (index.database == nullptr || sqlite3_prepare_v2(index.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+    if (index.database == nullptr || sqlite().prepareV2(index.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
         return nullptr;
     return statement;
 }
 
 std::string textColumn(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
+    const unsigned char* text = sqlite().columnText(statement, column);
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
 void bindText(sqlite3_stmt* statement, int column, const std::string& text) {
-    sqlite3_bind_text(statement, column, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite().bindText(statement, column, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 // A word as FTS5 takes it literally: quoted, its quotes doubled, matching
@@ -82,32 +82,32 @@ void readShownFields(sqlite3_stmt* statement, int first, IndexedFile& file) {
     file.author = textColumn(statement, first + 2);
     file.needs = textColumn(statement, first + 3);
     file.levels = textColumn(statement, first + 4);
-    file.levelCount = sqlite3_column_int(statement, first + 5);
+    file.levelCount = sqlite().columnInt(statement, first + 5);
 }
 
 // The file's path, size, time and inode as parameters 1 to 4.
 void bindIdentity(sqlite3_stmt* statement, const IndexedFile& identity) {
     bindText(statement, 1, identity.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
-    sqlite3_bind_int64(statement, 3, identity.modified);
-    sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
+    sqlite().bindInt64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite().bindInt64(statement, 3, identity.modified);
+    sqlite().bindInt64(statement, 4, static_cast<sqlite3_int64>(identity.inode));
 }
 
 long idOf(CollectionIndex& index, const std::string& path) {
     sqlite3_stmt* statement = prepared(index, "SELECT id FROM files WHERE path = ?");
     if (statement == nullptr) return -1;
     bindText(statement, 1, path);
-    long id = sqlite3_step(statement) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(statement, 0)) : -1;
-    sqlite3_finalize(statement);
+    long id = sqlite().step(statement) == SQLITE_ROW ? static_cast<long>(sqlite().columnInt64(statement, 0)) : -1;
+    sqlite().finalize(statement);
     return id;
 }
 
 void runWithId(CollectionIndex& index, const char* sql, long id) {
     sqlite3_stmt* statement = prepared(index, sql);
     if (statement == nullptr) return;
-    sqlite3_bind_int64(statement, 1, id);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    sqlite().bindInt64(statement, 1, id);
+    sqlite().step(statement);
+    sqlite().finalize(statement);
 }
 
 } // namespace
@@ -128,7 +128,7 @@ CollectionIndex openCollectionIndex() {
 }
 
 void waitLittleForTheIndex(CollectionIndex& index) {
-    if (index.database) sqlite3_busy_timeout(index.database.get(), SCREEN_WAIT_MS);
+    if (index.database) sqlite().busyTimeout(index.database.get(), SCREEN_WAIT_MS);
 }
 
 bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity) {
@@ -136,8 +136,8 @@ bool isIndexedAsIs(CollectionIndex& index, const IndexedFile& identity) {
         prepared(index, "SELECT 1 FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
     if (statement == nullptr) return false;
     bindIdentity(statement, identity);
-    bool same = sqlite3_step(statement) == SQLITE_ROW;
-    sqlite3_finalize(statement);
+    bool same = sqlite().step(statement) == SQLITE_ROW;
+    sqlite().finalize(statement);
     return same;
 }
 
@@ -146,8 +146,8 @@ std::string indexedReportOf(CollectionIndex& index, const IndexedFile& identity)
         prepared(index, "SELECT report FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
     if (statement == nullptr) return {};
     bindIdentity(statement, identity);
-    std::string report = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
-    sqlite3_finalize(statement);
+    std::string report = sqlite().step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    sqlite().finalize(statement);
     return report;
 }
 
@@ -159,9 +159,9 @@ bool holdsTheBasis(CollectionIndex& index, const std::string& basis) {
     sqlite3_stmt* statement = prepared(index, "SELECT value FROM facts WHERE key = ?");
     if (statement == nullptr) return true;
     bindText(statement, 1, BASIS_KEY);
-    bool kept = sqlite3_step(statement) == SQLITE_ROW;
+    bool kept = sqlite().step(statement) == SQLITE_ROW;
     std::string held = kept ? textColumn(statement, 0) : std::string();
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     if (held == basis) return true;
     // A new index holds nothing that a change could have made wrong.
     bool empty = indexedCount(index) == 0;
@@ -169,8 +169,8 @@ bool holdsTheBasis(CollectionIndex& index, const std::string& basis) {
     if (sqlite3_stmt* put = prepared(index, "INSERT OR REPLACE INTO facts (key, value) VALUES (?, ?)")) {
         bindText(put, 1, BASIS_KEY);
         bindText(put, 2, basis);
-        sqlite3_step(put);
-        sqlite3_finalize(put);
+        sqlite().step(put);
+        sqlite().finalize(put);
     }
     executeSql(index.database.get(), "COMMIT");
     return empty;
@@ -181,12 +181,12 @@ bool indexedSummaryOf(CollectionIndex& index, const IndexedFile& identity, Index
         index, "SELECT name, title, author, needs, levels, level_count FROM files WHERE path = ? AND size = ? AND modified = ? AND inode = ?");
     if (statement == nullptr) return false;
     bindIdentity(statement, identity);
-    bool found = sqlite3_step(statement) == SQLITE_ROW;
+    bool found = sqlite().step(statement) == SQLITE_ROW;
     if (found) {
         summary = identity;
         readShownFields(statement, 0, summary);
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return found;
 }
 
@@ -194,11 +194,11 @@ bool archiveWordsKept(CollectionIndex& index, const IndexedFile& identity, std::
     sqlite3_stmt* statement = prepared(index, "SELECT said FROM archive_words WHERE path = ? AND size = ? AND modified = ?");
     if (statement == nullptr) return false;
     bindText(statement, 1, identity.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
-    sqlite3_bind_int64(statement, 3, identity.modified);
-    bool kept = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite().bindInt64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite().bindInt64(statement, 3, identity.modified);
+    bool kept = sqlite().step(statement) == SQLITE_ROW;
     if (kept) said = textColumn(statement, 0);
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return kept;
 }
 
@@ -207,11 +207,11 @@ void keepArchiveWords(CollectionIndex& index, const IndexedFile& identity, const
         prepared(index, "INSERT OR REPLACE INTO archive_words (path, size, modified, said) VALUES (?, ?, ?, ?)");
     if (statement == nullptr) return;
     bindText(statement, 1, identity.path);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.size));
-    sqlite3_bind_int64(statement, 3, identity.modified);
+    sqlite().bindInt64(statement, 2, static_cast<sqlite3_int64>(identity.size));
+    sqlite().bindInt64(statement, 3, identity.modified);
     bindText(statement, 4, said);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    sqlite().step(statement);
+    sqlite().finalize(statement);
 }
 
 void dropIndexed(CollectionIndex& index, const std::string& path) {
@@ -221,7 +221,7 @@ void dropIndexed(CollectionIndex& index, const std::string& path) {
     runWithId(index, "DELETE FROM files WHERE id = ?", id);
 }
 
-void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite().finalize(statement); }
 
 namespace {
 
@@ -234,8 +234,8 @@ constexpr char INSERT_WORDS[] = "INSERT INTO file_words (rowid, name, title, aut
 sqlite3_stmt* keptStatement(CollectionIndex& index, KeptStatement& kept, const char* sql) {
     if (!kept) kept.reset(prepared(index, sql));
     if (kept) {
-        sqlite3_reset(kept.get());
-        sqlite3_clear_bindings(kept.get());
+        sqlite().reset(kept.get());
+        sqlite().clearBindings(kept.get());
     }
     return kept.get();
 }
@@ -250,21 +250,21 @@ void putIndexed(CollectionIndex& index, const IndexedFile& file, bool mayBeThere
     const std::string* texts[] = {&file.name, &file.title, &file.author, &file.needs, &file.levels};
     int column = 5;
     for (const std::string* text : texts) bindText(statement, column++, *text);
-    sqlite3_bind_int(statement, column++, file.levelCount);
+    sqlite().bindInt(statement, column++, file.levelCount);
     bindText(statement, column, file.report);
-    bool stored = sqlite3_step(statement) == SQLITE_DONE;
-    sqlite3_reset(statement);
+    bool stored = sqlite().step(statement) == SQLITE_DONE;
+    sqlite().reset(statement);
     if (!stored) return;
-    long id = static_cast<long>(sqlite3_last_insert_rowid(index.database.get()));
+    long id = static_cast<long>(sqlite().lastInsertRowid(index.database.get()));
     sqlite3_stmt* words = keptStatement(index, index.insertWords, INSERT_WORDS);
     if (words == nullptr) return;
-    sqlite3_bind_int64(words, 1, id);
+    sqlite().bindInt64(words, 1, id);
     bindText(words, 2, file.name);
     bindText(words, 3, file.title);
     bindText(words, 4, file.author);
     bindText(words, 5, file.levels);
-    sqlite3_step(words);
-    sqlite3_reset(words);
+    sqlite().step(words);
+    sqlite().reset(words);
 }
 
 std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string& directory) {
@@ -274,24 +274,24 @@ std::vector<IndexedFile> indexedBelow(CollectionIndex& index, const std::string&
     if (statement == nullptr) return files;
     std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
     bindText(statement, 1, prefix);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    while (sqlite().step(statement) == SQLITE_ROW) {
         IndexedFile file;
         file.path = textColumn(statement, 0);
-        file.size = static_cast<uint64_t>(sqlite3_column_int64(statement, 1));
-        file.modified = sqlite3_column_int64(statement, 2);
-        file.inode = static_cast<uint64_t>(sqlite3_column_int64(statement, 3));
-        if (sqlite3_column_int(statement, 4) != 0) file.report = LINE_KEPT;
+        file.size = static_cast<uint64_t>(sqlite().columnInt64(statement, 1));
+        file.modified = sqlite().columnInt64(statement, 2);
+        file.inode = static_cast<uint64_t>(sqlite().columnInt64(statement, 3));
+        if (sqlite().columnInt(statement, 4) != 0) file.report = LINE_KEPT;
         files.push_back(std::move(file));
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return files;
 }
 
 size_t indexedCount(CollectionIndex& index) {
     sqlite3_stmt* statement = prepared(index, "SELECT COUNT(*) FROM files");
     if (statement == nullptr) return 0;
-    size_t count = sqlite3_step(statement) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(statement, 0)) : 0;
-    sqlite3_finalize(statement);
+    size_t count = sqlite().step(statement) == SQLITE_ROW ? static_cast<size_t>(sqlite().columnInt64(statement, 0)) : 0;
+    sqlite().finalize(statement);
     return count;
 }
 
@@ -373,14 +373,14 @@ std::vector<IndexedFile> searchIndex(CollectionIndex& index, const std::string& 
         bindText(statement, static_cast<int>(3 + 2 * i), likePatternOf(families[i]));
         bindText(statement, static_cast<int>(4 + 2 * i), likePatternOf(families[i]) + " %");
     }
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(most));
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    sqlite().bindInt64(statement, 2, static_cast<sqlite3_int64>(most));
+    while (sqlite().step(statement) == SQLITE_ROW) {
         IndexedFile file;
         file.path = textColumn(statement, 0);
         readShownFields(statement, 1, file);
         file.report = textColumn(statement, 7);
         matches.push_back(std::move(file));
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return matches;
 }

@@ -1,6 +1,7 @@
 #include "store/play_store.h"
 
 #include "store/sqlite_file.h"
+#include "store/sqlite_library.h"
 
 #include "platform/archive/zip_archive.h"
 #include "platform/dos/dos.h"
@@ -9,7 +10,6 @@
 #include "platform/text/host_paths.h"
 
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -75,19 +75,19 @@ std::string storePath() {
 
 sqlite3_stmt* prepared(PlayStore& store, const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    if (store.database == nullptr || sqlite3_prepare_v2(store.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+    if (store.database == nullptr || sqlite().prepareV2(store.database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
         return nullptr;
     return statement;
 }
 
 void bindFile(sqlite3_stmt* statement, const StoredFile& file) {
-    sqlite3_bind_text(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(file.size));
-    sqlite3_bind_int64(statement, 3, file.modified);
+    sqlite().bindText(statement, 1, file.hostPath.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite().bindInt64(statement, 2, static_cast<sqlite3_int64>(file.size));
+    sqlite().bindInt64(statement, 3, file.modified);
 }
 
 std::string textColumn(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
+    const unsigned char* text = sqlite().columnText(statement, column);
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
@@ -142,12 +142,12 @@ void recordPlay(PlayStore& store, const PlayRecord& play) {
         prepared(store, "INSERT INTO plays (path, size, modified, played_at, port, level, failed) VALUES (?, ?, ?, ?, ?, ?, ?)");
     if (statement == nullptr) return;
     bindFile(statement, play.file);
-    sqlite3_bind_int64(statement, 4, play.playedAt);
-    sqlite3_bind_text(statement, 5, play.port.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 6, play.level.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(statement, 7, play.failed ? 1 : 0);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    sqlite().bindInt64(statement, 4, play.playedAt);
+    sqlite().bindText(statement, 5, play.port.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite().bindText(statement, 6, play.level.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite().bindInt(statement, 7, play.failed ? 1 : 0);
+    sqlite().step(statement);
+    sqlite().finalize(statement);
 }
 
 std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most) {
@@ -157,18 +157,18 @@ std::vector<PlayRecord> recentPlays(PlayStore& store, size_t most) {
         WHERE rowid = (SELECT rowid FROM plays q WHERE q.path = p.path ORDER BY played_at DESC, rowid DESC LIMIT 1)
         ORDER BY played_at DESC, rowid DESC LIMIT ?)");
     if (statement == nullptr) return plays;
-    sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(most));
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    sqlite().bindInt64(statement, 1, static_cast<sqlite3_int64>(most));
+    while (sqlite().step(statement) == SQLITE_ROW) {
         PlayRecord play;
-        play.file = {textColumn(statement, 0), static_cast<uint64_t>(sqlite3_column_int64(statement, 1)),
-                     sqlite3_column_int64(statement, 2)};
-        play.playedAt = sqlite3_column_int64(statement, 3);
+        play.file = {textColumn(statement, 0), static_cast<uint64_t>(sqlite().columnInt64(statement, 1)),
+                     sqlite().columnInt64(statement, 2)};
+        play.playedAt = sqlite().columnInt64(statement, 3);
         play.port = textColumn(statement, 4);
         play.level = textColumn(statement, 5);
-        play.failed = sqlite3_column_int(statement, 6) != 0;
+        play.failed = sqlite().columnInt(statement, 6) != 0;
         plays.push_back(std::move(play));
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return plays;
 }
 
@@ -177,8 +177,8 @@ int64_t lastPlayOf(PlayStore& store, const StoredFile& file) {
         prepared(store, "SELECT MAX(played_at) FROM plays WHERE path = ? AND size = ? AND modified = ?");
     if (statement == nullptr) return 0;
     bindFile(statement, file);
-    int64_t when = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    sqlite3_finalize(statement);
+    int64_t when = sqlite().step(statement) == SQLITE_ROW ? sqlite().columnInt64(statement, 0) : 0;
+    sqlite().finalize(statement);
     return when;
 }
 
@@ -194,8 +194,8 @@ std::string chosenOf(PlayStore& store, Choice choice, const StoredFile& file) {
     sqlite3_stmt* statement = prepared(store, sql.c_str());
     if (statement == nullptr) return {};
     bindFile(statement, file);
-    std::string chosen = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
-    sqlite3_finalize(statement);
+    std::string chosen = sqlite().step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    sqlite().finalize(statement);
     return chosen;
 }
 
@@ -208,9 +208,9 @@ void keepChoice(PlayStore& store, Choice choice, const StoredFile& file, const s
     sqlite3_stmt* statement = prepared(store, sql.c_str());
     if (statement == nullptr) return;
     bindFile(statement, file);
-    if (!value.empty()) sqlite3_bind_text(statement, 4, value.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    if (!value.empty()) sqlite().bindText(statement, 4, value.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite().step(statement);
+    sqlite().finalize(statement);
 }
 
 } // namespace
@@ -227,19 +227,19 @@ void chooseIwadFor(PlayStore& store, const StoredFile& file, const std::string& 
 std::string settingOf(PlayStore& store, const std::string& key) {
     sqlite3_stmt* statement = prepared(store, "SELECT value FROM settings WHERE key = ?");
     if (statement == nullptr) return {};
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    std::string value = sqlite3_step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
-    sqlite3_finalize(statement);
+    sqlite().bindText(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    std::string value = sqlite().step(statement) == SQLITE_ROW ? textColumn(statement, 0) : std::string();
+    sqlite().finalize(statement);
     return value;
 }
 
 void keepSetting(PlayStore& store, const std::string& key, const std::string& value) {
     sqlite3_stmt* statement = prepared(store, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)");
     if (statement == nullptr) return;
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    sqlite().bindText(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite().bindText(statement, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite().step(statement);
+    sqlite().finalize(statement);
 }
 
 StoredFile storedSetAt(const std::vector<std::string>& hostPaths) {
@@ -277,21 +277,21 @@ void recordFinishedLevels(PlayStore& store, const FinishedGame& game) {
     if (statement == nullptr) return;
     executeSql(store.database.get(), "BEGIN IMMEDIATE");
     for (const FinishedLevel& level : game.levels) {
-        sqlite3_reset(statement);
+        sqlite().reset(statement);
         bindFile(statement, game.file);
-        sqlite3_bind_text(statement, 4, game.iwad.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 5, level.level.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite().bindText(statement, 4, game.iwad.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite().bindText(statement, 5, level.level.c_str(), -1, SQLITE_TRANSIENT);
         const int64_t figures[] = {level.centiseconds, level.kills,   level.killsTotal,   level.items,
                                    level.itemsTotal,   level.secrets, level.secretsTotal};
         int column = 6;
-        for (int64_t figure : figures) sqlite3_bind_int64(statement, column++, figure);
-        sqlite3_bind_int(statement, column++, level.secretExit ? 1 : 0);
-        sqlite3_bind_int(statement, column++, game.skill);
-        sqlite3_bind_text(statement, column++, game.port.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(statement, column, game.endedAt);
-        sqlite3_step(statement);
+        for (int64_t figure : figures) sqlite().bindInt64(statement, column++, figure);
+        sqlite().bindInt(statement, column++, level.secretExit ? 1 : 0);
+        sqlite().bindInt(statement, column++, game.skill);
+        sqlite().bindText(statement, column++, game.port.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite().bindInt64(statement, column, game.endedAt);
+        sqlite().step(statement);
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     executeSql(store.database.get(), "COMMIT");
 }
 
@@ -309,24 +309,24 @@ std::vector<LevelProgress> progressOf(PlayStore& store, const StoredFile& file) 
         FROM level_progress p WHERE path = ? AND size = ? AND modified = ? GROUP BY level ORDER BY level)");
     if (statement == nullptr) return levels;
     bindFile(statement, file);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    while (sqlite().step(statement) == SQLITE_ROW) {
         LevelProgress level;
         level.level = textColumn(statement, 0);
-        level.finished = sqlite3_column_int64(statement, 1);
+        level.finished = sqlite().columnInt64(statement, 1);
         level.bestCentiseconds =
-            sqlite3_column_type(statement, 2) == SQLITE_NULL ? UNKNOWN_FIGURE : sqlite3_column_int64(statement, 2);
+            sqlite().columnType(statement, 2) == SQLITE_NULL ? UNKNOWN_FIGURE : sqlite().columnInt64(statement, 2);
         int64_t* figures[] = {&level.bestKills, &level.killsTotal,  &level.bestItems,
                               &level.itemsTotal, &level.bestSecrets, &level.secretsTotal};
         int column = 3;
-        for (int64_t* figure : figures) *figure = sqlite3_column_int64(statement, column++);
-        level.secretExit = sqlite3_column_int(statement, column++) != 0;
-        level.skill = sqlite3_column_int(statement, column++);
+        for (int64_t* figure : figures) *figure = sqlite().columnInt64(statement, column++);
+        level.secretExit = sqlite().columnInt(statement, column++) != 0;
+        level.skill = sqlite().columnInt(statement, column++);
         level.port = textColumn(statement, column++);
         level.iwad = textColumn(statement, column++);
-        level.lastFinishedAt = sqlite3_column_int64(statement, column);
+        level.lastFinishedAt = sqlite().columnInt64(statement, column);
         levels.push_back(std::move(level));
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return levels;
 }
 

@@ -1,9 +1,9 @@
 #include "store/sqlite_file.h"
+#include "store/sqlite_library.h"
 
 #include "platform/host/host_programs.h"
 
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int OPEN_TRIES = 20;
 constexpr int WAIT_BETWEEN_TRIES_MS = 100;
 
 int execute(sqlite3* database, const char* statements) {
-    return sqlite3_exec(database, statements, nullptr, nullptr, nullptr);
+    return sqlite().exec(database, statements, nullptr, nullptr, nullptr);
 }
 
 // The same, tried again while another Kerdal holds the lock: setting the
@@ -22,7 +22,7 @@ int executeWhenFree(sqlite3* database, const char* statements) {
     for (int tries = 0; tries < OPEN_TRIES; ++tries) {
         result = execute(database, statements);
         if (result != SQLITE_BUSY && result != SQLITE_LOCKED) break;
-        sqlite3_sleep(WAIT_BETWEEN_TRIES_MS);
+        sqlite().sleep(WAIT_BETWEEN_TRIES_MS);
     }
     return result;
 }
@@ -30,15 +30,15 @@ int executeWhenFree(sqlite3* database, const char* statements) {
 int userVersion(sqlite3* database, int& result) {
     sqlite3_stmt* statement = nullptr;
     int version = -1;
-    result = sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr);
+    result = sqlite().prepareV2(database, "PRAGMA user_version", -1, &statement, nullptr);
     if (result == SQLITE_OK) {
-        result = sqlite3_step(statement);
+        result = sqlite().step(statement);
         if (result == SQLITE_ROW) {
-            version = sqlite3_column_int(statement, 0);
+            version = sqlite().columnInt(statement, 0);
             result = SQLITE_OK;
         }
     }
-    sqlite3_finalize(statement);
+    sqlite().finalize(statement);
     return version;
 }
 
@@ -55,12 +55,13 @@ Opened classified(int result) {
 // The store at the path, made when missing.
 Opened openAt(const std::string& path, const char* schema, int version, sqlite3*& database) {
     database = nullptr;
+    if (!sqlite().loaded) return Opened::Unavailable;
     // Made first with mode 0600: SQLite gives its journal files the same.
     if (!makePrivateFile(path)) return Opened::Unavailable;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-    int result = sqlite3_open_v2(path.c_str(), &database, flags, nullptr);
+    int result = sqlite().openV2(path.c_str(), &database, flags, nullptr);
     if (result == SQLITE_OK) {
-        sqlite3_busy_timeout(database, BUSY_TIMEOUT_MS);
+        sqlite().busyTimeout(database, BUSY_TIMEOUT_MS);
         int found = userVersion(database, result);
         if (result == SQLITE_OK && found > version) result = SQLITE_NOTADB;
         if (result == SQLITE_OK) result = executeWhenFree(database, "PRAGMA journal_mode = WAL");
@@ -68,7 +69,7 @@ Opened openAt(const std::string& path, const char* schema, int version, sqlite3*
         if (result == SQLITE_OK) result = execute(database, "PRAGMA quick_check");
     }
     if (result != SQLITE_OK) {
-        sqlite3_close(database);
+        sqlite().close(database);
         database = nullptr;
     }
     return classified(result);
@@ -77,7 +78,7 @@ Opened openAt(const std::string& path, const char* schema, int version, sqlite3*
 } // namespace
 
 // A database closed with statements still kept is closed once they go.
-void StoreCloser::operator()(sqlite3* database) const { sqlite3_close_v2(database); }
+void StoreCloser::operator()(sqlite3* database) const { sqlite().closeV2(database); }
 
 int executeSql(sqlite3* database, const char* statements) { return execute(database, statements); }
 

@@ -181,11 +181,11 @@ bool plainBytes(const uint8_t* bytes, size_t count) {
     return (all & 0x80) == 0 && (tabs | feeds | returns | stops) == 0;
 }
 
-// plainBytes over a long run, the 64 KB a step back looks over: built for
-// AVX2 as well, which the processor's own copy is chosen from at start.
-__attribute__((target_clones("avx2", "default"))) bool plainLongRun(const uint8_t* bytes, size_t count) {
-    return plainBytes(bytes, count);
-}
+// plainBytes over a long run, the 64 KB a step back looks over. It is
+// built for the baseline processor only: a copy for AVX2 chosen at start
+// made every start ask the processor what it has, which costs more in a
+// virtual machine than a whole --info of a small file.
+bool plainLongRun(const uint8_t* bytes, size_t count) { return plainBytes(bytes, count); }
 
 // Most rows are plain: a line end within 80 plain bytes, or 80 plain bytes
 // and more of the line. Those are stepped over without decoding.

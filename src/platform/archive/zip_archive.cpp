@@ -1,11 +1,11 @@
 #include "platform/archive/zip_archive.h"
+#include "platform/archive/zip_library.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 namespace {
 
@@ -50,6 +50,10 @@ struct OpenedArchive {
 
 OpenedArchive openArchive(const std::string& path, int flags) {
     OpenedArchive opened;
+    if (!libzip().loaded) {
+        opened.failure = "libzip is not installed";
+        return opened;
+    }
     int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         opened.failure = std::strerror(errno);
@@ -63,13 +67,13 @@ OpenedArchive openArchive(const std::string& path, int flags) {
     }
     opened.stamp = stampOf(status);
     int error = 0;
-    opened.archive = zip_fdopen(descriptor, flags, &error);
+    opened.archive = libzip().fdopen(descriptor, flags, &error);
     if (opened.archive == nullptr) {
         close(descriptor);
         zip_error_t reason;
-        zip_error_init_with_code(&reason, error);
-        opened.failure = std::string("not a zip archive that can be read: ") + zip_error_strerror(&reason);
-        zip_error_fini(&reason);
+        libzip().errorInitWithCode(&reason, error);
+        opened.failure = std::string("not a zip archive that can be read: ") + libzip().errorStrerror(&reason);
+        libzip().errorFini(&reason);
     }
     return opened;
 }
@@ -79,7 +83,7 @@ bool isPlainFile(zip_t* archive, zip_uint64_t index, const char* name) {
     if (length == 0 || name[length - 1] == '/') return false;
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
+    if (libzip().fileGetExternalAttributes(archive, index, 0, &system, &attributes) != 0) return true;
     if (system != ZIP_OPSYS_UNIX) return true;
     uint32_t type = (attributes >> UNIX_TYPE_SHIFT) & UNIX_TYPE_MASK;
     return type == 0 || type == UNIX_REGULAR;
@@ -96,26 +100,26 @@ std::string limitReason(const zip_stat_t& stat) {
 // The whole entry, then one read more, so that libzip reaches its end and
 // checks the CRC; an entry longer than it says is refused.
 Result<std::shared_ptr<const std::string>> readWhole(zip_t* archive, zip_uint64_t index, uint64_t size) {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
-    if (file == nullptr) return failed<std::shared_ptr<const std::string>>(std::string("the entry cannot be read: ") + zip_strerror(archive));
+    zip_file_t* file = libzip().fopenIndex(archive, index, 0);
+    if (file == nullptr) return failed<std::shared_ptr<const std::string>>(std::string("the entry cannot be read: ") + libzip().strerror(archive));
     auto bytes = std::make_shared<std::string>(size, '\0');
     uint64_t got = 0;
     std::string failure;
     while (got < size) {
-        zip_int64_t read = zip_fread(file, bytes->data() + got, size - got);
+        zip_int64_t read = libzip().fread(file, bytes->data() + got, size - got);
         if (read <= 0) {
-            failure = read < 0 ? std::string("the entry cannot be read: ") + zip_file_strerror(file) : "the entry ends before its stated size";
+            failure = read < 0 ? std::string("the entry cannot be read: ") + libzip().fileStrerror(file) : "the entry ends before its stated size";
             break;
         }
         got += static_cast<uint64_t>(read);
     }
     char extra = 0;
     if (failure.empty()) {
-        zip_int64_t beyond = zip_fread(file, &extra, 1);
-        if (beyond < 0) failure = std::string("the entry cannot be read: ") + zip_file_strerror(file);
+        zip_int64_t beyond = libzip().fread(file, &extra, 1);
+        if (beyond < 0) failure = std::string("the entry cannot be read: ") + libzip().fileStrerror(file);
         if (beyond > 0) failure = "the entry inflates past its stated size";
     }
-    zip_fclose(file);
+    libzip().fclose(file);
     if (!failure.empty()) return failed<std::shared_ptr<const std::string>>(failure);
     return succeeded<std::shared_ptr<const std::string>>(std::move(bytes));
 }
@@ -147,11 +151,11 @@ Result<std::vector<ArchiveEntry>> listArchive(const std::string& archivePath) {
     OpenedArchive opened = openArchive(archivePath, 0);
     if (opened.archive == nullptr) return failed<std::vector<ArchiveEntry>>(opened.failure);
     std::vector<ArchiveEntry> entries;
-    zip_int64_t count = zip_get_num_entries(opened.archive, 0);
+    zip_int64_t count = libzip().getNumEntries(opened.archive, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(opened.archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0 || stat.name == nullptr)
+        libzip().statInit(&stat);
+        if (libzip().statIndex(opened.archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0 || stat.name == nullptr)
             continue;
         ArchiveEntry entry;
         entry.name = stat.name;
@@ -162,7 +166,7 @@ Result<std::vector<ArchiveEntry>> listArchive(const std::string& archivePath) {
         entry.plainFile = isPlainFile(opened.archive, static_cast<zip_uint64_t>(index), stat.name);
         entries.push_back(std::move(entry));
     }
-    zip_discard(opened.archive);
+    libzip().discard(opened.archive);
     return succeeded(std::move(entries));
 }
 
@@ -194,7 +198,7 @@ struct OpenKept {
 OpenKept openKept;
 
 void closeKeptArchive() {
-    if (openKept.archive != nullptr) zip_discard(openKept.archive);
+    if (openKept.archive != nullptr) libzip().discard(openKept.archive);
     openKept = OpenKept{};
 }
 
@@ -218,11 +222,11 @@ zip_t* archiveForReading(const std::string& archivePath, const struct stat& stat
 // would re-encode (CP437 bytes, control characters) by none of its own
 // encodings, so such a name is looked for among the raw names.
 zip_int64_t indexOfEntry(zip_t* archive, const std::string& entryName) {
-    zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
+    zip_int64_t index = libzip().nameLocate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
     if (index >= 0) return index;
-    zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_int64_t count = libzip().getNumEntries(archive, 0);
     for (zip_int64_t each = 0; each < count; ++each) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(each), ZIP_FL_ENC_RAW);
+        const char* name = libzip().getName(archive, static_cast<zip_uint64_t>(each), ZIP_FL_ENC_RAW);
         if (name != nullptr && entryName == name) return each;
     }
     return -1;
@@ -238,8 +242,8 @@ bool archiveEntryStamp(const std::string& archivePath, const std::string& entryN
     if (archive == nullptr) return false;
     zip_int64_t index = indexOfEntry(archive, entryName);
     zip_stat_t entry;
-    zip_stat_init(&entry);
-    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &entry) != 0) return false;
+    libzip().statInit(&entry);
+    if (index < 0 || libzip().statIndex(archive, static_cast<zip_uint64_t>(index), 0, &entry) != 0) return false;
     stamp.size = (entry.valid & ZIP_STAT_SIZE) ? entry.size : 0;
     stamp.crc = (entry.valid & ZIP_STAT_CRC) ? entry.crc : 0;
     return true;
@@ -278,9 +282,9 @@ Result<std::shared_ptr<const std::string>> readArchiveEntry(const std::string& a
     OpenedArchive opened{archive, openKept.stamp, {}};
     zip_int64_t index = indexOfEntry(opened.archive, entryName);
     zip_stat_t stat;
-    zip_stat_init(&stat);
+    libzip().statInit(&stat);
     Result<Bytes> read = failed<Bytes>("no such entry in the archive");
-    if (index >= 0 && zip_stat_index(opened.archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
+    if (index >= 0 && libzip().statIndex(opened.archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
         std::string refused = limitReason(stat);
         read = refused.empty() ? readWhole(opened.archive, static_cast<zip_uint64_t>(index), stat.size) : failed<Bytes>(refused);
     }

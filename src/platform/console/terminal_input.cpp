@@ -26,7 +26,13 @@ constexpr uint8_t DELETE_CODE = 127;
 constexpr size_t LONGEST_SEQUENCE = 32;
 constexpr int SCREEN_COORDINATE_LIMIT = 9999;
 
-const KeySequence COMMON_SEQUENCES[] = {
+// Views, not strings: the table costs nothing at the start of a run that
+// reads no keys.
+struct CommonSequence {
+    std::string_view afterEscape;
+    uint8_t scanCode;
+};
+constexpr CommonSequence COMMON_SEQUENCES[] = {
         {"[A", SCAN_UP},       {"[B", SCAN_DOWN},     {"[C", SCAN_RIGHT},    {"[D", SCAN_LEFT},
         {"OA", SCAN_UP},       {"OB", SCAN_DOWN},     {"OC", SCAN_RIGHT},    {"OD", SCAN_LEFT},
         {"[H", SCAN_HOME},     {"[F", SCAN_END},      {"OH", SCAN_HOME},     {"OF", SCAN_END},
@@ -169,7 +175,7 @@ void decodeEscapeSequence(InputDecoder& decoder, std::string_view afterEscape, s
             decodeMouse(decoder, numbers[0], numbers[1], numbers[2], final == 'M', false, decoded);
         return;
     }
-    const KeySequence* key = knownSequence(*decoder.keys, afterEscape);
+    const KeySequence* key = knownSequence(decoder.keys ? *decoder.keys : commonKeyTable(), afterEscape);
     if (key == nullptr) return;
     if (key->scanCode == 0) {
         decoded.push_back({DecodedInput::Kind::Key, KEY_ENTER_CODE});
@@ -242,7 +248,8 @@ bool inputPending(const InputDecoder& decoder) { return !decoder.pending.empty()
 
 KeyTable buildKeyTable(const std::vector<KeySequence>& terminalsOwn) {
     KeyTable table;
-    table.sequences.assign(std::begin(COMMON_SEQUENCES), std::end(COMMON_SEQUENCES));
+    for (const CommonSequence& common : COMMON_SEQUENCES)
+        table.sequences.push_back({std::string(common.afterEscape), common.scanCode});
     // The common meaning of a sequence stands; a terminal's own adds new ones.
     for (const KeySequence& own : terminalsOwn)
         if (!own.afterEscape.empty()) table.sequences.push_back(own);

@@ -37,7 +37,7 @@ const KeyTable& commonKeyTable();
 struct InputDecoder {
     std::string pending;      // the start of an input whose end has not arrived
     uint16_t heldButtons = 0; // as the mouse reports have left them
-    const KeyTable* keys = &commonKeyTable();
+    const KeyTable* keys = nullptr; // null for the common sequences alone
 };
 
 // Decodes every complete input of the bytes that came after the pending ones.

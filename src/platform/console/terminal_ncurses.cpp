@@ -17,6 +17,7 @@
 #include <curses.h>
 #include <poll.h>
 #include <string>
+#include <vector>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -197,7 +198,9 @@ bool boldFor(TextColor color) {
 // the sequences are taken from that description once, the changed cells
 // gathered into one buffer and written with one call.
 struct TerminalStrings {
-    std::string cursorAt[STATUS_ROW][SCREEN_COLUMNS]; // filled as first needed
+    // A row after row, each sequence filled as first needed; made when the
+    // terminal starts, so that a run without one writes none of it.
+    std::vector<std::string> cursorAt;
     std::string cursorPastScreen;
     std::string colorOf[TEXT_COLOR_COUNT];
     std::string clear;
@@ -239,6 +242,7 @@ std::string colorSequence(TextColor color) {
 }
 
 void buildTerminalStrings() {
+    strings.cursorAt.assign(static_cast<size_t>(STATUS_ROW) * SCREEN_COLUMNS, std::string());
     for (int number = 0; number < TEXT_COLOR_COUNT; ++number)
         strings.colorOf[number] = colorSequence(static_cast<TextColor>(number));
     strings.clear = capabilityText("clear");
@@ -250,7 +254,7 @@ void buildTerminalStrings() {
 const std::string& cursorAt(int terminalRow, int column) {
     // Past the screen's columns only the status row is drawn: not kept.
     if (column >= SCREEN_COLUMNS) return strings.cursorPastScreen = sendable(tiparm(capability("cup"), terminalRow, column));
-    std::string& sequence = strings.cursorAt[terminalRow][column];
+    std::string& sequence = strings.cursorAt[static_cast<size_t>(terminalRow) * SCREEN_COLUMNS + column];
     if (sequence.empty()) sequence = sendable(tiparm(capability("cup"), terminalRow, column));
     return sequence;
 }

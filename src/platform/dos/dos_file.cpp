@@ -26,7 +26,7 @@ constexpr int END_OF_FILE = -1;
 
 namespace {
 
-DosFile openFiles[OPEN_FILE_LIMIT];
+constinit DosFile openFiles[OPEN_FILE_LIMIT];
 std::string lastOpenFailure;
 
 DosFile* freeSlot() {

@@ -1,7 +1,8 @@
 #include "platform/net/http_get.h"
 
+#include "platform/host/shared_library.h"
+
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,24 +28,18 @@ struct Curl {
     const char* (*easyStrerror)(CURLcode) = nullptr;
 };
 
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // The library once loaded stays for the run, as a library linked would.
 const Curl& curl() {
-    static Curl loaded = [] {
+    static const Curl loaded = [] {
         Curl functions;
-        void* library = dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return functions;
-        functions.loaded = resolve(library, "curl_easy_init", functions.easyInit) &&
-                           resolve(library, "curl_easy_setopt", functions.easySetopt) &&
-                           resolve(library, "curl_easy_perform", functions.easyPerform) &&
-                           resolve(library, "curl_easy_getinfo", functions.easyGetinfo) &&
-                           resolve(library, "curl_easy_cleanup", functions.easyCleanup) &&
-                           resolve(library, "curl_easy_strerror", functions.easyStrerror);
+        LibrarySymbols library = symbolsOfLibrary(CURL_LIBRARY);
+        library.take("curl_easy_init", functions.easyInit);
+        library.take("curl_easy_setopt", functions.easySetopt);
+        library.take("curl_easy_perform", functions.easyPerform);
+        library.take("curl_easy_getinfo", functions.easyGetinfo);
+        library.take("curl_easy_cleanup", functions.easyCleanup);
+        library.take("curl_easy_strerror", functions.easyStrerror);
+        functions.loaded = library.all;
         return functions;
     }();
     return loaded;
