@@ -123,26 +123,39 @@ void BM_TitlePictureOfFreedoom2(benchmark::State& state) {
     }
 }
 
-// The floor: TITLEPIC and PLAYPAL read with plain reads, the posts put into
-// pixels, and libchafa's canvas of the same size and symbols read out.
+// TITLEPIC and PLAYPAL read with plain reads and the posts put into pixels.
+struct PlainPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+PlainPixels titlePixelsPlainly() {
+    std::string lump = lumpOfFile(FREEDOOM2, "TITLEPIC");
+    std::string palette = lumpOfFile(FREEDOOM2, "PLAYPAL");
+    PlainPixels pixels;
+    pixels.width = static_cast<uint8_t>(lump[0]) | static_cast<uint8_t>(lump[1]) << 8;
+    pixels.height = static_cast<uint8_t>(lump[2]) | static_cast<uint8_t>(lump[3]) << 8;
+    pixels.rgba.assign(static_cast<size_t>(pixels.width) * pixels.height * 4, 0xFF);
+    for (int x = 0; x < pixels.width; ++x) {
+        uint32_t at;
+        std::memcpy(&at, &lump[8 + 4 * static_cast<size_t>(x)], 4);
+        while (static_cast<uint8_t>(lump[at]) != 0xFF) {
+            int top = static_cast<uint8_t>(lump[at]), length = static_cast<uint8_t>(lump[at + 1]);
+            for (int y = 0; y < length && top + y < pixels.height; ++y)
+                std::memcpy(&pixels.rgba[(static_cast<size_t>(top + y) * pixels.width + x) * 4],
+                            &palette[static_cast<uint8_t>(lump[at + 3 + y]) * 3], 3);
+            at += static_cast<uint32_t>(length) + 4;
+        }
+    }
+    return pixels;
+}
+
+// The floor beside libchafa: the same pixels, libchafa's canvas of the same
+// size and symbols read out.
 void BM_TitlePictureByChafaAlone(benchmark::State& state) {
     if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
     for (auto _ : state) {
-        std::string lump = lumpOfFile(FREEDOOM2, "TITLEPIC");
-        std::string palette = lumpOfFile(FREEDOOM2, "PLAYPAL");
-        int width = static_cast<uint8_t>(lump[0]) | static_cast<uint8_t>(lump[1]) << 8;
-        int height = static_cast<uint8_t>(lump[2]) | static_cast<uint8_t>(lump[3]) << 8;
-        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0xFF);
-        for (int x = 0; x < width; ++x) {
-            uint32_t at;
-            std::memcpy(&at, &lump[8 + 4 * static_cast<size_t>(x)], 4);
-            while (static_cast<uint8_t>(lump[at]) != 0xFF) {
-                int top = static_cast<uint8_t>(lump[at]), length = static_cast<uint8_t>(lump[at + 1]);
-                for (int y = 0; y < length && top + y < height; ++y)
-                    std::memcpy(&rgba[(static_cast<size_t>(top + y) * width + x) * 4], &palette[static_cast<uint8_t>(lump[at + 3 + y]) * 3], 3);
-                at += static_cast<uint32_t>(length) + 4;
-            }
-        }
+        PlainPixels pixels = titlePixelsPlainly();
         ChafaCanvasConfig* config = chafa_canvas_config_new();
         chafa_canvas_config_set_geometry(config, 64, 24);
         chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
@@ -151,7 +164,8 @@ void BM_TitlePictureByChafaAlone(benchmark::State& state) {
                                                                            CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD));
         chafa_canvas_config_set_symbol_map(config, symbols);
         ChafaCanvas* canvas = chafa_canvas_new(config);
-        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height, width * 4);
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.rgba.data(), pixels.width, pixels.height,
+                                     pixels.width * 4);
         long sum = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -166,9 +180,60 @@ void BM_TitlePictureByChafaAlone(benchmark::State& state) {
     }
 }
 
+// The floor of the picture's work: the same pixels, averaged into 2 by 2
+// dots a cell, and for each cell the quadrant character (of the 16) whose
+// split of the four dots into two colours, each their mean, is nearest.
+void BM_TitlePictureByQuadrantsAlone(benchmark::State& state) {
+    if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
+    constexpr int COLUMNS = 64, ROWS = 24;
+    for (auto _ : state) {
+        PlainPixels pixels = titlePixelsPlainly();
+        long sum = 0;
+        for (int row = 0; row < ROWS; ++row)
+            for (int column = 0; column < COLUMNS; ++column) {
+                double dot[4][3] = {};
+                for (int quarter = 0; quarter < 4; ++quarter) {
+                    int dotX = column * 2 + quarter % 2, dotY = row * 2 + quarter / 2;
+                    int left = dotX * pixels.width / (COLUMNS * 2), right = (dotX + 1) * pixels.width / (COLUMNS * 2);
+                    int top = dotY * pixels.height / (ROWS * 2), bottom = (dotY + 1) * pixels.height / (ROWS * 2);
+                    for (int y = top; y < bottom; ++y)
+                        for (int x = left; x < right; ++x)
+                            for (int channel = 0; channel < 3; ++channel)
+                                dot[quarter][channel] += pixels.rgba[(static_cast<size_t>(y) * pixels.width + x) * 4 + channel];
+                    double count = static_cast<double>((right - left) * (bottom - top));
+                    for (int channel = 0; channel < 3; ++channel) dot[quarter][channel] /= count;
+                }
+                double bestError = 1e300;
+                int bestMask = 0;
+                for (int mask = 0; mask < 8; ++mask) {
+                    double mean[2][3] = {}, count[2] = {};
+                    for (int quarter = 0; quarter < 4; ++quarter) {
+                        int side = mask >> quarter & 1;
+                        count[side] += 1;
+                        for (int channel = 0; channel < 3; ++channel) mean[side][channel] += dot[quarter][channel];
+                    }
+                    double error = 0;
+                    for (int quarter = 0; quarter < 4; ++quarter) {
+                        int side = mask >> quarter & 1;
+                        for (int channel = 0; channel < 3; ++channel) {
+                            double difference = dot[quarter][channel] - mean[side][channel] / count[side];
+                            error += difference * difference;
+                        }
+                    }
+                    if (error < bestError) bestError = error, bestMask = mask;
+                }
+                sum += bestMask;
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MapOfLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DotGridOfLargestLevelAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitlePictureOfFreedoom2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitlePictureByChafaAlone)->Unit(benchmark::kMillisecond);
+// The process's CPU, every thread of it, in the CPU column; the wall time in
+// the real-time column.
+BENCHMARK(BM_TitlePictureOfFreedoom2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitlePictureByChafaAlone)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitlePictureByQuadrantsAlone)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@ constexpr int DEFAULT_CELL_WIDTH = 8;
 constexpr int DEFAULT_CELL_HEIGHT = 16;
 constexpr int BYTES_PER_PIXEL = 4;
 constexpr uint8_t CONSOLE_COLORS = 16;
+constexpr int AUTOMATIC_THREADS = -1; // one a processor
 
 double cellHeightRatio(const TerminalGraphics& graphics) {
     if (graphics.cellWidth > 0 && graphics.cellHeight > 0) return static_cast<double>(graphics.cellHeight) / graphics.cellWidth;
@@ -97,6 +98,10 @@ Picture pictureOfImage(const PixelImage& image, const PictureTarget& target) {
     int firstColumn = 1 + (target.columns - size.columns) / 2;
     int firstRow = PICTURE_FIRST_ROW + (target.rows - size.rows) / 2;
     ChafaPixelMode pixelMode = pixelModeOf(target.graphics);
+    // A screen of cells is too little work to share: libchafa's threads
+    // cost several times the CPU they save. Graphics of a terminal's
+    // pixels are shared among the processors.
+    chafa().setThreads(pixelMode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : AUTOMATIC_THREADS);
     ChafaCanvasConfig* config = chafa().configNew();
     chafa().configSetGeometry(config, size.columns, size.rows);
     chafa().configSetCanvasMode(config, canvasModeOf(target.depth));
