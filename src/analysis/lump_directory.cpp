@@ -85,7 +85,7 @@ void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std:
     uint32_t wanted = std::min({lump.size, limit, reader.bytesLeft});
     bytes.resize(wanted);
     size_t got = 0;
-    if (wanted > 0 && seekFile(reader.file, lump.position) == 0) got = readRecords(bytes.data(), 1, wanted, reader.file);
+    if (wanted > 0 && seekFile(reader.file, lump.position) == 0) got = readRecordsStraight(bytes.data(), 1, wanted, reader.file);
     bytes.resize(got);
     reader.bytesLeft -= static_cast<uint32_t>(got);
 }

@@ -220,7 +220,7 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStart
             starts.cutByBudget = inLump > 0;
             break;
         }
-        size_t got = seekFile(file, blockStart) == 0 ? readRecords(block, 1, count * layout.size, file) : 0;
+        size_t got = seekFile(file, blockStart) == 0 ? readRecordsStraight(block, 1, count * layout.size, file) : 0;
         size_t unchecked = std::min(count, recordsWhole(layout, blockStart, got));
         for (size_t i = 0; i < count; ++i) {
             if (i < unchecked) {

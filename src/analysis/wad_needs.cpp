@@ -171,13 +171,17 @@ void noteValueRules(MapValue what, uint32_t value, const std::string& reason, Ve
         if (rule.what == what && value >= rule.from && value <= rule.to) verdict.note(rule.family, reason);
 }
 
-void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& verdict) {
+// Lines judged piece by piece; the scrollers are counted over the whole
+// lump. A line whose special and flags were both judged before notes
+// nothing new: after a level's first lines nearly every line is one, told
+// by two bit tests without a branch taken.
+void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& verdict, uint32_t& scrollers) {
     JudgedValues& judged = verdict.judged();
-    uint32_t scrollers = 0;
     for (size_t at = 0; at + LINEDEF_SIZE <= bytes.size(); at += LINEDEF_SIZE) {
         uint16_t flags = shortAt(bytes, at + LINEDEF_FLAGS_OFFSET);
         uint16_t special = shortAt(bytes, at + LINEDEF_SPECIAL_OFFSET);
-        if (special == SCROLLER_SPECIAL) ++scrollers;
+        scrollers += special == SCROLLER_SPECIAL;
+        if (std::as_const(judged.lineSpecials)[special] && std::as_const(judged.lineFlags)[flags]) continue;
         if (firstJudging(judged.lineSpecials, special))
             noteValueRules(MapValue::LineSpecial, special, level + ": linedef special " + std::to_string(special), verdict);
         if (firstJudging(judged.lineFlags, flags) && (flags & FOREIGN_LINE_FLAGS) == 0) {
@@ -186,6 +190,9 @@ void judgeLinedefs(const std::string& bytes, const std::string& level, Verdict& 
             if (flags & BOOM_PASS_USE) verdict.note(PortFamily::Boom, level + ": linedef flag " + hex(BOOM_PASS_USE));
         }
     }
+}
+
+void judgeScrollerCount(uint32_t scrollers, const std::string& level, Verdict& verdict) {
     noteValueRules(MapValue::ScrollerCount, scrollers, level + ": " + std::to_string(scrollers) + " linedefs of special 48",
                    verdict);
 }
@@ -194,7 +201,7 @@ void judgeSectors(const std::string& bytes, const std::string& level, Verdict& v
     JudgedValues& judged = verdict.judged();
     for (size_t at = 0; at + SECTOR_SIZE <= bytes.size(); at += SECTOR_SIZE) {
         uint16_t special = shortAt(bytes, at + SECTOR_SPECIAL_OFFSET);
-        if (!firstJudging(judged.sectorSpecials, special)) continue;
+        if (std::as_const(judged.sectorSpecials)[special] || !firstJudging(judged.sectorSpecials, special)) continue;
         if (special & MBF21_SECTOR_BITS) verdict.note(PortFamily::Mbf21, level + ": sector special " + std::to_string(special));
         noteValueRules(MapValue::SectorSpecial, special, level + ": sector special " + std::to_string(special), verdict);
     }
@@ -321,10 +328,24 @@ uint32_t sizeOf(const LevelLump& lump) { return lump.found() ? lump.info.size : 
 // no port but one that builds nodes starts the level without it; the
 // records of lines, sectors and things are judged in a Doom-format level
 // alone.
-const std::string& judgedRecords(LumpReader& reader, const LumpInfo& lump, Verdict& verdict, BinaryLevelLump kind) {
+// Hands the lump's records to the judge a piece at a time, each of whole
+// records and small enough to stay in the processor's cache between its
+// read and its judging: a large level's lines are read from memory once.
+constexpr uint32_t JUDGED_PIECE_BYTES = 64 * 1024;
+
+template <typename Judge>
+void judgeInPieces(LumpReader& reader, const LumpInfo& lump, uint32_t recordSize, Verdict& verdict, BinaryLevelLump kind,
+                   Judge judge) {
     std::string& records = verdict.records[kind];
-    readLumpInto(reader, lump, WHOLE_LUMP, records);
-    return records;
+    const uint32_t pieceBytes = JUDGED_PIECE_BYTES / recordSize * recordSize;
+    for (uint32_t offset = 0; offset < lump.size; offset += pieceBytes) {
+        LumpInfo piece = lump;
+        piece.position = lump.position + offset;
+        piece.size = std::min(pieceBytes, lump.size - offset);
+        readLumpInto(reader, piece, WHOLE_LUMP, records);
+        judge(records);
+        if (records.size() < piece.size) break;
+    }
 }
 
 // The walk read every thing of this lump and found each vanilla: judged,
@@ -355,10 +376,23 @@ void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict)
     for (size_t kind : order) {
         const LumpInfo& lump = lumps[kind].info;
         switch (static_cast<BinaryLevelLump>(kind)) {
-        case LINEDEFS: if (doom) judgeLinedefs(judgedRecords(reader, lump, verdict, LINEDEFS), level, verdict); break;
-        case SECTORS: if (doom) judgeSectors(judgedRecords(reader, lump, verdict, SECTORS), level, verdict); break;
+        case LINEDEFS:
+            if (doom) {
+                uint32_t scrollers = 0;
+                judgeInPieces(reader, lump, LINEDEF_SIZE, verdict, LINEDEFS,
+                              [&](const std::string& records) { judgeLinedefs(records, level, verdict, scrollers); });
+                judgeScrollerCount(scrollers, level, verdict);
+            }
+            break;
+        case SECTORS:
+            if (doom)
+                judgeInPieces(reader, lump, SECTOR_SIZE, verdict, SECTORS,
+                              [&](const std::string& records) { judgeSectors(records, level, verdict); });
+            break;
         case THINGS:
-            if (doom && !knownVanilla(map.starts, lump)) judgeThings(judgedRecords(reader, lump, verdict, THINGS), level, verdict);
+            if (doom && !knownVanilla(map.starts, lump))
+                judgeInPieces(reader, lump, THING_RECORD_SIZE, verdict, THINGS,
+                              [&](const std::string& records) { judgeThings(records, level, verdict); });
             break;
         case NODES:
         case SSECTORS:

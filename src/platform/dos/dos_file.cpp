@@ -290,6 +290,23 @@ char* readLine(char* buffer, int size, DosFile* file) {
     return gotAny ? buffer : nullptr;
 }
 
+size_t readRecordsStraight(void* destination, size_t recordSize, size_t count, DosFile* file) {
+    if (file == nullptr || recordSize == 0) return 0;
+    size_t wanted = recordSize * count;
+    if (windowHolds(*file->current, file->position) &&
+        wanted <= file->current->start + file->current->length - file->position)
+        return readRecords(destination, recordSize, count, file);
+    uint8_t* target = static_cast<uint8_t*>(destination);
+    size_t got = 0;
+    while (got < wanted) {
+        ssize_t read = readAt(file, target + got, wanted - got, file->position);
+        if (read <= 0) break;
+        got += static_cast<size_t>(read);
+        file->position += static_cast<size_t>(read);
+    }
+    return got / recordSize;
+}
+
 size_t readRecordsThroughFile(void* destination, size_t recordSize, size_t count, DosFile* file) {
     if (file == nullptr || recordSize == 0) return 0;
     size_t got = readBytes(file, static_cast<uint8_t*>(destination), recordSize * count);

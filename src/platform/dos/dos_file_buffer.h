@@ -35,6 +35,10 @@ struct DosFile {
 
 // Reads what the current window does not hold; same contract as readRecords.
 size_t readRecordsThroughFile(void* destination, size_t recordSize, size_t count, DosFile* file);
+// The same for bytes read once, whole, far from what was read before (a
+// lump of a level): what the current window does not hold is read in one
+// read of those bytes alone, filling no window with their neighbours'.
+size_t readRecordsStraight(void* destination, size_t recordSize, size_t count, DosFile* file);
 
 inline int seekFile(DosFile* file, uint64_t position) {
     if (file == nullptr) return -1;
