@@ -35,6 +35,19 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libncursesw6 (>=' || { echo "the package's dependencies carry no versions"; exit 1; }
     dpkg-deb -f "$deb" Section | grep -qx games || { echo "the package is not in section games"; exit 1; }
+    # The libraries loaded when first needed are named by the package, as
+    # no link of the program tells dpkg-shlibdeps of them.
+    for package in libchafa0 libzip4 libsqlite3-0 libpng16-16 zlib1g; do
+        dpkg-deb -f "$deb" Depends | grep -q "$package" || { echo "the package does not depend on $package"; exit 1; }
+    done
+    if command -v readelf >/dev/null; then
+        for library in $(readelf -d "$work/release/kerdal" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+            case $library in
+            libncursesw.so.*|libtinfo.so.*|libc.so.*|libm.so.*|ld-linux*) ;;
+            *) echo "the program loads $library at every start"; exit 1 ;;
+            esac
+        done
+    fi
     if command -v lintian >/dev/null; then
         lintian --fail-on error,warning "$deb" || { echo "lintian finds errors or warnings"; exit 1; }
     else
