@@ -118,7 +118,7 @@ void BM_TitlePictureOfFreedoom2(benchmark::State& state) {
     target.depth = ColorDepth::Direct;
     for (auto _ : state) {
         WadPictures pictures = readWadPictures(FREEDOOM2);
-        Result<PixelImage> image = decodePicture(pictures.pictures[0].bytes, pictures.palette);
+        Result<PixelImage> image = decodePicture(pictureBytes(pictures, 0), pictures.palette);
         benchmark::DoNotOptimize(pictureOfImage(*image, target));
     }
 }

@@ -1,6 +1,7 @@
 #include "pictures/picture_cells.h"
 
 #include "pictures/chafa_library.h"
+#include "pictures/quadrant_cells.h"
 #include "platform/console/dos_colors.h"
 
 #include <algorithm>
@@ -93,11 +94,17 @@ CellSize fittedCellSize(const PixelImage& image, const PictureTarget& target) {
 
 Picture pictureOfImage(const PixelImage& image, const PictureTarget& target) {
     Picture picture = blankPicture();
-    if (image.width <= 0 || image.height <= 0 || !chafa().loaded) return picture;
+    if (image.width <= 0 || image.height <= 0) return picture;
     CellSize size = fittedCellSize(image, target);
     int firstColumn = 1 + (target.columns - size.columns) / 2;
     int firstRow = PICTURE_FIRST_ROW + (target.rows - size.rows) / 2;
     ChafaPixelMode pixelMode = pixelModeOf(target.graphics);
+    // Direct colour in block characters is quadrants alone; libchafa's
+    // search is for the palettes, the plain characters and graphics.
+    if (pixelMode == CHAFA_PIXEL_MODE_SYMBOLS && target.depth == ColorDepth::Direct && target.unicode &&
+        drawQuadrantCells(image, size.columns, size.rows, firstColumn, firstRow, picture))
+        return picture;
+    if (!chafa().loaded) return picture;
     // A screen of cells is too little work to share: libchafa's threads
     // cost several times the CPU they save. Graphics of a terminal's
     // pixels are shared among the processors.

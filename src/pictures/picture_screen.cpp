@@ -53,10 +53,10 @@ PictureTarget terminalTarget() {
     return target;
 }
 
-void showPictureAt(const WadPictures& pictures, const Palette& palette, const PictureTarget& target, size_t index) {
+void showPictureAt(WadPictures& pictures, const Palette& palette, const PictureTarget& target, size_t index) {
     const WadPicture& lump = pictures.pictures[index];
     std::string position = std::to_string(index + 1) + "/" + std::to_string(pictures.pictures.size());
-    Result<PixelImage> image = decodePicture(lump.bytes, palette);
+    Result<PixelImage> image = decodePicture(pictureBytes(pictures, index), palette);
     if (!image.ok()) {
         writePictureTitle(lump.name + "  cannot be shown", "", position, KEY_HINT);
         showPicture(messagePicture(lump.name + " cannot be shown: " + image.failure, TextColor::LightRed));

@@ -5,7 +5,9 @@
 #include "pictures/png_library.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 const char* const FULL_SCREEN_PICTURES[] = {"TITLEPIC", "INTERPIC", "CREDIT", "HELP", "HELP1", "HELP2",
                                             "BOSSBACK", "VICTORY2", "ENDPIC", "PFUB1", "PFUB2"};
@@ -93,7 +95,7 @@ Result<PixelImage> decodeDoomPicture(std::string_view lump, const Palette& palet
     if (!blank.ok()) return blank;
     if (PICTURE_HEADER_SIZE + static_cast<uint64_t>(width) * COLUMN_OFFSET_SIZE > lump.size())
         return failed<PixelImage>("its column offsets run past the lump");
-    PixelImage image = *blank;
+    PixelImage image = std::move(*blank.value);
     for (long x = 0; x < width; ++x) {
         uint32_t offset = lumpLongAt(lump, PICTURE_HEADER_SIZE + static_cast<size_t>(x) * COLUMN_OFFSET_SIZE);
         if (std::string problem = drawColumn(lump, offset, x, image, palette); !problem.empty())
@@ -113,7 +115,7 @@ Result<PixelImage> decodePngPicture(std::string_view lump) {
         libpng().imageFree(&png);
         return blank;
     }
-    PixelImage image = *blank;
+    PixelImage image = std::move(*blank.value);
     png.format = PNG_FORMAT_RGBA;
     if (!libpng().imageFinishRead(&png, nullptr, image.rgba.data(), 0, nullptr))
         return failed<PixelImage>(std::string("the PNG does not decode: ") + png.message);
@@ -138,13 +140,15 @@ Palette greyRamp() {
 
 WadPictures readWadPictures(const std::string& hostPath) {
     WadPictures found;
+    found.hostPath = hostPath;
     DosFile* file = openHostFile(hostPath, "rb");
     if (file == nullptr) return found;
     LumpReader reader = startLumpReader(file);
     for (size_t i = 0; i < FULL_SCREEN_PICTURE_COUNT; ++i) {
         long index = lastLumpNamed(reader, FULL_SCREEN_PICTURES[i]);
-        if (index >= 0)
-            found.pictures.push_back({FULL_SCREEN_PICTURES[i], readLump(reader, lumpAt(reader, static_cast<size_t>(index)), PICTURE_LUMP_LIMIT)});
+        if (index < 0) continue;
+        LumpInfo lump = lumpAt(reader, static_cast<size_t>(index));
+        found.pictures.push_back({FULL_SCREEN_PICTURES[i], lump.position, std::min(lump.size, PICTURE_LUMP_LIMIT), false, {}});
     }
     long palette = lastLumpNamed(reader, "PLAYPAL");
     if (palette >= 0) {
@@ -154,6 +158,19 @@ WadPictures readWadPictures(const std::string& hostPath) {
     }
     closeFile(file);
     return found;
+}
+
+const std::string& pictureBytes(WadPictures& pictures, size_t index) {
+    WadPicture& picture = pictures.pictures[index];
+    if (picture.read) return picture.bytes;
+    picture.read = true;
+    DosFile* file = openHostFile(pictures.hostPath, "rb");
+    if (file == nullptr) return picture.bytes;
+    picture.bytes.resize(picture.size);
+    size_t got = seekFile(file, picture.position) == 0 ? readRecordsStraight(picture.bytes.data(), 1, picture.size, file) : 0;
+    picture.bytes.resize(got);
+    closeFile(file);
+    return picture.bytes;
 }
 
 bool readWadPalette(const std::string& hostPath, Palette& palette) {

@@ -29,17 +29,25 @@ extern const size_t FULL_SCREEN_PICTURE_COUNT;
 
 struct WadPicture {
     std::string name;  // the lump's name
-    std::string bytes; // the lump as read
+    uint32_t position = 0;
+    uint32_t size = 0;
+    bool read = false;
+    std::string bytes; // the lump as read, once read
 };
 
 // Those of the pictures that the WAD of that host path has (the last lump
-// of each name), and its own PLAYPAL when it has one.
+// of each name), and its own PLAYPAL when it has one. A picture's bytes
+// are read when it is first shown: F4 reads only the one it shows.
 struct WadPictures {
+    std::string hostPath;
     std::vector<WadPicture> pictures;
     bool hasPalette = false;
     Palette palette{};
 };
 WadPictures readWadPictures(const std::string& hostPath);
+// The bytes of the picture, read from the WAD the first time they are
+// asked for; as many as could be read.
+const std::string& pictureBytes(WadPictures& pictures, size_t index);
 // The first palette of the WAD's PLAYPAL; false when it has none whole.
 bool readWadPalette(const std::string& hostPath, Palette& palette);
 // A ramp from black to white, for a file with no palette anywhere.

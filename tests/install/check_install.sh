@@ -37,7 +37,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     dpkg-deb -f "$deb" Section | grep -qx games || { echo "the package is not in section games"; exit 1; }
     # The libraries loaded when first needed are named by the package, as
     # no link of the program tells dpkg-shlibdeps of them.
-    for package in libchafa0 libzip4 libsqlite3-0 libpng16-16 zlib1g; do
+    for package in libchafa0 libpixman-1-0 libzip4 libsqlite3-0 libpng16-16 zlib1g; do
         dpkg-deb -f "$deb" Depends | grep -q "$package" || { echo "the package does not depend on $package"; exit 1; }
     done
     if command -v readelf >/dev/null; then

@@ -310,9 +310,9 @@ TEST(RealWads, EveryLevelMapAndPictureIsDrawnOrRefusedWithAReason) {
 
         }
         WadPictures found = readWadPictures(entry.path().string());
-        for (const WadPicture& picture : found.pictures) {
-            Result<PixelImage> image = decodePicture(picture.bytes, found.hasPalette ? found.palette : greyRamp());
-            EXPECT_TRUE(image.ok() || !image.failure.empty()) << entry.path() << " " << picture.name;
+        for (size_t index = 0; index < found.pictures.size(); ++index) {
+            Result<PixelImage> image = decodePicture(pictureBytes(found, index), found.hasPalette ? found.palette : greyRamp());
+            EXPECT_TRUE(image.ok() || !image.failure.empty()) << entry.path() << " " << found.pictures[index].name;
             pictures += image.ok();
         }
     }
@@ -328,11 +328,12 @@ TEST(FreedoomPictures, EveryFullScreenPictureDecodes) {
         WadPictures found = readWadPictures(iwad);
         ASSERT_TRUE(found.hasPalette);
         EXPECT_GE(found.pictures.size(), 4u) << iwad;
-        for (const WadPicture& picture : found.pictures) {
-            Result<PixelImage> image = decodePicture(picture.bytes, found.palette);
-            ASSERT_TRUE(image.ok()) << iwad << " " << picture.name << ": " << image.failure;
-            EXPECT_EQ(image->width, 320) << picture.name;
-            EXPECT_EQ(image->height, 200) << picture.name;
+        for (size_t index = 0; index < found.pictures.size(); ++index) {
+            const std::string& name = found.pictures[index].name;
+            Result<PixelImage> image = decodePicture(pictureBytes(found, index), found.palette);
+            ASSERT_TRUE(image.ok()) << iwad << " " << name << ": " << image.failure;
+            EXPECT_EQ(image->width, 320) << name;
+            EXPECT_EQ(image->height, 200) << name;
         }
     }
 }
