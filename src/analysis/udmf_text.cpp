@@ -161,7 +161,7 @@ bool skipBlock(Cursor& cursor) {
     }
 }
 
-bool readName(Cursor& cursor, std::string_view& name) {
+__attribute__((always_inline)) inline bool readName(Cursor& cursor, std::string_view& name) {
     if (cursor.at >= cursor.end || !isNameStart(*cursor.at)) return false;
     const char* start = cursor.at;
     while (cursor.at < cursor.end && isNameCharacter(*cursor.at)) ++cursor.at;
@@ -169,7 +169,7 @@ bool readName(Cursor& cursor, std::string_view& name) {
     return true;
 }
 
-bool takeSymbol(Cursor& cursor, char symbol) {
+__attribute__((always_inline)) inline bool takeSymbol(Cursor& cursor, char symbol) {
     if (!skipSpace(cursor) || cursor.at >= cursor.end || *cursor.at != symbol) return false;
     ++cursor.at;
     return true;
@@ -179,7 +179,7 @@ bool endsPlainValue(char c) { return hasClass(c, ENDS_PLAIN_VALUE); }
 
 // A value and the `;` after it. A quoted string is given without its
 // quotes (escapes kept as written); quoted tells it apart from a keyword.
-bool readValue(Cursor& cursor, std::string_view& value, bool& quoted) {
+__attribute__((always_inline)) inline bool readValue(Cursor& cursor, std::string_view& value, bool& quoted) {
     if (!skipSpace(cursor) || cursor.at >= cursor.end) return false;
     const char* start = cursor.at;
     quoted = *start == '"';
@@ -196,6 +196,7 @@ bool readValue(Cursor& cursor, std::string_view& value, bool& quoted) {
 
 // The assignments of a block up to its `}`, each handed to the reader;
 // false when the text breaks off or breaks the grammar first.
+// Each assignment of a map passes here: its readers are inlined into it.
 bool readBlock(Cursor& cursor, const UdmfBlockReader& reader, int kind) {
     for (;;) {
         if (!skipSpace(cursor) || cursor.at >= cursor.end) return false;

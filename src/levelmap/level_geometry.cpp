@@ -191,11 +191,11 @@ UdmfKey keyOf(std::string_view key) {
         {"dontdraw", UdmfKey::DontDraw}, {"sector", UdmfKey::Sector}, {"heightfloor", UdmfKey::HeightFloor},
         {"heightceiling", UdmfKey::HeightCeiling}, {"type", UdmfKey::Type},
     };
-    char room[LONGEST_UDMF_NAME];
-    std::string_view lower = lowerCaseName(key, room);
     // Most keys are of a length no known key has: told before any compare.
     constexpr uint32_t KNOWN_LENGTHS = 1u << 1 | 1u << 2 | 1u << 4 | 1u << 6 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 13;
-    if (lower.empty() || !(KNOWN_LENGTHS >> lower.size() & 1)) return UdmfKey::Other;
+    if (key.empty() || key.size() > LONGEST_UDMF_NAME || !(KNOWN_LENGTHS >> key.size() & 1)) return UdmfKey::Other;
+    char room[LONGEST_UDMF_NAME];
+    std::string_view lower = lowerCaseName(key, room);
     for (const Known& known : KNOWN)
         if (known.name.size() == lower.size() && std::equal(lower.begin(), lower.end(), known.name.begin())) return known.key;
     return UdmfKey::Other;
