@@ -2,7 +2,6 @@
 
 #include "pictures/pixman_library.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <vector>
@@ -89,6 +88,15 @@ uint32_t dotAt(const std::vector<uint8_t>& dots, int wide, int x, int y) {
     return uint32_t{dot[0]} << 16 | uint32_t{dot[1]} << 8 | dot[2];
 }
 
+// The sums of the foreground quarters of the split (the background's are
+// the totals less them).
+void foregroundSums(const int (&channels)[QUARTERS][CHANNELS], int mask, int (&sums)[CHANNELS]) {
+    for (int channel = 0; channel < CHANNELS; ++channel) sums[channel] = 0;
+    for (int quarter = 0; quarter < QUARTERS - 1; ++quarter)
+        if (mask >> quarter & 1)
+            for (int channel = 0; channel < CHANNELS; ++channel) sums[channel] += channels[quarter][channel];
+}
+
 } // namespace
 
 QuadrantCell nearestQuadrantCell(const std::array<uint32_t, 4>& dots) {
@@ -101,33 +109,32 @@ QuadrantCell nearestQuadrantCell(const std::array<uint32_t, 4>& dots) {
         }
     // The least squared error is the greatest sum, over the two groups, of
     // the square of a group's colour sum over its count: over a common
-    // denominator of 12 (the counts are 1 to 4) the compare stays exact.
-    // The bottom right quarter is always background: the other half of
-    // the splits are these with the colours swapped.
-    int64_t bestScore = -1;
+    // denominator of 12 (the counts are 1 to 4) the compare stays exact,
+    // and at most 12 times 3 times 1020 squared it stays in an int. The
+    // bottom right quarter is always background: the other half of the
+    // splits are these with the colours swapped.
+    constexpr int WEIGHT_OF_COUNT[QUARTERS + 1] = {0, 12, 6, 4, 3};
+    int bestScore = -1;
     int bestMask = 0;
-    int bestSums[2][CHANNELS] = {};
     for (int mask = 0; mask < QUARTERS * 2; ++mask) {
-        int sums[2][CHANNELS] = {};
-        for (int quarter = 0; quarter < QUARTERS - 1; ++quarter)
-            if (mask >> quarter & 1)
-                for (int channel = 0; channel < CHANNELS; ++channel) sums[1][channel] += channels[quarter][channel];
-        int counts[2] = {QUARTERS - FOREGROUND_QUARTERS[mask], FOREGROUND_QUARTERS[mask]};
-        int64_t squares[2] = {};
+        int sums[CHANNELS];
+        foregroundSums(channels, mask, sums);
+        int foreground = 0, background = 0;
         for (int channel = 0; channel < CHANNELS; ++channel) {
-            sums[0][channel] = totals[channel] - sums[1][channel];
-            for (int group = 0; group < 2; ++group) squares[group] += int64_t{sums[group][channel]} * sums[group][channel];
+            int rest = totals[channel] - sums[channel];
+            foreground += sums[channel] * sums[channel];
+            background += rest * rest;
         }
-        int64_t score = squares[0] * (12 / counts[0]) + (counts[1] > 0 ? squares[1] * (12 / counts[1]) : 0);
-        if (score > bestScore) {
-            bestScore = score;
-            bestMask = mask;
-            std::copy(&sums[0][0], &sums[0][0] + 2 * CHANNELS, &bestSums[0][0]);
-        }
+        int score = foreground * WEIGHT_OF_COUNT[FOREGROUND_QUARTERS[mask]] +
+                    background * WEIGHT_OF_COUNT[QUARTERS - FOREGROUND_QUARTERS[mask]];
+        if (score > bestScore) bestScore = score, bestMask = mask;
     }
+    int sums[2][CHANNELS];
+    foregroundSums(channels, bestMask, sums[1]);
+    for (int channel = 0; channel < CHANNELS; ++channel) sums[0][channel] = totals[channel] - sums[1][channel];
     int foregroundCount = FOREGROUND_QUARTERS[bestMask];
-    uint32_t background = meanOf(bestSums[0], QUARTERS - foregroundCount);
-    uint32_t foreground = foregroundCount > 0 ? meanOf(bestSums[1], foregroundCount) : background;
+    uint32_t background = meanOf(sums[0], QUARTERS - foregroundCount);
+    uint32_t foreground = foregroundCount > 0 ? meanOf(sums[1], foregroundCount) : background;
     return {QUADRANT_CHARACTERS[bestMask], foreground, background};
 }
 
