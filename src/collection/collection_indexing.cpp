@@ -298,6 +298,7 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
     IwadsHere iwads = iwadsHere();
     // Without an index nothing kept can be wrong: the IWADs are looked for only when a level needs them.
     if (index.database) holdsTheBasis(index, basisOf(iwads));
+    LinePacer pacer;
     auto identityOf = [](const std::string& path, IndexedFile& identity) {
         FileIdentity file;
         if (!hostFileIdentity(path, file)) return false;
@@ -316,7 +317,7 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
         if (report.rfind("{\"path\":" + jsonString(path) + ",", 0) != 0 || report.find(",\"error\":null,") == std::string::npos)
             return false;
         if (store.database && !progressOf(store, storedFileAt(path)).empty()) return false;
-        std::puts(report.c_str());
+        putLinePromptly(pacer, report);
         return true;
     };
     size_t sinceCommit = 0;
@@ -325,7 +326,7 @@ int printInfoByTheIndex(const std::vector<std::string>& paths) {
         paths,
         [&](ReportEntry& entry) {
             allRead = allRead && entry.error.empty();
-            std::puts(jsonLine(entry).c_str());
+            putLinePromptly(pacer, jsonLine(entry));
             IndexedFile identity;
             if (index.database == nullptr || !entry.error.empty() || entry.path.empty() || entry.path[0] != '/' ||
                 !identityOf(entry.path, identity))

@@ -11,6 +11,7 @@
 #include "platform/host/host_programs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -274,14 +275,23 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
     return entries;
 }
 
+void putLinePromptly(LinePacer& pacer, const std::string& line) {
+    std::puts(line.c_str());
+    int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (pacer.lastFlushMs >= 0 && now - pacer.lastFlushMs < LINE_FLUSH_MS) return;
+    std::fflush(stdout);
+    pacer.lastFlushMs = now;
+}
+
 int printJsonReportAsItGoes(const std::vector<std::string>& paths) {
     bool allRead = true;
     IwadsHere iwads = iwadsHere();
+    LinePacer pacer;
     reportEach(
         paths,
         [&](ReportEntry& entry) {
             allRead = allRead && entry.error.empty();
-            std::puts(jsonLine(entry).c_str());
+            putLinePromptly(pacer, jsonLine(entry));
         },
         ReportWays{true, &iwads});
     return allRead ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "platform/dos/bytewise_order.h"
 #include "platform/dos/dos_names.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -173,26 +174,27 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
 
     std::vector<std::string> dosNames(hostNames.size());
     std::vector<bool> validShortName(hostNames.size());
-    size_t validCount = 0;
-    for (size_t index = 0; index < hostNames.size(); ++index) {
-        validShortName[index] = isValidShortName(hostNames[index]);
-        if (validShortName[index]) ++validCount;
-    }
-    // Only 8.3 names take a name of their own: room for them alone.
+    for (size_t index = 0; index < hostNames.size(); ++index) validShortName[index] = isValidShortName(hostNames[index]);
     std::unordered_set<std::string> taken(takenNames.begin(), takenNames.end());
-    taken.reserve(validCount + takenNames.size());
     AliasFamilies families;
     for (const std::string& name : takenNames) markAliasTaken(families, name);
     // Names that are already upper-case 8.3 names keep them first, so that
     // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
+    // A directory holds each host name once, so they are told apart from
+    // one another without a set: in bytewise order they are sorted, and a
+    // later name looks them up by halves.
+    std::vector<std::string_view> keptAsTheyAre;
     for (size_t index : order) {
         const std::string& name = hostNames[index];
-        if (validShortName[index] && upperCaseAscii(name) == name && taken.count(name) == 0) {
+        if (validShortName[index] && isUpperCaseAscii(name) && taken.count(name) == 0) {
             dosNames[index] = name;
-            taken.insert(name);
+            keptAsTheyAre.push_back(name);
             markAliasTaken(families, name);
         }
     }
+    auto keptAlready = [&](const std::string& upper) {
+        return std::binary_search(keptAsTheyAre.begin(), keptAsTheyAre.end(), std::string_view(upper));
+    };
     std::vector<size_t> needAlias;
     for (size_t index : order) {
         const std::string& name = hostNames[index];
@@ -202,7 +204,7 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
             continue;
         }
         std::string upper = upperCaseAscii(name);
-        if (taken.insert(upper).second) {
+        if (!keptAlready(upper) && taken.insert(upper).second) {
             markAliasTaken(families, upper);
             dosNames[index] = std::move(upper);
         } else {

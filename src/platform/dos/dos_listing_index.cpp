@@ -16,6 +16,7 @@ struct ListingIndexes {
     std::unordered_map<std::string_view, size_t> byHostName;
     unsigned hostNameLookups = 0; // made before the index above was built
     std::unordered_map<std::string, size_t> byLowerHostName; // likewise, the first of each name in any case
+    unsigned anyCaseLookups = 0;
     // The archives' entries by DOS name, and by their archive and their own
     // name in lower case, built when first looked in.
     std::unordered_map<std::string_view, size_t> archiveByDosName;
@@ -94,6 +95,11 @@ const DirEntryInfo* findEntryByHostName(const DirListing& listing, std::string_v
 }
 
 const DirEntryInfo* findEntryByHostNameInAnyCase(const DirListing& listing, std::string_view name) {
+    if (listing.indexes->byLowerHostName.empty() && ++listing.indexes->anyCaseLookups <= LOOKUPS_BEFORE_INDEXING) {
+        for (const DirEntryInfo& entry : listing.entries)
+            if (equalInAnyCase(entry.hostName, name)) return &entry;
+        return nullptr;
+    }
     if (listing.indexes->byLowerHostName.empty() && !listing.entries.empty()) {
         listing.indexes->byLowerHostName.reserve(listing.entries.size());
         for (size_t i = 0; i < listing.entries.size(); ++i)

@@ -23,3 +23,9 @@ bool equalInAnyCase(std::string_view a, std::string_view b) {
         if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     return true;
 }
+
+bool isUpperCaseAscii(std::string_view text) {
+    for (char c : text)
+        if (c >= 'a' && c <= 'z') return false;
+    return true;
+}

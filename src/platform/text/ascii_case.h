@@ -7,5 +7,7 @@
 char upperAscii(char character);
 std::string upperCaseAscii(std::string_view text);
 std::string lowerCaseAscii(std::string_view text);
+// Whether the text has no lower-case ASCII letter: upperCaseAscii keeps it.
+bool isUpperCaseAscii(std::string_view text);
 // Equal but for the case of ASCII letters.
 bool equalInAnyCase(std::string_view a, std::string_view b);
