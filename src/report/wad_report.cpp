@@ -278,7 +278,7 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths) {
 void putLinePromptly(LinePacer& pacer, const std::string& line) {
     std::puts(line.c_str());
     int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (pacer.lastFlushMs >= 0 && now - pacer.lastFlushMs < LINE_FLUSH_MS) return;
+    if (++pacer.lines > LINES_WRITTEN_AT_ONCE && now - pacer.lastFlushMs < LINE_FLUSH_MS) return;
     std::fflush(stdout);
     pacer.lastFlushMs = now;
 }

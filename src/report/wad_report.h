@@ -64,13 +64,16 @@ std::vector<ReportEntry> reportOn(const std::vector<std::string>& paths);
 // --info --json: each file's line written as soon as it is analysed; the
 // exit status as printReport's.
 int printJsonReportAsItGoes(const std::vector<std::string>& paths);
-// Lines written as they come: the first at once, each later one within
-// LINE_FLUSH_MS of being made, and otherwise kept for one write of many,
-// so that a reader (head, a pager) has the first line after the first
-// file while 100,000 lines cost a few hundred writes, not 100,000.
+// Lines written as they come: a screenful of them each at once, each
+// later one within LINE_FLUSH_MS of being made, and otherwise kept for one
+// write of many, so that a reader (head, a pager) has the first line
+// after the first file while 100,000 lines cost a few hundred writes, not
+// 100,000.
 constexpr int64_t LINE_FLUSH_MS = 20;
+constexpr size_t LINES_WRITTEN_AT_ONCE = 25;
 struct LinePacer {
-    int64_t lastFlushMs = -1;
+    size_t lines = 0;
+    int64_t lastFlushMs = 0;
 };
 void putLinePromptly(LinePacer& pacer, const std::string& line);
 // Prints the entries and returns the exit status: 0 when every file was
