@@ -36,9 +36,19 @@ bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
            a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
+// A zip or pk3 of the directory as it was when its entries were listed:
+// rewritten in place, it changes nothing of the directory's own time.
+struct ArchiveStamp {
+    std::string hostPath;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+};
+
 struct ListingCache {
     std::shared_ptr<const DirListing> listing;
     DirectoryStamp stamp;
+    std::vector<ArchiveStamp> archives;
     // The batch of trusted work in which the listing was made or last found
     // unchanged; 0 outside any.
     uint64_t trustedBatch = 0;
@@ -216,6 +226,29 @@ uint64_t lastTrustedBatch = 0;
 
 // The listing kept for the directory as it stands, or null; false in
 // isDirectory when it is no directory.
+std::vector<ArchiveStamp> archiveStampsOf(const DirListing& listing) {
+    std::vector<ArchiveStamp> stamps;
+    for (size_t i = 0; i < listing.sortedEntries; ++i) {
+        const DirEntryInfo& entry = listing.entries[i];
+        if (entry.attributes & ATTR_DIRECTORY || (!isZipArchiveName(entry.hostName) && !isPk3Name(entry.hostName))) continue;
+        ArchiveStamp stamp{joinHostPath(listing.hostPath, entry.hostName)};
+        struct stat status;
+        if (stat(stamp.hostPath.c_str(), &status) == 0) stamp = {stamp.hostPath, status.st_ino, status.st_size, status.st_mtim};
+        stamps.push_back(std::move(stamp));
+    }
+    return stamps;
+}
+
+bool archivesUnchanged(const std::vector<ArchiveStamp>& stamps) {
+    for (const ArchiveStamp& stamp : stamps) {
+        struct stat status;
+        bool same = stat(stamp.hostPath.c_str(), &status) == 0 && status.st_ino == stamp.inode && status.st_size == stamp.size &&
+                    status.st_mtim.tv_sec == stamp.modified.tv_sec && status.st_mtim.tv_nsec == stamp.modified.tv_nsec;
+        if (!same) return false;
+    }
+    return true;
+}
+
 std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struct stat& status, bool& isDirectory) {
     isDirectory = true;
     if (trustedBatch != 0)
@@ -226,6 +259,10 @@ std::shared_ptr<const DirListing> keptListing(const std::string& hostPath, struc
     if (!isDirectory) return nullptr;
     for (ListingCache& cached : cache)
         if (cached.listing && cached.listing->hostPath == hostPath && sameStamp(cached.stamp, stampOf(status))) {
+            // A report or the index keeps what it reads: there a zip rewritten
+            // in place is listed again rather than by its old entries. The
+            // screen, which asks at every key, goes by the directory's time.
+            if (trustedBatch != 0 && !archivesUnchanged(cached.archives)) return nullptr;
             cached.trustedBatch = trustedBatch;
             return cached.listing;
         }
@@ -313,7 +350,7 @@ std::shared_ptr<const DirListing> listHostDirectory(const std::string& hostPath)
     if (!isDirectory) return nullptr;
     auto listing = buildListing(hostPath);
     if (listing) {
-        cache[nextCacheSlot] = ListingCache{listing, stampOf(status), trustedBatch};
+        cache[nextCacheSlot] = ListingCache{listing, stampOf(status), archiveStampsOf(*listing), trustedBatch};
         nextCacheSlot = (nextCacheSlot + 1) % CACHED_LISTINGS;
     }
     return listing;

@@ -89,6 +89,32 @@ bool descend(DosLocation& location, const std::string& component) {
     return true;
 }
 
+// A directory on the way to a host path, entered by its host name alone
+// once the host says it is a directory: its DOS name is left empty until a
+// DOS path is asked for, so that reaching a directory does not list every
+// parent (a /tmp of thousands) to name the ones above it.
+bool descendUnnamed(DosLocation& location, const std::string& component) {
+    if (!location.isDirectory || component == "." || component == "..") return false;
+    std::string path = hostPathOf(location);
+    appendHostComponent(path, component);
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    location.hostComponents.push_back(component);
+    location.dosComponents.emplace_back();
+    return true;
+}
+
+// The DOS name of the location's component, from its parent's listing when
+// it was left unnamed; its host name in capitals if it is gone from there.
+std::string dosNameOfComponent(const DosLocation& location, size_t index) {
+    if (!location.dosComponents[index].empty()) return location.dosComponents[index];
+    std::string parent = drives[location.driveIndex].hostRoot;
+    for (size_t i = 0; i < index; ++i) appendHostComponent(parent, location.hostComponents[i]);
+    std::shared_ptr<const DirListing> listing = listHostDirectory(parent);
+    const DirEntryInfo* entry = listing ? findEntryByHostName(*listing, location.hostComponents[index]) : nullptr;
+    return entry != nullptr ? entry->dosName : upperCaseAscii(location.hostComponents[index]);
+}
+
 int firstMappedDrive() {
     for (int index = 0; index < DRIVE_COUNT; ++index)
         if (drives[index].mapped) return index;
@@ -108,7 +134,11 @@ void configureDrives(const char* driveMap) {
     currentIndex = firstMappedDrive();
 }
 
-bool locateHostPath(const std::string& hostPath, DosLocation& location) {
+namespace {
+
+// Where the host path stands; with a directory wanted, the last component
+// too is entered by its host name, and named when a DOS path is asked for.
+bool locateOnDrives(const std::string& hostPath, DosLocation& location, bool directoryWanted) {
     std::string here = canonicalHostPath(hostPath);
     int bestDrive = -1;
     size_t bestLength = 0;
@@ -124,14 +154,23 @@ bool locateHostPath(const std::string& hostPath, DosLocation& location) {
     if (bestDrive < 0) return false;
     location = DosLocation{bestDrive, {}, {}, true};
     std::string relative = drives[bestDrive].hostRoot == "/" ? here : here.substr(bestLength);
-    for (const std::string& component : splitComponents(relative))
-        if (!descend(location, component)) return false;
+    std::vector<std::string> components = splitComponents(relative);
+    for (size_t i = 0; i < components.size(); ++i) {
+        // The last component is found in its directory's listing: it may be
+        // a file, and what the listing does not show is not there.
+        if ((i + 1 < components.size() || directoryWanted) && descendUnnamed(location, components[i])) continue;
+        if (!descend(location, components[i])) return false;
+    }
     return true;
 }
 
+} // namespace
+
+bool locateHostPath(const std::string& hostPath, DosLocation& location) { return locateOnDrives(hostPath, location, false); }
+
 bool setCurrentFromHost(const std::string& hostDirectory) {
     DosLocation location;
-    if (!locateHostPath(hostDirectory, location) || !location.isDirectory) return false;
+    if (!locateOnDrives(hostDirectory, location, true) || !location.isDirectory) return false;
     drives[location.driveIndex].current = location;
     currentIndex = location.driveIndex;
     return true;
@@ -220,9 +259,16 @@ std::string dosPathOf(const DosLocation& location) {
     path += ":\\";
     for (size_t i = 0; i < location.dosComponents.size(); ++i) {
         if (i > 0) path += '\\';
-        path += location.dosComponents[i];
+        path += dosNameOfComponent(location, i);
     }
     return path;
+}
+
+const DosLocation& namedCurrentDirectory(int driveIndex) {
+    DosLocation& current = drives[driveIndex].current;
+    for (size_t i = 0; i < current.dosComponents.size(); ++i)
+        if (current.dosComponents[i].empty()) current.dosComponents[i] = dosNameOfComponent(current, i);
+    return current;
 }
 
 void setDriveCurrentDirectory(const DosLocation& location) { drives[location.driveIndex].current = location; }

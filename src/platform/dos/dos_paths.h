@@ -7,7 +7,7 @@
 struct DosLocation {
     int driveIndex = -1; // 0 = A:
     std::vector<std::string> hostComponents;
-    std::vector<std::string> dosComponents;
+    std::vector<std::string> dosComponents; // empty for a directory on the way not yet named
     bool isDirectory = true;
 };
 
@@ -40,6 +40,11 @@ void splitLastComponent(const std::string& path, std::string& directory, std::st
 std::string hostPathOf(const DosLocation& location);
 // The host path of the current drive's current directory.
 std::string hostPathOfCurrentDirectory();
+// The DOS path of the location; directories on the way that were reached
+// by their host names are named now, from their parents' listings.
 std::string dosPathOf(const DosLocation& location);
+// The drive's current directory with every directory on the way named,
+// kept so: for the DOS path asked for again and again (the path row).
+const DosLocation& namedCurrentDirectory(int driveIndex);
 void setDriveCurrentDirectory(const DosLocation& location);
 void selectDrive(int driveIndex);

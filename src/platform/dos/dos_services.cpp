@@ -127,7 +127,7 @@ bool enterDirectoryOfFile(const std::string& hostPath, FindRecord& record, std::
 }
 
 char* currentDirectory(char* buffer, size_t size) {
-    std::string path = dosPathOf(driveCurrentDirectory(currentDriveIndex()));
+    std::string path = dosPathOf(namedCurrentDirectory(currentDriveIndex()));
     if (buffer == nullptr) {
         char* copy = static_cast<char*>(std::malloc(path.size() + 1));
         if (copy != nullptr) std::memcpy(copy, path.c_str(), path.size() + 1);

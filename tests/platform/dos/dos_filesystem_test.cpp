@@ -2,8 +2,10 @@
 #include "kerdal_harness.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_paths.h"
 
 #include "case_names.h"
+#include "zip_fixture.h"
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -342,6 +344,40 @@ TEST(DosSubdirectories, OnePassAgreesWithTheWholeListing) {
     EXPECT_EQ(onePass, listed);
     ASSERT_NE(keptHostListing(tree.path("c")), nullptr);
     EXPECT_EQ(listed.size(), 9u); // all but the hidden one
+}
+
+// A zip rewritten in place leaves its directory's time as it was: a
+// report or the index lists its entries anew, never the kept old ones.
+TEST(ListingOfArchives, AZipRewrittenInPlaceIsListedAnewInAReport) {
+    TempTree tree;
+    std::vector<uint8_t> wad = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
+    tree.writeFile("c/pack.zip", buildZip({{"old.wad", wad}}));
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    auto entriesOf = [&] {
+        std::vector<std::string> names;
+        for (const DirEntryInfo& entry : listHostDirectory(tree.path("c"))->entries) names.push_back(entry.hostName);
+        return names;
+    };
+    EXPECT_EQ(entriesOf(), (std::vector<std::string>{"pack.zip", "pack.zip/old.wad"}));
+    struct stat before;
+    ASSERT_EQ(stat(tree.path("c").c_str(), &before), 0);
+    tree.writeFile("c/pack.zip", buildZip({{"new.wad", wad}, {"more.wad", wad}}));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.path("c").c_str(), times, 0), 0);
+    trustListings(true);
+    EXPECT_EQ(entriesOf(), (std::vector<std::string>{"pack.zip", "pack.zip/new.wad", "pack.zip/more.wad"}));
+    trustListings(false);
+}
+
+// A host path names its directories exactly: of DOOM and doom, the start
+// in doom/sub is in doom, whose DOS name is the alias.
+TEST(HostPathStart, EntersTheDirectoryOfTheExactHostName) {
+    TempTree tree;
+    tree.makeDirectory("c/DOOM");
+    tree.makeDirectory("c/doom/sub");
+    startDosAt("C=" + tree.path("c"), tree.path("c/doom/sub"));
+    EXPECT_EQ(hostPathOfCurrentDirectory(), tree.path("c/doom/sub"));
+    EXPECT_EQ(current(), "C:\\DOOM~1\\SUB");
 }
 
 } // namespace
