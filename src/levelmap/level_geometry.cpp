@@ -155,12 +155,19 @@ void parseCoordinate(std::string_view text, double& value, LevelGeometry& geomet
 // The longest name a block or key here has: "heightceiling".
 constexpr size_t LONGEST_UDMF_NAME = 13;
 
+// The name in lower case, in the room given; empty when it is longer than
+// any name looked for.
+std::string_view lowerCaseName(std::string_view name, char (&room)[LONGEST_UDMF_NAME]) {
+    if (name.size() > LONGEST_UDMF_NAME) return {};
+    for (size_t i = 0; i < name.size(); ++i) room[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + 32) : name[i];
+    return {room, name.size()};
+}
+
 int udmfKindOf(std::string_view name, void*) {
-    // Told apart by their length first: one compare for most blocks.
-    for (int kind = UDMF_VERTEX; kind <= UDMF_THING; ++kind) {
-        std::string_view wanted = UDMF_KIND_NAMES[kind];
-        if (name.size() == wanted.size() && sameLetters(name, wanted)) return kind;
-    }
+    char room[LONGEST_UDMF_NAME];
+    std::string_view lower = lowerCaseName(name, room);
+    for (int kind = UDMF_VERTEX; kind <= UDMF_THING; ++kind)
+        if (lower == UDMF_KIND_NAMES[kind]) return kind;
     return UDMF_SKIP_BLOCK;
 }
 
@@ -187,8 +194,10 @@ UdmfKey keyOf(std::string_view key) {
     // Most keys are of a length no known key has: told before any compare.
     constexpr uint32_t KNOWN_LENGTHS = 1u << 1 | 1u << 2 | 1u << 4 | 1u << 6 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 13;
     if (key.empty() || key.size() > LONGEST_UDMF_NAME || !(KNOWN_LENGTHS >> key.size() & 1)) return UdmfKey::Other;
+    char room[LONGEST_UDMF_NAME];
+    std::string_view lower = lowerCaseName(key, room);
     for (const Known& known : KNOWN)
-        if (known.name.size() == key.size() && sameLetters(key, known.name)) return known.key;
+        if (known.name.size() == lower.size() && std::equal(lower.begin(), lower.end(), known.name.begin())) return known.key;
     return UdmfKey::Other;
 }
 
