@@ -17,7 +17,6 @@ ChafaLibrary loadChafa() {
     library.take("chafa_canvas_config_set_pixel_mode", functions.configSetPixelMode);
     library.take("chafa_canvas_config_set_cell_geometry", functions.configSetCellGeometry);
     library.take("chafa_canvas_config_set_symbol_map", functions.configSetSymbolMap);
-    library.take("chafa_canvas_config_set_work_factor", functions.configSetWorkFactor);
     library.take("chafa_symbol_map_new", functions.symbolMapNew);
     library.take("chafa_symbol_map_unref", functions.symbolMapUnref);
     library.take("chafa_symbol_map_add_by_tags", functions.symbolMapAddByTags);

@@ -14,7 +14,6 @@ struct ChafaLibrary {
     decltype(&chafa_canvas_config_set_pixel_mode) configSetPixelMode = nullptr;
     decltype(&chafa_canvas_config_set_cell_geometry) configSetCellGeometry = nullptr;
     decltype(&chafa_canvas_config_set_symbol_map) configSetSymbolMap = nullptr;
-    decltype(&chafa_canvas_config_set_work_factor) configSetWorkFactor = nullptr;
     decltype(&chafa_symbol_map_new) symbolMapNew = nullptr;
     decltype(&chafa_symbol_map_unref) symbolMapUnref = nullptr;
     decltype(&chafa_symbol_map_add_by_tags) symbolMapAddByTags = nullptr;

@@ -103,6 +103,20 @@ std::vector<WadLump> thingsAfterLines() {
     return lumps;
 }
 
+// Lines read in pieces of 64 KB: plain lines before the ones that tell,
+// so that what tells lies past the first piece or across two.
+std::vector<WadLump> afterPlainLines(const std::string& marker, size_t plain, const Bytes& telling) {
+    Bytes lines;
+    for (size_t i = 0; i < plain; ++i) appendBytes(lines, linedefs({{0, 0}}));
+    appendBytes(lines, telling);
+    return doomLevel(marker, "LINEDEFS", lines);
+}
+Bytes manyScrollers(size_t count) {
+    Bytes lines;
+    for (size_t i = 0; i < count; ++i) appendBytes(lines, linedefs({{0, 48}}));
+    return lines;
+}
+
 const std::string PLAYER_START = "thing { x = 0; y = 0; type = 1; skill1 = true; skill2 = true; skill3 = true; "
                                  "skill4 = true; skill5 = true; }\n";
 
@@ -166,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "MAP03: linedef special 271"},
         NeedsCase{"linedef special 242", doomLevel("MAP03", "LINEDEFS", linedefs({{0, 242}})), "boom", 9,
                   "MAP03: linedef special 242"},
+        NeedsCase{"a special past the first 64 KB of lines", afterPlainLines("MAP03", 5000, linedefs({{0, 242}})), "boom", 9,
+                  "MAP03: linedef special 242"},
+        NeedsCase{"scrollers counted across two pieces of lines", afterPlainLines("MAP01", 4660, manyScrollers(65)),
+                  "limit-removing", 2, "MAP01: 65 linedefs of special 48"},
         NeedsCase{"a generalised linedef", doomLevel("MAP03", "LINEDEFS", linedefs({{0, 0x3000}})), "boom", 9,
                   "MAP03: linedef special 12288"},
         NeedsCase{"linedef flag 0x2000", doomLevel("MAP01", "LINEDEFS", linedefs({{0x2001, 0}})), "mbf21", 21,
@@ -255,11 +273,7 @@ struct BoundaryCase {
 
 std::vector<WadLump> lineSpecial(uint16_t special) { return doomLevel("MAP01", "LINEDEFS", linedefs({{0, special}})); }
 std::vector<WadLump> sectorSpecial(uint16_t special) { return doomLevel("MAP01", "SECTORS", sectors({special})); }
-std::vector<WadLump> scrollers(size_t count) {
-    Bytes lines;
-    for (size_t i = 0; i < count; ++i) appendBytes(lines, linedefs({{0, 48}}));
-    return doomLevel("MAP01", "LINEDEFS", lines);
-}
+std::vector<WadLump> scrollers(size_t count) { return doomLevel("MAP01", "LINEDEFS", manyScrollers(count)); }
 
 class ValueBoundary : public Fixture, public testing::WithParamInterface<BoundaryCase> {};
 

@@ -246,6 +246,25 @@ TEST_F(WadPictureScreen, AHostilePictureCannotBeShownAndSaysWhy) {
     }
 }
 
+// A directory that lies about the picture's lump: F4 reads what the file
+// holds of it, and a lump that starts past the end is one cut short.
+TEST_F(WadPictureScreen, APictureLumpPastTheFilesEndIsSaidToBeCutShort) {
+    std::vector<uint8_t> wad = buildWad({{"PLAYPAL", palette(RED, BLUE)}, {"TITLEPIC", twoColourTitle()}});
+    uint32_t directory = wad[8] | wad[9] << 8 | wad[10] << 16 | static_cast<uint32_t>(wad[11]) << 24;
+    std::vector<uint8_t> startsPast = wad, runsPast = wad;
+    size_t titleEntry = directory + 16; // the second entry: its position, then its size
+    for (int i = 0; i < 4; ++i) startsPast[titleEntry + i] = 0xF0;
+    for (int i = 4; i < 8; ++i) runsPast[titleEntry + i] = 0x7F;
+    tree.writeFile("c/wads/PICS.WAD", startsPast);
+    run({F4});
+    EXPECT_NE(pictureRowText(13).find("TITLEPIC cannot be shown: its header is cut short"), std::string::npos)
+        << pictureRowText(13);
+    tree.writeFile("c/wads/PICS.WAD", runsPast);
+    run({F4});
+    EXPECT_EQ(screenText(1, 1, 27), "TITLEPIC  320 x 200 pixels ");
+    EXPECT_TRUE(cellShowsOnly(pictureCell(10, 20), rgbColor(RED))) << testing::PrintToString(pictureCell(10, 20));
+}
+
 TEST_F(WadPictureScreen, AFileWithoutPicturesSaysSoAndF4WorksOnTheLevelScreen) {
     writeWad({{"MAP01", {}}});
     run({F4});
