@@ -82,15 +82,27 @@ bool selectWindowAtPosition(DosFile* file) {
 }
 
 // Copies up to length bytes from the position; returns how many there were.
+// Reads straight to the destination from the position, past the windows,
+// until the bytes are read or the file ends; how many were read.
+size_t readPastWindows(DosFile* file, uint8_t* destination, size_t length) {
+    size_t got = 0;
+    while (got < length) {
+        ssize_t read = readAt(file, destination + got, length - got, file->position);
+        if (read <= 0) break;
+        got += static_cast<size_t>(read);
+        file->position += static_cast<size_t>(read);
+    }
+    return got;
+}
+
 size_t readBytes(DosFile* file, uint8_t* destination, size_t length) {
     size_t copied = 0;
     while (copied < length) {
         if (!windowHolds(*file->current, file->position) && length - copied >= READ_WINDOW_SIZE) {
             // A long read goes straight to its destination, past the windows.
-            ssize_t got = readAt(file, destination + copied, length - copied, file->position);
-            if (got <= 0) break;
-            copied += static_cast<size_t>(got);
-            file->position += static_cast<size_t>(got);
+            size_t got = readPastWindows(file, destination + copied, length - copied);
+            copied += got;
+            if (copied < length) break;
             continue;
         }
         if (!windowHolds(*file->current, file->position) && !selectWindowAtPosition(file)) break;
@@ -296,15 +308,7 @@ size_t readRecordsStraight(void* destination, size_t recordSize, size_t count, D
     if (windowHolds(*file->current, file->position) &&
         wanted <= file->current->start + file->current->length - file->position)
         return readRecords(destination, recordSize, count, file);
-    uint8_t* target = static_cast<uint8_t*>(destination);
-    size_t got = 0;
-    while (got < wanted) {
-        ssize_t read = readAt(file, target + got, wanted - got, file->position);
-        if (read <= 0) break;
-        got += static_cast<size_t>(read);
-        file->position += static_cast<size_t>(read);
-    }
-    return got / recordSize;
+    return readPastWindows(file, static_cast<uint8_t*>(destination), wanted) / recordSize;
 }
 
 size_t readRecordsThroughFile(void* destination, size_t recordSize, size_t count, DosFile* file) {
