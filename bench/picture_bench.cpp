@@ -9,6 +9,7 @@
 #include "pictures/picture_cells.h"
 #include "pictures/wad_pictures.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chafa.h>
 #include <cmath>
@@ -101,6 +102,96 @@ void BM_DotGridOfLargestLevelAlone(benchmark::State& state) {
             long dx = std::labs(x1 - x0), dy = -std::labs(yb - ya), sx = x0 < x1 ? 1 : -1, sy = ya < yb ? 1 : -1, error = dx + dy;
             for (;;) {
                 dots[static_cast<size_t>(ya * DOTS_WIDE + x0)] = 1;
+                if (x0 == x1 && ya == yb) break;
+                long twice = 2 * error;
+                if (twice >= dy) error += dy, x0 += sx;
+                if (twice <= dx) error += dx, ya += sy;
+            }
+        }
+        benchmark::DoNotOptimize(dots.data());
+    }
+}
+
+// The map of freedoom2's MAP12, a binary level of 10,884 lines.
+void BM_MapOfFreedoom2Map12(benchmark::State& state) {
+    if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
+    resetTestRun();
+    WadAnalysis analysis = analyseHostFile(FREEDOOM2);
+    auto map12 = std::find_if(analysis.maps.begin(), analysis.maps.end(), [](const LevelMap& map) { return map.level == "MAP12"; });
+    if (map12 == analysis.maps.end()) return state.SkipWithError("freedoom2.wad has no MAP12");
+    for (auto _ : state) {
+        LevelGeometry geometry = readLevelGeometry(FREEDOOM2, *map12);
+        benchmark::DoNotOptimize(rasteriseLevel(geometry, DOTS_WIDE / 2, DOTS_HIGH / 4));
+    }
+}
+
+// The floor: MAP12's lumps read with plain reads, each line classed as the
+// automap does (one-sided, a floor step, a ceiling step, a passage) from
+// its sidedefs' sectors, the player start found, each line drawn into a
+// grid of dots keeping the strongest class.
+void BM_ClassedDotGridOfMap12Alone(benchmark::State& state) {
+    if (!std::filesystem::exists(FREEDOOM2)) return state.SkipWithError("freedoom2.wad not installed");
+    auto word = [](const std::string& lump, size_t at) {
+        int16_t value;
+        std::memcpy(&value, lump.data() + at, 2);
+        return value;
+    };
+    for (auto _ : state) {
+        int descriptor = open(FREEDOOM2, O_RDONLY);
+        uint32_t header[3] = {};
+        if (pread(descriptor, header, 12, 0) != 12) break;
+        std::vector<char> directory(static_cast<size_t>(header[1]) * 16);
+        if (pread(descriptor, directory.data(), directory.size(), header[2]) != static_cast<ssize_t>(directory.size())) break;
+        const char* wanted[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"};
+        std::string lumps[5];
+        for (size_t i = 0; i < header[1]; ++i) {
+            if (std::strncmp(&directory[i * 16 + 8], "MAP12", 8) != 0) continue;
+            for (size_t j = i + 1; j < i + 11 && j < header[1]; ++j)
+                for (size_t k = 0; k < 5; ++k) {
+                    if (std::strncmp(&directory[j * 16 + 8], wanted[k], 8) != 0) continue;
+                    uint32_t position, size;
+                    std::memcpy(&position, &directory[j * 16], 4);
+                    std::memcpy(&size, &directory[j * 16 + 4], 4);
+                    lumps[k].resize(size);
+                    if (pread(descriptor, lumps[k].data(), size, position) != static_cast<ssize_t>(size)) lumps[k].clear();
+                }
+            break;
+        }
+        close(descriptor);
+        const std::string &things = lumps[0], &linedefs = lumps[1], &sidedefs = lumps[2], &vertexes = lumps[3], &sectors = lumps[4];
+        size_t vertices = vertexes.size() / 4;
+        double startX = 0, startY = 0;
+        for (size_t at = 0; at + 10 <= things.size(); at += 10)
+            if (word(things, at + 6) == 1) startX = word(things, at), startY = word(things, at + 2);
+        double left = startX, right = startX, bottom = startY, top = startY;
+        for (size_t i = 0; i < vertices; ++i) {
+            double x = word(vertexes, i * 4), y = word(vertexes, i * 4 + 2);
+            left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+        double scale = std::min((DOTS_WIDE - 1) / (right - left), (DOTS_HIGH - 1) / (top - bottom));
+        auto sectorOf = [&](uint16_t side) -> long {
+            if (side == 0xFFFF || side * 30u + 30 > sidedefs.size()) return -1;
+            uint16_t sector = static_cast<uint16_t>(word(sidedefs, side * 30u + 28));
+            return sector * 26u + 26 <= sectors.size() ? static_cast<long>(sector) * 26 : -1;
+        };
+        std::vector<uint8_t> dots(DOTS_WIDE * DOTS_HIGH, 4);
+        for (size_t at = 0; at + 14 <= linedefs.size(); at += 14) {
+            uint16_t from = static_cast<uint16_t>(word(linedefs, at)), to = static_cast<uint16_t>(word(linedefs, at + 2));
+            uint16_t flags = static_cast<uint16_t>(word(linedefs, at + 4));
+            if ((flags & 0x80) != 0 || from >= vertices || to >= vertices) continue;
+            long front = sectorOf(static_cast<uint16_t>(word(linedefs, at + 10)));
+            long back = sectorOf(static_cast<uint16_t>(word(linedefs, at + 12)));
+            uint8_t kind = back < 0 || (flags & 0x20) != 0 ? 0
+                           : front < 0                     ? 3
+                           : word(sectors, front) != word(sectors, back)         ? 1
+                           : word(sectors, front + 2) != word(sectors, back + 2) ? 2
+                                                                                 : 3;
+            long x0 = std::lround((word(vertexes, from * 4u) - left) * scale), ya = std::lround((top - word(vertexes, from * 4u + 2)) * scale);
+            long x1 = std::lround((word(vertexes, to * 4u) - left) * scale), yb = std::lround((top - word(vertexes, to * 4u + 2)) * scale);
+            long dx = std::labs(x1 - x0), dy = -std::labs(yb - ya), sx = x0 < x1 ? 1 : -1, sy = ya < yb ? 1 : -1, error = dx + dy;
+            for (;;) {
+                uint8_t& dot = dots[static_cast<size_t>(ya * DOTS_WIDE + x0)];
+                dot = std::min(dot, kind);
                 if (x0 == x1 && ya == yb) break;
                 long twice = 2 * error;
                 if (twice >= dy) error += dy, x0 += sx;
@@ -232,6 +323,8 @@ void BM_TitlePictureByQuadrantsAlone(benchmark::State& state) {
 
 BENCHMARK(BM_MapOfLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DotGridOfLargestLevelAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapOfFreedoom2Map12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassedDotGridOfMap12Alone)->Unit(benchmark::kMillisecond);
 // The process's CPU, every thread of it, in the CPU column; the wall time in
 // the real-time column.
 BENCHMARK(BM_TitlePictureOfFreedoom2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "analysis/wad_format.h"
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -20,6 +21,8 @@ constexpr size_t MOST_DIRECTORY_ENTRIES = 1u << 20;
 constexpr uint32_t LUMP_READ_BUDGET = 64u * 1024 * 1024;
 // A text lump (DEHACKED, UMAPINFO, ...) is read up to this size.
 constexpr uint32_t TEXT_LUMP_LIMIT = 4u * 1024 * 1024;
+// A lump of records is wanted whole; the reader's budget still holds.
+constexpr uint32_t WHOLE_LUMP = UINT32_MAX;
 
 struct LumpInfo {
     uint32_t position;
@@ -128,5 +131,23 @@ std::string readLump(LumpReader& reader, const LumpInfo& lump, uint32_t limit = 
 // The same into bytes, whose room is kept: a string used for lump after
 // lump is not cleared for each.
 void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std::string& bytes);
+// Hands the lump's records to handle a piece at a time, each of whole
+// records and small enough to stay in the processor's cache between its
+// read and its handling: a large level's records are read from memory
+// once, and no room of the lump's whole size is taken. The pieces are
+// read into bytes, whose room is kept; they stop where the file ends.
+constexpr uint32_t LUMP_PIECE_BYTES = 64 * 1024;
+template <typename Handle>
+void readLumpInPieces(LumpReader& reader, const LumpInfo& lump, uint32_t recordSize, std::string& bytes, Handle handle) {
+    const uint32_t pieceBytes = LUMP_PIECE_BYTES / recordSize * recordSize;
+    for (uint32_t offset = 0; offset < lump.size; offset += pieceBytes) {
+        LumpInfo piece = lump;
+        piece.position = lump.position + offset;
+        piece.size = std::min(pieceBytes, lump.size - offset);
+        readLumpInto(reader, piece, WHOLE_LUMP, bytes);
+        handle(static_cast<const std::string&>(bytes));
+        if (bytes.size() < piece.size) break;
+    }
+}
 // The index of the last entry of that name, or -1.
 long lastLumpNamed(const LumpReader& reader, const char* name);

@@ -1,7 +1,7 @@
 #include "analysis/surface_names.h"
 
 #include "analysis/lump_bytes.h"
-#include "analysis/udmf_text.h"
+#include "analysis/udmf_blocks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,31 +91,31 @@ void readLevel(LumpReader& reader, const LevelMap& map, uint32_t& budget, WadSur
 
 enum UdmfSurfaceBlock { UDMF_SIDEDEF_BLOCK, UDMF_SECTOR_BLOCK };
 
+// The textures of the sidedefs and the flats of the sectors.
 struct UdmfSurfaces {
     std::set<std::string> textures, flats;
     bool cut = false;
-};
 
-int udmfSurfaceBlockOf(std::string_view name, void*) {
-    std::string lower = upperCased(name);
-    if (lower == "SIDEDEF") return UDMF_SIDEDEF_BLOCK;
-    if (lower == "SECTOR") return UDMF_SECTOR_BLOCK;
-    return UDMF_SKIP_BLOCK;
-}
-
-void noteUdmfSurface(int kind, std::string_view key, std::string_view value, bool quoted, void* context) {
-    if (!quoted) return;
-    UdmfSurfaces& found = *static_cast<UdmfSurfaces*>(context);
-    std::string field = upperCased(key);
-    std::string name = upperCased(value);
-    if (kind == UDMF_SIDEDEF_BLOCK && (field == "TEXTURETOP" || field == "TEXTUREMIDDLE" || field == "TEXTUREBOTTOM")) {
-        if (name != NO_TEXTURE && !name.empty()) addToSet(found.textures, std::move(name), found.cut);
-    } else if (kind == UDMF_SECTOR_BLOCK && (field == "TEXTUREFLOOR" || field == "TEXTURECEILING")) {
-        addToSet(found.flats, std::move(name), found.cut);
+    int kindOf(std::string_view name) const {
+        std::string lower = upperCased(name);
+        if (lower == "SIDEDEF") return UDMF_SIDEDEF_BLOCK;
+        if (lower == "SECTOR") return UDMF_SECTOR_BLOCK;
+        return UDMF_SKIP_BLOCK;
     }
-}
 
-bool goOnAfterBlock(int, void*) { return true; }
+    void field(int kind, std::string_view key, std::string_view value, bool quoted) {
+        if (!quoted) return;
+        std::string field = upperCased(key);
+        std::string name = upperCased(value);
+        if (kind == UDMF_SIDEDEF_BLOCK && (field == "TEXTURETOP" || field == "TEXTUREMIDDLE" || field == "TEXTUREBOTTOM")) {
+            if (name != NO_TEXTURE && !name.empty()) addToSet(textures, std::move(name), cut);
+        } else if (kind == UDMF_SECTOR_BLOCK && (field == "TEXTUREFLOOR" || field == "TEXTURECEILING")) {
+            addToSet(flats, std::move(name), cut);
+        }
+    }
+
+    bool blockEnd(int) const { return true; }
+};
 
 // A UDMF level names its textures and flats in TEXTMAP, the lump after its marker.
 void readUdmfLevel(LumpReader& reader, const LevelMap& map, uint32_t& budget, WadSurfaces& surfaces) {
@@ -128,7 +128,7 @@ void readUdmfLevel(LumpReader& reader, const LevelMap& map, uint32_t& budget, Wa
     }
     std::string text = readLump(reader, lump, lump.size);
     UdmfSurfaces found;
-    scanUdmfBlocks(text, UdmfBlockReader{udmfSurfaceBlockOf, noteUdmfSurface, goOnAfterBlock, &found});
+    scanUdmfBlocks(text, found);
     surfaces.cut = surfaces.cut || found.cut;
     surfaces.levels.push_back({map.level, {found.textures.begin(), found.textures.end()}, {found.flats.begin(), found.flats.end()}});
 }

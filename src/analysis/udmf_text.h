@@ -24,18 +24,6 @@ struct UdmfScan {
 // as does the end of a text that was cut short: what came before counts.
 UdmfScan scanUdmfText(std::string_view text, UdmfThingVisitor visitor, void* context);
 
-// A reader of chosen blocks: kindOf names the kind of a block by its name
-// (UDMF_SKIP_BLOCK: passed over unread), field is called for each of its
-// assignments, blockEnd at its `}` (returning false ends the scan).
-constexpr int UDMF_SKIP_BLOCK = -1;
-struct UdmfBlockReader {
-    int (*kindOf)(std::string_view name, void* context);
-    void (*field)(int kind, std::string_view key, std::string_view value, bool quoted, void* context);
-    bool (*blockEnd)(int kind, void* context);
-    void* context;
-};
-UdmfScan scanUdmfBlocks(std::string_view text, const UdmfBlockReader& reader);
-
 // A UDMF integer: decimal, octal with a leading 0, hex with 0x, with an
 // optional sign. False when the text is none of these.
 bool parseUdmfInteger(std::string_view text, int64_t& value);

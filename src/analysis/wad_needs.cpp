@@ -35,8 +35,6 @@ constexpr uint32_t SUBSECTOR_SIZE = 4;
 constexpr uint32_t NODE_SIZE = 28;
 constexpr uint32_t MOST_VANILLA_RECORDS = 32767;
 constexpr uint16_t SCROLLER_SPECIAL = 48;
-// The whole lump is wanted for records; the reader's budget still holds.
-constexpr uint32_t WHOLE_LUMP = UINT32_MAX;
 
 constexpr uint16_t MBF21_LINE_FLAGS = 0x1000 | 0x2000;
 constexpr uint16_t BOOM_PASS_USE = 0x200;
@@ -324,36 +322,16 @@ std::array<LevelLump, LUMP_KINDS> binaryLevelLumps(const LumpReader& reader, con
 
 uint32_t sizeOf(const LevelLump& lump) { return lump.found() ? lump.info.size : 0; }
 
-// The lumps of a Doom- or Hexen-format level. Its tree is judged first, as
-// no port but one that builds nodes starts the level without it; the
-// records of lines, sectors and things are judged in a Doom-format level
-// alone.
-// Hands the lump's records to the judge a piece at a time, each of whole
-// records and small enough to stay in the processor's cache between its
-// read and its judging: a large level's lines are read from memory once.
-constexpr uint32_t JUDGED_PIECE_BYTES = 64 * 1024;
-
-template <typename Judge>
-void judgeInPieces(LumpReader& reader, const LumpInfo& lump, uint32_t recordSize, Verdict& verdict, BinaryLevelLump kind,
-                   Judge judge) {
-    std::string& records = verdict.records[kind];
-    const uint32_t pieceBytes = JUDGED_PIECE_BYTES / recordSize * recordSize;
-    for (uint32_t offset = 0; offset < lump.size; offset += pieceBytes) {
-        LumpInfo piece = lump;
-        piece.position = lump.position + offset;
-        piece.size = std::min(pieceBytes, lump.size - offset);
-        readLumpInto(reader, piece, WHOLE_LUMP, records);
-        judge(records);
-        if (records.size() < piece.size) break;
-    }
-}
-
 // The walk read every thing of this lump and found each vanilla: judged,
 // they would note nothing.
 bool knownVanilla(const LevelStarts& starts, const LumpInfo& things) {
     return starts.vanillaThings && starts.thingsPosition == things.position && starts.thingsSize == things.size;
 }
 
+// The lumps of a Doom- or Hexen-format level. Its tree is judged first, as
+// no port but one that builds nodes starts the level without it; the
+// records of lines, sectors and things are judged in a Doom-format level
+// alone.
 void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict) {
     const std::string& level = map.level;
     bool doom = map.format == MapFormat::Doom;
@@ -379,19 +357,19 @@ void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict)
         case LINEDEFS:
             if (doom) {
                 uint32_t scrollers = 0;
-                judgeInPieces(reader, lump, LINEDEF_SIZE, verdict, LINEDEFS,
+                readLumpInPieces(reader, lump, LINEDEF_SIZE, verdict.records[LINEDEFS],
                               [&](const std::string& records) { judgeLinedefs(records, level, verdict, scrollers); });
                 judgeScrollerCount(scrollers, level, verdict);
             }
             break;
         case SECTORS:
             if (doom)
-                judgeInPieces(reader, lump, SECTOR_SIZE, verdict, SECTORS,
+                readLumpInPieces(reader, lump, SECTOR_SIZE, verdict.records[SECTORS],
                               [&](const std::string& records) { judgeSectors(records, level, verdict); });
             break;
         case THINGS:
             if (doom && !knownVanilla(map.starts, lump))
-                judgeInPieces(reader, lump, THING_RECORD_SIZE, verdict, THINGS,
+                readLumpInPieces(reader, lump, THING_RECORD_SIZE, verdict.records[THINGS],
                               [&](const std::string& records) { judgeThings(records, level, verdict); });
             break;
         case NODES:

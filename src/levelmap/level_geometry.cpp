@@ -7,10 +7,11 @@
 #include "analysis/lump_bytes.h"
 #include "analysis/lump_directory.h"
 #include "analysis/text_lines.h"
-#include "analysis/udmf_text.h"
+#include "analysis/udmf_blocks.h"
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -75,14 +76,48 @@ void noteWhatIsMissing(LevelGeometry& geometry, bool hadLines) {
     }
 }
 
+// The sector of each sidedef, in order: all of a sidedef that a map needs.
+void addSideSectors(std::string_view sidedefs, std::vector<uint16_t>& sideSectors) {
+    for (size_t at = 0; at + SIDEDEF_SIZE <= sidedefs.size(); at += SIDEDEF_SIZE)
+        sideSectors.push_back(lumpWordAt(sidedefs, at + SIDEDEF_SECTOR_OFFSET));
+}
+
 // The heights of the sector on the side of that sidedef, when both exist.
-std::optional<SectorHeights> sectorOfSide(const BinaryLevelLumps& lumps, uint16_t side) {
-    size_t at = static_cast<size_t>(side) * SIDEDEF_SIZE;
-    if (side == NO_SIDE || at + SIDEDEF_SIZE > lumps.sidedefs.size()) return std::nullopt;
-    size_t sector = static_cast<size_t>(lumpWordAt(lumps.sidedefs, at + SIDEDEF_SECTOR_OFFSET)) * SECTOR_SIZE;
-    if (sector + SECTOR_SIZE > lumps.sectors.size()) return std::nullopt;
-    return SectorHeights{static_cast<double>(lumpSignedWordAt(lumps.sectors, sector)),
-                         static_cast<double>(lumpSignedWordAt(lumps.sectors, sector + SECTOR_CEILING_OFFSET))};
+std::optional<SectorHeights> sectorOfSide(const std::vector<uint16_t>& sideSectors, std::string_view sectors, uint16_t side) {
+    if (side == NO_SIDE || side >= sideSectors.size()) return std::nullopt;
+    size_t sector = static_cast<size_t>(sideSectors[side]) * SECTOR_SIZE;
+    if (sector + SECTOR_SIZE > sectors.size()) return std::nullopt;
+    return SectorHeights{static_cast<double>(lumpSignedWordAt(sectors, sector)),
+                         static_cast<double>(lumpSignedWordAt(sectors, sector + SECTOR_CEILING_OFFSET))};
+}
+
+void addBinaryVertices(std::string_view vertexes, LevelGeometry& geometry) {
+    geometry.vertices.reserve(vertexes.size() / VERTEX_SIZE);
+    for (size_t at = 0; at + VERTEX_SIZE <= vertexes.size(); at += VERTEX_SIZE)
+        geometry.vertices.push_back({static_cast<double>(lumpSignedWordAt(vertexes, at)),
+                                     static_cast<double>(lumpSignedWordAt(vertexes, at + 2))});
+}
+
+uint32_t linedefSizeOf(MapFormat format) { return format == MapFormat::Hexen ? HEXEN_LINEDEF_SIZE : DOOM_LINEDEF_SIZE; }
+
+// The lines of those linedefs, a part of the lump or all of it, classed by
+// the sectors on their sides.
+void addBinaryLines(MapFormat format, std::string_view linedefs, const std::vector<uint16_t>& sideSectors,
+                    std::string_view sectors, LevelGeometry& geometry) {
+    uint32_t size = linedefSizeOf(format);
+    uint32_t sidesAt = format == MapFormat::Hexen ? HEXEN_FRONT_SIDE_OFFSET : DOOM_FRONT_SIDE_OFFSET;
+    for (size_t at = 0; at + size <= linedefs.size(); at += size) {
+        uint16_t flags = lumpWordAt(linedefs, at + LINEDEF_FLAGS_OFFSET);
+        if (flags & LINE_NEVER_DRAWN) {
+            ++geometry.linesNeverDrawn;
+            continue;
+        }
+        uint16_t front = lumpWordAt(linedefs, at + sidesAt);
+        uint16_t back = lumpWordAt(linedefs, at + sidesAt + 2);
+        MapLineKind kind = kindOfLine(back != NO_SIDE, flags & LINE_SECRET, sectorOfSide(sideSectors, sectors, front),
+                                      sectorOfSide(sideSectors, sectors, back));
+        addLine(geometry, lumpWordAt(linedefs, at), lumpWordAt(linedefs, at + 2), kind);
+    }
 }
 
 void readBinaryPlayerStart(MapFormat format, std::string_view things, LevelGeometry& geometry) {
@@ -101,7 +136,7 @@ void readBinaryPlayerStart(MapFormat format, std::string_view things, LevelGeome
 
 // UDMF: the blocks that the map is drawn from, with the keys that matter.
 enum UdmfKind { UDMF_VERTEX, UDMF_LINEDEF, UDMF_SIDEDEF, UDMF_SECTOR, UDMF_THING };
-constexpr const char* UDMF_KIND_NAMES[] = {"vertex", "linedef", "sidedef", "sector", "thing"};
+constexpr std::string_view UDMF_KIND_NAMES[] = {"vertex", "linedef", "sidedef", "sector", "thing"};
 
 struct UdmfLine {
     int64_t from = -1;
@@ -152,23 +187,14 @@ void parseCoordinate(std::string_view text, double& value, LevelGeometry& geomet
     value = std::isnan(read) ? 0 : std::clamp(read, LOWEST_COORDINATE, HIGHEST_COORDINATE);
 }
 
-// The longest name a block or key here has: "heightceiling".
-constexpr size_t LONGEST_UDMF_NAME = 13;
-
-// The name in lower case, in the room given; empty when it is longer than
-// any name looked for.
-std::string_view lowerCaseName(std::string_view name, char (&room)[LONGEST_UDMF_NAME]) {
-    if (name.size() > LONGEST_UDMF_NAME) return {};
-    for (size_t i = 0; i < name.size(); ++i) room[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + 32) : name[i];
-    return {room, name.size()};
-}
-
-int udmfKindOf(std::string_view name, void*) {
-    char room[LONGEST_UDMF_NAME];
-    std::string_view lower = lowerCaseName(name, room);
-    for (int kind = UDMF_VERTEX; kind <= UDMF_THING; ++kind)
-        if (lower == UDMF_KIND_NAMES[kind]) return kind;
-    return UDMF_SKIP_BLOCK;
+// Whether the key or block name is that name (given in lower case), in any
+// case. Most keys of a map matter nowhere here: their length alone tells
+// them apart, before any letter.
+bool isKey(std::string_view key, std::string_view name) {
+    if (key.size() != name.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if ((key[i] >= 'A' && key[i] <= 'Z' ? key[i] + 32 : key[i]) != name[i]) return false;
+    return true;
 }
 
 void noteInteger(std::string_view value, int64_t& target) {
@@ -176,82 +202,66 @@ void noteInteger(std::string_view value, int64_t& target) {
     if (parseUdmfInteger(value, number)) target = number;
 }
 
-// Keys of the blocks, told apart by their length and letters in one step:
-// most assignments of a map are of keys that matter nowhere here.
-enum class UdmfKey { Other, X, Y, V1, V2, SideFront, SideBack, Secret, DontDraw, Sector, HeightFloor, HeightCeiling, Type };
+// Each block's keys that the map is drawn from, gathered as they come.
+struct UdmfGeometryReader {
+    UdmfGatherer& gatherer;
 
-UdmfKey keyOf(std::string_view key) {
-    struct Known {
-        std::string_view name;
-        UdmfKey key;
-    };
-    static constexpr Known KNOWN[] = {
-        {"x", UdmfKey::X}, {"y", UdmfKey::Y}, {"v1", UdmfKey::V1}, {"v2", UdmfKey::V2},
-        {"sidefront", UdmfKey::SideFront}, {"sideback", UdmfKey::SideBack}, {"secret", UdmfKey::Secret},
-        {"dontdraw", UdmfKey::DontDraw}, {"sector", UdmfKey::Sector}, {"heightfloor", UdmfKey::HeightFloor},
-        {"heightceiling", UdmfKey::HeightCeiling}, {"type", UdmfKey::Type},
-    };
-    // Most keys are of a length no known key has: told before any compare.
-    constexpr uint32_t KNOWN_LENGTHS = 1u << 1 | 1u << 2 | 1u << 4 | 1u << 6 | 1u << 8 | 1u << 9 | 1u << 11 | 1u << 13;
-    if (key.empty() || key.size() > LONGEST_UDMF_NAME || !(KNOWN_LENGTHS >> key.size() & 1)) return UdmfKey::Other;
-    char room[LONGEST_UDMF_NAME];
-    std::string_view lower = lowerCaseName(key, room);
-    for (const Known& known : KNOWN)
-        if (known.name.size() == lower.size() && std::equal(lower.begin(), lower.end(), known.name.begin())) return known.key;
-    return UdmfKey::Other;
-}
-
-void noteUdmfField(int kind, std::string_view key, std::string_view value, bool quoted, void* context) {
-    if (quoted) return;
-    UdmfKey which = keyOf(key);
-    if (which == UdmfKey::Other) return;
-    UdmfGatherer& gatherer = *static_cast<UdmfGatherer*>(context);
-    bool yes = (which == UdmfKey::Secret || which == UdmfKey::DontDraw) && sameLetters(value, "true");
-    switch (kind) {
-    case UDMF_VERTEX:
-        if (which == UdmfKey::X) parseCoordinate(value, gatherer.vertex.x, gatherer.geometry);
-        else if (which == UdmfKey::Y) parseCoordinate(value, gatherer.vertex.y, gatherer.geometry);
-        return;
-    case UDMF_LINEDEF:
-        if (which == UdmfKey::V1) noteInteger(value, gatherer.line.from);
-        else if (which == UdmfKey::V2) noteInteger(value, gatherer.line.to);
-        else if (which == UdmfKey::SideFront) noteInteger(value, gatherer.line.front);
-        else if (which == UdmfKey::SideBack) noteInteger(value, gatherer.line.back);
-        else if (which == UdmfKey::Secret) gatherer.line.secret = yes;
-        else if (which == UdmfKey::DontDraw) gatherer.line.neverDrawn = yes;
-        return;
-    case UDMF_SIDEDEF:
-        if (which == UdmfKey::Sector) noteInteger(value, gatherer.sideSector);
-        return;
-    case UDMF_SECTOR:
-        if (which == UdmfKey::HeightFloor) parseNumber(value, gatherer.sector.floor);
-        else if (which == UdmfKey::HeightCeiling) parseNumber(value, gatherer.sector.ceiling);
-        return;
-    case UDMF_THING:
-        if (which == UdmfKey::Type) noteInteger(value, gatherer.thing.type);
-        else if (which == UdmfKey::X) parseCoordinate(value, gatherer.thing.place.x, gatherer.geometry);
-        else if (which == UdmfKey::Y) parseCoordinate(value, gatherer.thing.place.y, gatherer.geometry);
-        return;
+    int kindOf(std::string_view name) const {
+        for (int kind = UDMF_VERTEX; kind <= UDMF_THING; ++kind)
+            if (isKey(name, UDMF_KIND_NAMES[kind])) return kind;
+        return UDMF_SKIP_BLOCK;
     }
-}
 
-bool endUdmfBlock(int kind, void* context) {
-    UdmfGatherer& gatherer = *static_cast<UdmfGatherer*>(context);
-    switch (kind) {
-    case UDMF_VERTEX: gatherer.geometry.vertices.push_back(gatherer.vertex); gatherer.vertex = {}; break;
-    case UDMF_LINEDEF: gatherer.lines.push_back(gatherer.line); gatherer.line = {}; break;
-    case UDMF_SIDEDEF: gatherer.sideSectors.push_back(gatherer.sideSector); gatherer.sideSector = -1; break;
-    case UDMF_SECTOR: gatherer.sectors.push_back(gatherer.sector); gatherer.sector = {}; break;
-    case UDMF_THING:
-        if (gatherer.thing.type == PLAYER1_START) {
-            gatherer.geometry.hasPlayerStart = true;
-            gatherer.geometry.playerStart = gatherer.thing.place;
+    void field(int kind, std::string_view key, std::string_view value, bool quoted) {
+        if (quoted) return;
+        switch (kind) {
+        case UDMF_VERTEX: notePoint(key, value, gatherer.vertex); return;
+        case UDMF_LINEDEF: noteLine(key, value, gatherer.line); return;
+        case UDMF_SIDEDEF:
+            if (isKey(key, "sector")) noteInteger(value, gatherer.sideSector);
+            return;
+        case UDMF_SECTOR:
+            if (isKey(key, "heightfloor")) parseNumber(value, gatherer.sector.floor);
+            else if (isKey(key, "heightceiling")) parseNumber(value, gatherer.sector.ceiling);
+            return;
+        case UDMF_THING:
+            if (isKey(key, "type")) noteInteger(value, gatherer.thing.type);
+            else notePoint(key, value, gatherer.thing.place);
+            return;
         }
-        gatherer.thing = {};
-        break;
     }
-    return true;
-}
+
+    void notePoint(std::string_view key, std::string_view value, MapPoint& point) {
+        if (isKey(key, "x")) parseCoordinate(value, point.x, gatherer.geometry);
+        else if (isKey(key, "y")) parseCoordinate(value, point.y, gatherer.geometry);
+    }
+
+    static void noteLine(std::string_view key, std::string_view value, UdmfLine& line) {
+        if (isKey(key, "v1")) noteInteger(value, line.from);
+        else if (isKey(key, "v2")) noteInteger(value, line.to);
+        else if (isKey(key, "sidefront")) noteInteger(value, line.front);
+        else if (isKey(key, "sideback")) noteInteger(value, line.back);
+        else if (isKey(key, "secret")) line.secret = sameLetters(value, "true");
+        else if (isKey(key, "dontdraw")) line.neverDrawn = sameLetters(value, "true");
+    }
+
+    bool blockEnd(int kind) {
+        switch (kind) {
+        case UDMF_VERTEX: gatherer.geometry.vertices.push_back(gatherer.vertex); gatherer.vertex = {}; break;
+        case UDMF_LINEDEF: gatherer.lines.push_back(gatherer.line); gatherer.line = {}; break;
+        case UDMF_SIDEDEF: gatherer.sideSectors.push_back(gatherer.sideSector); gatherer.sideSector = -1; break;
+        case UDMF_SECTOR: gatherer.sectors.push_back(gatherer.sector); gatherer.sector = {}; break;
+        case UDMF_THING:
+            if (gatherer.thing.type == PLAYER1_START) {
+                gatherer.geometry.hasPlayerStart = true;
+                gatherer.geometry.playerStart = gatherer.thing.place;
+            }
+            gatherer.thing = {};
+            break;
+        }
+        return true;
+    }
+};
 
 std::optional<SectorHeights> udmfSectorOfSide(const UdmfGatherer& gatherer, int64_t side) {
     if (side < 0 || static_cast<uint64_t>(side) >= gatherer.sideSectors.size()) return std::nullopt;
@@ -260,33 +270,16 @@ std::optional<SectorHeights> udmfSectorOfSide(const UdmfGatherer& gatherer, int6
     return gatherer.sectors[static_cast<size_t>(sector)];
 }
 
-std::string_view lumpIn(const std::vector<std::string>& bytes, const std::vector<std::string>& names, const char* name) {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return bytes[i];
-    return {};
-}
-
 } // namespace
 
 LevelGeometry geometryOfBinaryLevel(MapFormat format, const BinaryLevelLumps& lumps) {
     LevelGeometry geometry;
-    for (size_t at = 0; at + VERTEX_SIZE <= lumps.vertexes.size(); at += VERTEX_SIZE)
-        geometry.vertices.push_back({static_cast<double>(lumpSignedWordAt(lumps.vertexes, at)),
-                                     static_cast<double>(lumpSignedWordAt(lumps.vertexes, at + 2))});
-    bool hexen = format == MapFormat::Hexen;
-    uint32_t size = hexen ? HEXEN_LINEDEF_SIZE : DOOM_LINEDEF_SIZE;
-    uint32_t sidesAt = hexen ? HEXEN_FRONT_SIDE_OFFSET : DOOM_FRONT_SIDE_OFFSET;
-    for (size_t at = 0; at + size <= lumps.linedefs.size(); at += size) {
-        uint16_t flags = lumpWordAt(lumps.linedefs, at + LINEDEF_FLAGS_OFFSET);
-        if (flags & LINE_NEVER_DRAWN) {
-            ++geometry.linesNeverDrawn;
-            continue;
-        }
-        uint16_t front = lumpWordAt(lumps.linedefs, at + sidesAt);
-        uint16_t back = lumpWordAt(lumps.linedefs, at + sidesAt + 2);
-        MapLineKind kind = kindOfLine(back != NO_SIDE, flags & LINE_SECRET, sectorOfSide(lumps, front), sectorOfSide(lumps, back));
-        addLine(geometry, lumpWordAt(lumps.linedefs, at), lumpWordAt(lumps.linedefs, at + 2), kind);
-    }
+    addBinaryVertices(lumps.vertexes, geometry);
+    std::vector<uint16_t> sideSectors;
+    addSideSectors(lumps.sidedefs, sideSectors);
+    uint32_t size = linedefSizeOf(format);
+    geometry.lines.reserve(lumps.linedefs.size() / size);
+    addBinaryLines(format, lumps.linedefs, sideSectors, lumps.sectors, geometry);
     readBinaryPlayerStart(format, lumps.things, geometry);
     noteWhatIsMissing(geometry, lumps.linedefs.size() >= size);
     return geometry;
@@ -294,7 +287,8 @@ LevelGeometry geometryOfBinaryLevel(MapFormat format, const BinaryLevelLumps& lu
 
 LevelGeometry geometryOfUdmfLevel(std::string_view textmap) {
     UdmfGatherer gatherer;
-    scanUdmfBlocks(textmap, UdmfBlockReader{udmfKindOf, noteUdmfField, endUdmfBlock, &gatherer});
+    UdmfGeometryReader reader{gatherer};
+    scanUdmfBlocks(textmap, reader);
     LevelGeometry& geometry = gatherer.geometry;
     for (const UdmfLine& line : gatherer.lines) {
         if (line.neverDrawn) {
@@ -313,8 +307,52 @@ LevelGeometry geometryOfUdmfLevel(std::string_view textmap) {
     return std::move(gatherer.geometry);
 }
 
+namespace {
+
+enum LevelLumpName { THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SECTORS, TEXTMAP, LEVEL_LUMP_NAMES };
+constexpr const char* LEVEL_LUMP_NAME[LEVEL_LUMP_NAMES] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS", "TEXTMAP"};
+
+// The first entry of each name among the level's own, with bytes; an
+// empty entry where the level has none.
+std::array<LumpInfo, LEVEL_LUMP_NAMES> levelLumpsOf(const LumpReader& reader, const LevelMap& level) {
+    std::array<LumpInfo, LEVEL_LUMP_NAMES> lumps{};
+    size_t end = std::min(lumpCount(reader), static_cast<size_t>(level.markerIndex) + level.span);
+    for (size_t index = static_cast<size_t>(level.markerIndex) + 1; index < end; ++index) {
+        const LumpInfo lump = lumpAt(reader, index);
+        for (size_t name = 0; name < LEVEL_LUMP_NAMES; ++name)
+            if (lumps[name].size == 0 && std::strcmp(LEVEL_LUMP_NAME[name], lump.name) == 0) lumps[name] = lump;
+    }
+    return lumps;
+}
+
+// A binary level as it is read: the vertices and sectors whole, as lines
+// point into them anywhere, and the sidedefs, lines and things a piece at
+// a time, keeping only the sector of each sidedef. A large level's lumps
+// never take their whole size in memory at once.
+LevelGeometry readBinaryLevel(LumpReader& reader, MapFormat format, const std::array<LumpInfo, LEVEL_LUMP_NAMES>& lumps) {
+    LevelGeometry geometry;
+    addBinaryVertices(readLump(reader, lumps[VERTEXES], WHOLE_LUMP), geometry);
+    std::string sectors = readLump(reader, lumps[SECTORS], WHOLE_LUMP);
+    std::string piece;
+    std::vector<uint16_t> sideSectors;
+    sideSectors.reserve(lumps[SIDEDEFS].size / SIDEDEF_SIZE);
+    readLumpInPieces(reader, lumps[SIDEDEFS], SIDEDEF_SIZE, piece, [&](const std::string& sides) { addSideSectors(sides, sideSectors); });
+    uint32_t size = linedefSizeOf(format);
+    geometry.lines.reserve(lumps[LINEDEFS].size / size);
+    size_t linesRead = 0;
+    readLumpInPieces(reader, lumps[LINEDEFS], size, piece, [&](const std::string& lines) {
+        addBinaryLines(format, lines, sideSectors, sectors, geometry);
+        linesRead += lines.size() / size;
+    });
+    uint32_t thingSize = format == MapFormat::Hexen ? HEXEN_THING_RECORD_SIZE : THING_RECORD_SIZE;
+    readLumpInPieces(reader, lumps[THINGS], thingSize, piece, [&](const std::string& things) { readBinaryPlayerStart(format, things, geometry); });
+    noteWhatIsMissing(geometry, linesRead > 0);
+    return geometry;
+}
+
+} // namespace
+
 LevelGeometry readLevelGeometry(const std::string& hostPath, const LevelMap& level) {
-    static const std::vector<std::string> NAMES{"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS", "TEXTMAP"};
     DosFile* file = openHostFile(hostPath, "rb");
     if (file == nullptr) {
         LevelGeometry unread;
@@ -322,18 +360,10 @@ LevelGeometry readLevelGeometry(const std::string& hostPath, const LevelMap& lev
         return unread;
     }
     // The directory up to the level's last entry is all that is looked at.
-    size_t levelEnd = static_cast<size_t>(level.markerIndex) + level.span;
-    LumpReader reader = startLumpReader(file, levelEnd);
-    std::vector<std::string> bytes(NAMES.size());
-    size_t end = std::min(lumpCount(reader), levelEnd);
-    for (size_t index = static_cast<size_t>(level.markerIndex) + 1; index < end; ++index) {
-        const LumpInfo lump = lumpAt(reader, index);
-        for (size_t name = 0; name < NAMES.size(); ++name)
-            if (bytes[name].empty() && NAMES[name] == lump.name) bytes[name] = readLump(reader, lump, LUMP_READ_BUDGET);
-    }
+    LumpReader reader = startLumpReader(file, static_cast<size_t>(level.markerIndex) + level.span);
+    std::array<LumpInfo, LEVEL_LUMP_NAMES> lumps = levelLumpsOf(reader, level);
+    LevelGeometry geometry = level.format == MapFormat::Udmf ? geometryOfUdmfLevel(readLump(reader, lumps[TEXTMAP], LUMP_READ_BUDGET))
+                                                             : readBinaryLevel(reader, level.format, lumps);
     closeFile(file);
-    if (level.format == MapFormat::Udmf) return geometryOfUdmfLevel(lumpIn(bytes, NAMES, "TEXTMAP"));
-    return geometryOfBinaryLevel(level.format, {lumpIn(bytes, NAMES, "THINGS"), lumpIn(bytes, NAMES, "LINEDEFS"),
-                                                lumpIn(bytes, NAMES, "SIDEDEFS"), lumpIn(bytes, NAMES, "VERTEXES"),
-                                                lumpIn(bytes, NAMES, "SECTORS")});
+    return geometry;
 }

@@ -91,9 +91,12 @@ struct Grid {
 
 // A dot of the grid, or just beyond it: a point that no scale brings
 // inside (a geometry made elsewhere) costs a line no longer than the grid.
+// Rounded with halves up, without a branch or a call into the maths
+// library: two of these for each line of a large level.
 long dotCoordinate(double value, long dots) {
     if (!std::isfinite(value)) return -1;
-    return std::lround(std::clamp(value, -1.0, static_cast<double>(dots)));
+    double kept = std::max(-1.0, std::min(value, static_cast<double>(dots)));
+    return static_cast<long>(kept + 1.5) - 1; // kept + 1.5 is positive: the conversion floors it
 }
 
 Dot dotOf(const Grid& grid, const Scale& scale, const MapPoint& point) {

@@ -259,6 +259,61 @@ TEST(LevelGeometry, HexenLinesAndThingsHaveTheirOwnRecords) {
     EXPECT_EQ(geometry.playerStart.y, 16);
 }
 
+// A level larger than the pieces its lumps are read in: read from its file,
+// it is the level its lumps make whole, line for line.
+TEST(LevelGeometry, ALevelReadInPiecesIsTheLevelReadWhole) {
+    std::vector<std::pair<int, int>> points, heights;
+    std::vector<Line> lines;
+    std::vector<int> sideSectors;
+    for (int i = 0; i < 3000; ++i) points.push_back({i % 97 * 16, i / 97 * 16});
+    for (int i = 0; i < 500; ++i) heights.push_back({i % 3 * 8, 128 + i % 5 * 8});
+    for (int i = 0; i < 7000; ++i) {
+        sideSectors.push_back(i * 7 % 500);
+        int flags = i % 11 == 0 ? 0x80 : i % 13 == 0 ? 0x20 : 1;
+        constexpr int BACK_STEP[] = {1, 3, 15}; // sectors 7, 21 and 105 on: another floor, ceiling, neither
+        int back = i % 4 == 0 ? 0xFFFF : (i + BACK_STEP[i % 3]) % 7000;
+        lines.push_back({i % 3000, (i * 31 + 5) % (i % 17 == 0 ? 3100 : 3000), flags, i, back});
+    }
+    std::vector<uint8_t> things;
+    for (int i = 0; i < 40; ++i)
+        for (int word : {i * 16, 32, 90, i % 10 == 0 ? int{THING_PLAYER1} : 3001, 7}) putWord(things, word);
+    std::vector<WadLump> lumps = levelLumps("MAP01", {});
+    setLump(lumps, "THINGS", things);
+    setLump(lumps, "VERTEXES", vertexes(points));
+    setLump(lumps, "LINEDEFS", linedefs(lines));
+    setLump(lumps, "SIDEDEFS", sidedefs(sideSectors));
+    setLump(lumps, "SECTORS", sectors(heights));
+    ASSERT_GT(linedefs(lines).size(), 64u * 1024);
+    TempTree tree;
+    tree.writeFile("c/BIG.WAD", buildWad(lumps));
+    startDosAt("C=" + tree.path("c"), tree.path("c"));
+    WadAnalysis analysis = analyseHostFile(tree.path("c/BIG.WAD"));
+    ASSERT_EQ(analysis.maps.size(), 1u);
+    LevelGeometry read = readLevelGeometry(tree.path("c/BIG.WAD"), analysis.maps[0]);
+
+    auto view = [](const std::vector<uint8_t>& bytes) { return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()); };
+    std::vector<uint8_t> lineBytes = linedefs(lines), sideBytes = sidedefs(sideSectors), vertexBytes = vertexes(points),
+                         sectorBytes = sectors(heights);
+    LevelGeometry whole =
+        geometryOfBinaryLevel(MapFormat::Doom, {view(things), view(lineBytes), view(sideBytes), view(vertexBytes), view(sectorBytes)});
+    ASSERT_EQ(read.lines.size(), whole.lines.size());
+    EXPECT_GT(whole.lines.size(), 5000u);
+    for (size_t i = 0; i < whole.lines.size(); ++i) {
+        EXPECT_EQ(read.lines[i].from, whole.lines[i].from) << i;
+        EXPECT_EQ(read.lines[i].to, whole.lines[i].to) << i;
+        EXPECT_EQ(read.lines[i].kind, whole.lines[i].kind) << i;
+    }
+    for (MapLineKind kind : {MapLineKind::Wall, MapLineKind::FloorStep, MapLineKind::CeilingStep, MapLineKind::Passage})
+        EXPECT_TRUE(std::any_of(read.lines.begin(), read.lines.end(), [&](const MapLine& line) { return line.kind == kind; }));
+    EXPECT_EQ(read.vertices.size(), 3000u);
+    EXPECT_EQ(read.linesNeverDrawn, whole.linesNeverDrawn);
+    EXPECT_GT(read.linesPastVertices, 0u);
+    EXPECT_EQ(read.linesPastVertices, whole.linesPastVertices);
+    EXPECT_EQ(read.missing, whole.missing);
+    ASSERT_TRUE(read.hasPlayerStart);
+    EXPECT_EQ(read.playerStart.x, 30 * 16); // the last player 1 start
+}
+
 // A port reads coordinates as 16.16 fixed point: nan, inf and numbers past
 // it are put at the edge and said, and the map draws in bounded time.
 TEST(LevelGeometry, CoordinatesNoPortHoldsArePutAtTheEdgeAndSaid) {
