@@ -45,14 +45,27 @@ CollectionIndex* indexOfTheScreen(ProgramState& state) {
     return index.database ? &index : nullptr;
 }
 
-bool identityOfEntry(const ProgramState& state, uint16_t index, IndexedFile& identity) {
-    std::string path = hostPathOfDosPath(dosNameOf(state, index).c_str());
-    FileIdentity file;
-    if (path.empty() || !hostFileIdentity(path, file)) return false;
+void takeIdentity(const std::string& path, const FileIdentity& file, IndexedFile& identity) {
     identity.path = path;
     identity.size = file.size;
     identity.modified = file.modifiedNanoseconds;
     identity.inode = file.inode;
+}
+
+bool identityOfEntry(const ProgramState& state, uint16_t index, IndexedFile& identity) {
+    std::string path = hostPathOfDosPath(dosNameOf(state, index).c_str());
+    FileIdentity file;
+    if (path.empty() || !hostFileIdentity(path, file)) return false;
+    takeIdentity(path, file, identity);
+    return true;
+}
+
+// The identity the analysis was taken by, when it is the last one taken;
+// else the entry's as it is now.
+bool identityOfAnalysedEntry(const ProgramState& state, uint16_t index, const WadAnalysis& analysis, IndexedFile& identity) {
+    if (state.analyses.lastHostPath.empty() || state.analyses.lastHostPath != analysis.hostPath)
+        return identityOfEntry(state, index, identity);
+    takeIdentity(state.analyses.lastHostPath, state.analyses.lastIdentity, identity);
     return true;
 }
 
@@ -201,7 +214,7 @@ int listIndexAt(const ProgramState& state, int row) {
 void keepInTheIndex(ProgramState& state, uint16_t index, WadAnalysis& analysis) {
     CollectionIndex* kept = indexOfTheScreen(state);
     IndexedFile file;
-    if (kept == nullptr || !identityOfEntry(state, index, file) || file.path != analysis.hostPath) return;
+    if (kept == nullptr || !identityOfAnalysedEntry(state, index, analysis, file) || file.path != analysis.hostPath) return;
     // A file met again this run as it was is not asked of the index again.
     std::string seen = file.path + " " + std::to_string(file.size) + " " + std::to_string(file.modified);
     if (!state.keptInIndex.insert(seen).second || isIndexedAsIs(*kept, file)) return;

@@ -59,7 +59,10 @@ void showAnalysis(uint8_t& panelGame, const FileEntry& entry, const WadAnalysis&
 std::shared_ptr<WadAnalysis> analysisOfListedFile(Analyses& analyses, const std::string& dosName) {
     std::string hostPath = hostPathOfDosPath(dosName.c_str());
     FileIdentity identity;
+    analyses.lastHostPath.clear();
     if (hostPath.empty() || !hostFileIdentity(hostPath, identity)) return std::make_shared<WadAnalysis>(analyseWadFile(dosName));
+    analyses.lastHostPath = hostPath;
+    analyses.lastIdentity = identity;
     if (KeptAnalysis* kept = keptAnalysisOf(analyses, hostPath, identity)) {
         kept->lastUse = ++analyses.useCounter;
         return kept->analysis;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct KeptAnalysis {
@@ -30,4 +31,9 @@ struct Analyses {
     std::vector<KeptSurfaces> ofIwads;
     // What the last analysis of the highlighted file found.
     std::shared_ptr<WadAnalysis> last = std::make_shared<WadAnalysis>();
+    // The host path and identity the last listed file was found with, or
+    // an empty path: the index keeps its row by them without a second look
+    // at the file.
+    std::string lastHostPath;
+    FileIdentity lastIdentity;
 };
