@@ -190,7 +190,7 @@ void parseCoordinate(std::string_view text, double& value, LevelGeometry& geomet
 // Whether the key or block name is that name (given in lower case), in any
 // case. Most keys of a map matter nowhere here: their length alone tells
 // them apart, before any letter.
-bool isKey(std::string_view key, std::string_view name) {
+bool isNamed(std::string_view key, std::string_view name) {
     if (key.size() != name.size()) return false;
     for (size_t i = 0; i < key.size(); ++i)
         if ((key[i] >= 'A' && key[i] <= 'Z' ? key[i] + 32 : key[i]) != name[i]) return false;
@@ -208,7 +208,7 @@ struct UdmfGeometryReader {
 
     int kindOf(std::string_view name) const {
         for (int kind = UDMF_VERTEX; kind <= UDMF_THING; ++kind)
-            if (isKey(name, UDMF_KIND_NAMES[kind])) return kind;
+            if (isNamed(name, UDMF_KIND_NAMES[kind])) return kind;
         return UDMF_SKIP_BLOCK;
     }
 
@@ -218,31 +218,31 @@ struct UdmfGeometryReader {
         case UDMF_VERTEX: notePoint(key, value, gatherer.vertex); return;
         case UDMF_LINEDEF: noteLine(key, value, gatherer.line); return;
         case UDMF_SIDEDEF:
-            if (isKey(key, "sector")) noteInteger(value, gatherer.sideSector);
+            if (isNamed(key, "sector")) noteInteger(value, gatherer.sideSector);
             return;
         case UDMF_SECTOR:
-            if (isKey(key, "heightfloor")) parseNumber(value, gatherer.sector.floor);
-            else if (isKey(key, "heightceiling")) parseNumber(value, gatherer.sector.ceiling);
+            if (isNamed(key, "heightfloor")) parseNumber(value, gatherer.sector.floor);
+            else if (isNamed(key, "heightceiling")) parseNumber(value, gatherer.sector.ceiling);
             return;
         case UDMF_THING:
-            if (isKey(key, "type")) noteInteger(value, gatherer.thing.type);
+            if (isNamed(key, "type")) noteInteger(value, gatherer.thing.type);
             else notePoint(key, value, gatherer.thing.place);
             return;
         }
     }
 
     void notePoint(std::string_view key, std::string_view value, MapPoint& point) {
-        if (isKey(key, "x")) parseCoordinate(value, point.x, gatherer.geometry);
-        else if (isKey(key, "y")) parseCoordinate(value, point.y, gatherer.geometry);
+        if (isNamed(key, "x")) parseCoordinate(value, point.x, gatherer.geometry);
+        else if (isNamed(key, "y")) parseCoordinate(value, point.y, gatherer.geometry);
     }
 
     static void noteLine(std::string_view key, std::string_view value, UdmfLine& line) {
-        if (isKey(key, "v1")) noteInteger(value, line.from);
-        else if (isKey(key, "v2")) noteInteger(value, line.to);
-        else if (isKey(key, "sidefront")) noteInteger(value, line.front);
-        else if (isKey(key, "sideback")) noteInteger(value, line.back);
-        else if (isKey(key, "secret")) line.secret = sameLetters(value, "true");
-        else if (isKey(key, "dontdraw")) line.neverDrawn = sameLetters(value, "true");
+        if (isNamed(key, "v1")) noteInteger(value, line.from);
+        else if (isNamed(key, "v2")) noteInteger(value, line.to);
+        else if (isNamed(key, "sidefront")) noteInteger(value, line.front);
+        else if (isNamed(key, "sideback")) noteInteger(value, line.back);
+        else if (isNamed(key, "secret")) line.secret = sameLetters(value, "true");
+        else if (isNamed(key, "dontdraw")) line.neverDrawn = sameLetters(value, "true");
     }
 
     bool blockEnd(int kind) {

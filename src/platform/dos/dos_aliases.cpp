@@ -182,23 +182,29 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     // of DOOM.WAD and doom.wad it is the alias that goes to the lower-case one.
     // A directory holds each host name once, so they are told apart from
     // one another without a set: in bytewise order they are sorted, and a
-    // later name looks them up by halves.
-    std::vector<std::string_view> keptAsTheyAre;
-    for (size_t index : order) {
+    // later name looks them up by halves. The names are read in the order
+    // they come wherever the order does not matter: read in bytewise order,
+    // each is a miss of the processor's cache in a large directory.
+    std::vector<bool> keptAsItIs(hostNames.size());
+    for (size_t index = 0; index < hostNames.size(); ++index) {
         const std::string& name = hostNames[index];
-        if (validShortName[index] && isUpperCaseAscii(name) && taken.count(name) == 0) {
-            dosNames[index] = name;
-            keptAsTheyAre.push_back(name);
-            markAliasTaken(families, name);
-        }
+        if (!validShortName[index] || !isUpperCaseAscii(name) || taken.count(name) != 0) continue;
+        keptAsItIs[index] = true;
+        dosNames[index] = name;
+        markAliasTaken(families, name);
     }
+    std::vector<size_t> keptAsTheyAre;
+    for (size_t index : order)
+        if (keptAsItIs[index]) keptAsTheyAre.push_back(index);
     auto keptAlready = [&](const std::string& upper) {
-        return std::binary_search(keptAsTheyAre.begin(), keptAsTheyAre.end(), std::string_view(upper));
+        auto at = std::lower_bound(keptAsTheyAre.begin(), keptAsTheyAre.end(), upper,
+                                   [&](size_t kept, const std::string& name) { return hostNames[kept] < name; });
+        return at != keptAsTheyAre.end() && hostNames[*at] == upper;
     };
     std::vector<size_t> needAlias;
     for (size_t index : order) {
+        if (keptAsItIs[index]) continue;
         const std::string& name = hostNames[index];
-        if (!dosNames[index].empty()) continue;
         if (!validShortName[index]) {
             needAlias.push_back(index);
             continue;
