@@ -81,11 +81,18 @@ LumpReader startLumpReader(DosFile* file, size_t most) {
     return reader;
 }
 
+constexpr uint32_t SMALL_LUMP_READ = 64;
+
 void readLumpInto(LumpReader& reader, const LumpInfo& lump, uint32_t limit, std::string& bytes) {
     uint32_t wanted = std::min({lump.size, limit, reader.bytesLeft});
     bytes.resize(wanted);
     size_t got = 0;
-    if (wanted > 0 && seekFile(reader.file, lump.position) == 0) got = readRecordsStraight(bytes.data(), 1, wanted, reader.file);
+    // A few bytes (a signature, a header) come through the file's windows,
+    // which then hold what follows them too: a level's NODES follow its
+    // SSECTORS, read the same way.
+    if (wanted > 0 && seekFile(reader.file, lump.position) == 0)
+        got = wanted <= SMALL_LUMP_READ ? readRecords(bytes.data(), 1, wanted, reader.file)
+                                        : readRecordsStraight(bytes.data(), 1, wanted, reader.file);
     bytes.resize(got);
     reader.bytesLeft -= static_cast<uint32_t>(got);
 }

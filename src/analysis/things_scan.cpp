@@ -242,7 +242,10 @@ bool scanRecords(DosFile* file, uint32_t lumpStart, uint64_t lumpEnd, LevelStart
             // The options of starts are not needed, nor any once the skill use is known.
             if (!optionsRead && !isStart(type) && findings.difficultyUsed == 0) return false;
             vanilla = vanilla && optionsRead && isVanillaThing(type, options);
-            if (!countRecord(type, options, starts, findings)) {
+            // Once the panel has all it shows, a lump whose rest is still to
+            // be read ends here; one read whole is counted to its end, so that
+            // neither its deathmatch starts nor its vanilla things are read again.
+            if (!countRecord(type, options, starts, findings) && count < inLump) {
                 starts.endedEarly = true;
                 return true;
             }

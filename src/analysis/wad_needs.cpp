@@ -339,7 +339,7 @@ void judgeBinaryLevel(LumpReader& reader, const LevelMap& map, Verdict& verdict)
     LevelTree tree{sizeOf(lumps[LINEDEFS]), sizeOf(lumps[VERTEXES]), sizeOf(lumps[SEGS]), sizeOf(lumps[SSECTORS]),
                    sizeOf(lumps[NODES]), lumps[ZNODES].found()};
     const char* signatures[LUMP_KINDS] = {};
-    for (BinaryLevelLump kind : {NODES, SSECTORS}) {
+    for (BinaryLevelLump kind : {SSECTORS, NODES}) { // in file order: one read may hold both
         if (!lumps[kind].found()) continue;
         bool wholeTree = false;
         signatures[kind] = extendedNodesSignature(readLump(reader, lumps[kind].info, 8), wholeTree);

@@ -360,6 +360,18 @@ TEST_F(Fixture, TheReportCountsEveryDeathmatchStart) {
     EXPECT_EQ(plainFields(entry)[7], "dm 256");
 }
 
+// The scan of the things has all the panel shows after the first eight:
+// what follows them still counts in the report and in the verdict.
+TEST_F(Fixture, ThingsPastAllThePanelShowsStillCount) {
+    std::vector<Thing> things{{THING_PLAYER1}, {THING_PLAYER2}, {THING_PLAYER3}, {THING_PLAYER4}, {THING_SHOTGUN, 4}};
+    for (int i = 0; i < 6; ++i) things.push_back({THING_DEATHMATCH});
+    things.push_back({888});
+    ReportEntry entry = report(levelLumps("MAP01", things));
+    EXPECT_EQ(entry.details.deathmatchStarts, 6u);
+    EXPECT_STREQ(familyName(entry.details.needs.family), "mbf");
+    EXPECT_EQ(entry.details.needs.reason, "MAP01: thing type 888");
+}
+
 TEST_F(Fixture, ADehackedBesideTheWadCountsAsItsOwnLump) {
     tree.writeFile("c/t.BEX", dehacked("Thing 1\nMBF21 Bits = FORCERADIUSDMG\n[STRINGS]\nHUSTR_1 = Gate\n"));
     ReportEntry entry = report(doomLevel("MAP01"));
