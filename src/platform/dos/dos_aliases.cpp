@@ -221,7 +221,10 @@ std::vector<std::string> assignDosNamesBeside(const std::vector<std::string>& ho
     LastFamilies lastFamilies;
     AliasBasis lastBasis;
     unsigned* lastNumber = nullptr;
-    for (size_t index : needAlias) {
+    for (size_t place = 0; place < needAlias.size(); ++place) {
+        readNameAhead(hostNames, needAlias, place);
+        readNameAhead(dosNames, needAlias, place);
+        size_t index = needAlias[place];
         AliasBasis basis = aliasBasis(hostNames[index]);
         if (lastNumber == nullptr || basis != lastBasis) {
             std::string key(basis.baseText());

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_directory.h"
 
 #include "platform/dos/dos.h"
+#include "platform/dos/bytewise_order.h"
 #include "platform/dos/dos_names.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/text/host_paths.h"
@@ -203,7 +204,11 @@ std::shared_ptr<const DirListing> buildListing(const std::string& hostPath) {
     auto listing = std::make_shared<DirListing>();
     listing->hostPath = hostPath;
     listing->entries.reserve(names.size());
-    for (size_t i : bytewiseOrder(dosNames)) {
+    std::vector<size_t> order = bytewiseOrder(dosNames);
+    for (size_t place = 0; place < order.size(); ++place) {
+        readNameAhead(names, order, place);
+        readNameAhead(dosNames, order, place);
+        size_t i = order[place];
         uint8_t attributes = hostEntries.isDirectory[i] ? ATTR_DIRECTORY : ATTR_ARCHIVE;
         if (names[i][0] == '.') attributes |= ATTR_HIDDEN;
         listing->entries.emplace_back(std::move(names[i]), std::move(dosNames[i]), attributes);
