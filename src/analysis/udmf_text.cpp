@@ -1,7 +1,8 @@
-// Only thing blocks and the namespace matter here, and maps are mostly
-// other blocks, so everything else is passed over by jumping from one byte
-// that can change the meaning (a brace, a quote, a slash) to the next, with
-// the next place of each found by memchr and kept until it is passed.
+// The parts of the UDMF block reader that run once a block or less, and
+// the reader of thing blocks. A block that its reader passes over is
+// jumped from one byte that can change the meaning (a brace, a quote, a
+// slash) to the next, with the next place of each found by memchr and kept
+// until it is passed: the things are a small part of a map.
 #include "analysis/udmf_text.h"
 
 #include "analysis/text_lines.h"
