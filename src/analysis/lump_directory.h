@@ -140,10 +140,12 @@ constexpr uint32_t LUMP_PIECE_BYTES = 64 * 1024;
 template <typename Handle>
 void readLumpInPieces(LumpReader& reader, const LumpInfo& lump, uint32_t recordSize, std::string& bytes, Handle handle) {
     const uint32_t pieceBytes = LUMP_PIECE_BYTES / recordSize * recordSize;
-    for (uint32_t offset = 0; offset < lump.size; offset += pieceBytes) {
+    // In 64 bits: a lump that runs past the 4 GB a WAD can point to ends
+    // there, never wrapping to the file's start.
+    for (uint64_t offset = 0; offset < lump.size && lump.position + offset <= UINT32_MAX; offset += pieceBytes) {
         LumpInfo piece = lump;
-        piece.position = lump.position + offset;
-        piece.size = std::min(pieceBytes, lump.size - offset);
+        piece.position = static_cast<uint32_t>(lump.position + offset);
+        piece.size = static_cast<uint32_t>(std::min<uint64_t>(pieceBytes, lump.size - offset));
         readLumpInto(reader, piece, WHOLE_LUMP, bytes);
         handle(static_cast<const std::string&>(bytes));
         if (bytes.size() < piece.size) break;

@@ -7,6 +7,7 @@
 
 #include "case_names.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -370,6 +371,32 @@ TEST_F(Fixture, ThingsPastAllThePanelShowsStillCount) {
     EXPECT_EQ(entry.details.deathmatchStarts, 6u);
     EXPECT_STREQ(familyName(entry.details.needs.family), "mbf");
     EXPECT_EQ(entry.details.needs.reason, "MAP01: thing type 888");
+}
+
+// Lines that run past the 4 GB a WAD can point to end there: the piece of
+// them past it is not read from a 32-bit place near the file's start,
+// where this file holds a Boom special.
+TEST_F(Fixture, LinesRunningPastFourGigabytesAreNotReadFromTheFilesStart) {
+    constexpr uint64_t FOUR_GIGABYTES = uint64_t{1} << 32;
+    constexpr uint32_t PIECE = 65536 / 14 * 14, WRAPPED_TO = 0x8000;
+    const uint32_t linesAt = static_cast<uint32_t>(FOUR_GIGABYTES + WRAPPED_TO - PIECE);
+    std::vector<WadLump> lumps = doomLevel("MAP03");
+    Bytes bytes = buildWad(lumps);
+    ASSERT_LT(bytes.size(), WRAPPED_TO);
+    const size_t directory = bytes[8] | bytes[9] << 8 | bytes[10] << 16;
+    const size_t linesEntry = directory + 16 * 2;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&bytes[linesEntry + 8]), 8), "LINEDEFS");
+    for (int i = 0; i < 4; ++i) {
+        bytes[linesEntry + i] = static_cast<uint8_t>(linesAt >> (8 * i));
+        bytes[linesEntry + 4 + i] = static_cast<uint8_t>((PIECE + 14) >> (8 * i));
+    }
+    Bytes boomLine = linedefs({{0, 242}});
+    bytes.resize(WRAPPED_TO, 0);
+    bytes.insert(bytes.end(), boomLine.begin(), boomLine.end());
+    tree.writeFile("c/T.WAD", bytes);
+    ASSERT_EQ(truncate(tree.path("c/T.WAD").c_str(), static_cast<off_t>(FOUR_GIGABYTES + 2 * WRAPPED_TO)), 0);
+    ReportEntry entry = reportOn({tree.path("c/T.WAD")}).at(0);
+    EXPECT_STREQ(familyName(entry.details.needs.family), "vanilla") << entry.details.needs.reason;
 }
 
 TEST_F(Fixture, ADehackedBesideTheWadCountsAsItsOwnLump) {
