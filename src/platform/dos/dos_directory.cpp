@@ -80,9 +80,25 @@ bool visibleKind(const std::string& directory, const struct dirent* entry, bool&
     return true;
 }
 
+// Room for the names a directory of that size can hold, at the least a
+// file system gives a name (12 bytes on ext4), up to a bound: room only
+// reserved costs no memory until it is filled, and a large directory's
+// names are then never copied as the list grows.
+constexpr size_t LEAST_BYTES_A_NAME = 12;
+constexpr size_t MOST_NAMES_RESERVED = size_t{1} << 21;
+
+void reserveForDirectory(DIR* directory, HostEntries& entries) {
+    struct stat status;
+    if (fstat(dirfd(directory), &status) != 0 || status.st_size <= 0) return;
+    size_t names = std::min(static_cast<size_t>(status.st_size) / LEAST_BYTES_A_NAME, MOST_NAMES_RESERVED);
+    entries.names.reserve(names);
+    entries.isDirectory.reserve(names);
+}
+
 bool readHostEntries(const std::string& hostPath, HostEntries& entries) {
     DIR* directory = opendir(hostPath.c_str());
     if (directory == nullptr) return false;
+    reserveForDirectory(directory, entries);
     while (const struct dirent* entry = readdir(directory)) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
